@@ -1,0 +1,76 @@
+#include "bench_editor.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "text/lines.h"
+#include "text/load.h"
+
+namespace pled::bench {
+namespace {
+
+struct Editor {
+    ~Editor() {
+        driver.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(test::test_folder(), ignored);
+    }
+    std::unique_ptr<test::EditorDriver> driver;
+};
+
+Editor& the_editor() {
+    // The console is made first so that it is still there when the editor
+    // ends at program exit (statics end in the reverse order of their making).
+    test::recording_console();
+    static Editor made;
+    return made;
+}
+
+// Fills an item with numbered lines; returns the line in its middle.
+TextLine* fill_item(RingItem* item, int count) {
+    editor.currentItem = item;
+    char text[80];
+    TextLine* after = item->bottomLine->prev;
+    TextLine* middle = nullptr;
+    for (int i = 1; i <= count; ++i) {
+        const int length =
+            std::snprintf(text, sizeof text, "%09d the quick brown fox jumps over the lazy dog, again", i);
+        if (insert_line_after(after, text, static_cast<size_t>(length), LINE_TEXT)) std::abort();
+        after = after->next;
+        if (i == count / 2) middle = after;
+    }
+    return middle;
+}
+
+}  // namespace
+
+test::EditorDriver& bench_editor() {
+    Editor& made = the_editor();
+    if (!made.driver) {
+        // A name that does not exist: an empty item to start with.
+        made.driver = std::make_unique<test::EditorDriver>(std::vector<std::string>{"-E", "start.txt"});
+    }
+    return *made.driver;
+}
+
+GeneratedItems& generated_items() {
+    static GeneratedItems items{};
+    if (!items.small) {
+        bench_editor();
+        RingItem* start = editor.currentItem;
+        open_item("large.txt", true, true);
+        items.large = editor.currentItem;
+        open_item("small.txt", true, true);
+        items.small = editor.currentItem;
+        items.smallMiddle = fill_item(items.small, kSmallLines);
+        items.largeMiddle = fill_item(items.large, kLargeLines);
+        (void)start;
+        editor.currentItem = items.small;
+        editor.messageId = MSG_NONE;
+    }
+    return items;
+}
+
+}  // namespace pled::bench

@@ -1,0 +1,26 @@
+#pragma once
+// The one editor of the benchmark program. Every benchmark shares it: starting
+// a second editor would reset the editor state under the first one's items.
+
+#include "core/state.h"
+#include "support/driver.h"
+
+namespace pled::bench {
+
+inline constexpr int kSmallLines = 1000;
+inline constexpr int kLargeLines = 10000000;
+
+struct GeneratedItems {
+    RingItem* small;       // kSmallLines numbered lines of about 60 characters
+    RingItem* large;       // kLargeLines of them
+    TextLine* smallMiddle; // the line in the middle of each
+    TextLine* largeMiddle;
+};
+
+// The editor (in EDIT mode), made on first use and ended at program exit.
+test::EditorDriver& bench_editor();
+
+// The two generated items, made on first use; the small one is current after.
+GeneratedItems& generated_items();
+
+}  // namespace pled::bench

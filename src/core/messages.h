@@ -1,0 +1,87 @@
+#pragma once
+// The numbered messages of the title row. 1 to 48 are errors (they beep and stop
+// a command sequence), 49 and above are silent notices.
+
+#include <cstdint>
+#include <string_view>
+
+namespace pled {
+
+enum MessageId : int32_t {
+    MSG_NONE = 0,
+    MSG_RAN_OUT_OF_MEMORY = 1,
+    MSG_WRITE_TO_FILE_ERROR = 2,
+    MSG_READ_FROM_FILE_ERROR = 3,
+    MSG_UNABLE_TO_SAVE = 4,
+    MSG_FILE_NOT_FOUND = 5,
+    MSG_FILE_NAME_PROBLEM = 6,
+    MSG_DIRECTORY_PATH_PROBLEMS = 7,
+    MSG_SAVE_IS_BLOCKED = 8,
+    MSG_EDIT_DATA_MODIFIED = 9,
+    MSG_WRAPPED_LONG_LINES = 10,
+    MSG_INVALID_FILENAME = 11,
+    MSG_COMMAND_BUFFER_OVERFLOW = 12,
+    MSG_INVALID_PRIMARY_COMMAND = 13,
+    MSG_INVALID_LINE_COMMAND = 14,
+    MSG_INVALID_PARAMETERS = 15,
+    MSG_INVALID_PICTURE_PARM = 16,
+    MSG_ALL_BLANKS_TO_NULLS = 17,
+    MSG_NOT_VALID_ON_THIS_LINE = 18,
+    MSG_LINE_WOULD_BE_TOO_BIG = 19,
+    MSG_CURSOR_NOT_IN_TEXT_AREA = 20,
+    MSG_MUST_SPECIFY_BOUNDS = 21,
+    MSG_LINE_COMMAND_PENDING = 22,
+    MSG_PRIMARY_COMMAND_PENDING = 23,
+    MSG_FILE_NOT_FOUND_24 = 24,
+    MSG_ANOTHER_FILE_IS_MARKED = 25,
+    MSG_CUT_BUFFER_EMPTY = 26,
+    MSG_NO_TEXT_IS_MARKED = 27,
+    MSG_CAN_NOT_PASTE_MARKED_FILE = 28,
+    MSG_NOT_OPTION_OF_BROWSE = 29,
+    MSG_NOT_OPTION_OF_EDIT = 30,
+    MSG_NOT_OPTION_OF_FLIST = 31,
+    MSG_TEXT_TO_FLIST_INVALID = 32,
+    MSG_LINE_LABEL_NOT_FOUND = 33,
+    MSG_NO_VALID_LINES = 34,
+    MSG_CONFIRM_PASSCODE = 35,
+    MSG_CONFIRM_ACTION = 36,
+    MSG_DUPLICATE_LABEL = 37,
+    MSG_MULTIPLE_NOT_ALLOWED = 38,
+    MSG_STRING_NOT_FOUND = 39,
+    MSG_LINE_COMMAND_CONFLICT = 40,
+    MSG_SPECIFY_FIND_CHG_PARM = 41,
+    MSG_COMMAND_FAILED = 42,
+    MSG_ITEM_ALREADY_IN_RING = 43,
+    MSG_HELP_FILE_NOT_FOUND = 44,
+    MSG_FILE_TRUNCATED = 45,
+    MSG_UNPRINTABLE_DATA = 46,
+    MSG_CLICK_AGAIN_TO_EXIT = 47,
+    MSG_BLOCK_EXIT_REFUSED = 48,
+    MSG_BLOCK_EXIT_SET = 49,
+    MSG_INVALID_MARKING_AREA = 50,
+    MSG_PROFILE_UPDATED = 51,
+    MSG_LOADING = 52,
+    MSG_FILE_SAVED = 53,
+    MSG_TABS_EXPANDED = 54,
+    MSG_BLOCK_INCOMPLETE = 55,
+    MSG_RING_MOVE_PENDING = 56,
+    MSG_RING_ITEM_MOVED = 57,
+    MSG_MOVE_COPY_PENDING = 58,
+    MSG_CURSOR_LINE_NUMBER = 59,
+    MSG_CHARS_FOUND = 60,
+    MSG_CHARS_CHANGED = 61,
+    MSG_HEX_ASCII = 62,
+    MSG_READ_INFO_MESSAGES = 63,
+    MSG_FILES_DELETED = 64,
+    MSG_APPLICATION_LAUNCHED = 65,
+    MSG_MESSAGE_IN_RECALL = 66,
+    MESSAGE_COUNT = 67
+};
+
+// Text of a message as the table holds it (before any number is filled in).
+std::string_view message_text(MessageId id);
+
+// Errors beep and stop a command sequence; notices do neither.
+constexpr bool message_beeps(MessageId id) { return id >= 1 && id <= 48; }
+
+}  // namespace pled

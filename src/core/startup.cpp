@@ -1,0 +1,292 @@
+#include "core/startup.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "core/helpers.h"
+#include "core/state.h"
+#include "input/keymap.h"
+#include "platform/files.h"
+#include "profile/profile.h"
+#include "screen/console.h"
+#include "screen/panel.h"
+#include "text/load.h"
+
+namespace pled {
+
+EditorState editor;
+
+namespace {
+
+const char kOutOfMemory[] = "RAN OUT OF MEMORY";
+const char kDirectoryNotFound[] = "Parm -d : Directory Path Not Found";
+const char kStartUpContext[] = "Start_Up_Procedure";
+
+bool consoleOpen = false;
+
+void free_history_ring(HistoryNode* ring) {
+    if (!ring) return;
+    HistoryNode* node = ring;
+    do {
+        HistoryNode* next = node->next;
+        release(node->text);
+        release(node);
+        node = next;
+    } while (node && node != ring);
+}
+
+// Frees everything the editor state owns (the items are closed before).
+void free_editor_state() {
+    release(editor.commandQueue);
+    release(editor.rowBuffer);
+    release(editor.readBuffer);
+    release(editor.scratchBuffer);
+    release(editor.tabsetText);
+    release(editor.commandLine);
+    release(editor.clipboard);
+    release(editor.profilePath);
+    for (char*& text : editor.functionKeys) {
+        release(text);
+        text = nullptr;
+    }
+    // The recall ring is linked in a circle; recallWrite is one of its nodes.
+    free_history_ring(editor.recallWrite);
+    editor.recallWrite = editor.recallRead = nullptr;
+    editor.commandQueue = editor.rowBuffer = editor.readBuffer = nullptr;
+    editor.scratchBuffer = editor.tabsetText = editor.commandLine = nullptr;
+    editor.clipboard = editor.profilePath = nullptr;
+}
+
+// Builds a ring of empty texts; *first receives the first node built.
+MessageId build_history_ring(int slots, HistoryNode** first) {
+    *first = nullptr;
+    HistoryNode* previous = nullptr;
+    for (int i = 0; i < slots; ++i) {
+        HistoryNode* node = nullptr;
+        if (allocate_zeroed(&node) || allocate_zeroed(&node->text, 4)) {
+            release(node);
+            if (previous) {
+                previous->next = *first;
+                (*first)->prev = previous;
+                free_history_ring(*first);
+            }
+            *first = nullptr;
+            return MSG_RAN_OUT_OF_MEMORY;
+        }
+        if (!*first) *first = node;
+        node->prev = previous;
+        if (previous) previous->next = node;
+        previous = node;
+    }
+    previous->next = *first;
+    (*first)->prev = previous;
+    return MSG_NONE;
+}
+
+MessageId init_editor() {
+    editor.displayFlags |= OPEN_IN_EDIT;
+    if (allocate_zeroed(&editor.commandQueue, 4) ||
+        allocate_zeroed(&editor.rowBuffer, static_cast<size_t>(editor.screenWidth) + 4) ||
+        allocate_zeroed(&editor.readBuffer, WORK_BUFFER_SIZE) ||
+        allocate_zeroed(&editor.scratchBuffer, WORK_BUFFER_SIZE)) {
+        return MSG_RAN_OUT_OF_MEMORY;
+    }
+    HistoryNode* first = nullptr;
+    if (build_history_ring(HISTORY_SLOTS, &first)) return MSG_RAN_OUT_OF_MEMORY;
+    editor.recallWrite = first;
+    editor.recallRead = first->prev;
+    if (allocate_zeroed(&editor.tabsetText, 4)) return MSG_RAN_OUT_OF_MEMORY;
+    editor.tabsetText[0] = '*';
+    if (allocate_zeroed(&editor.commandLine, WORK_BUFFER_SIZE)) return MSG_RAN_OUT_OF_MEMORY;
+    editor.commandOffset = editor.commandCursor = 0;
+    editor.commandLineLine.next = editor.commandLineLine.prev = &editor.commandLineLine;
+    editor.commandLineLine.flags = LINE_TEXT;
+    editor.commandLineLine.text = editor.commandLine;
+    editor.currentItem = nullptr;
+    return MSG_NONE;
+}
+
+bool is_option(const char* argument) { return argument[0] == '-' && argument[1] != '\0'; }
+
+// Records an option of the table; false when the argument is a name after all.
+bool record_option(const char* argument, bool* awaitDirectory, bool* blockExit) {
+    const size_t length = std::strlen(argument);
+    const char first = static_cast<char>(std::toupper(static_cast<unsigned char>(argument[1])));
+    if (length == 2) {
+        switch (first) {
+            case 'A': editor.startFlags |= OPT_A; return true;
+            case 'B': editor.startFlags = (editor.startFlags | OPT_B) & ~OPT_E; return true;
+            case 'E': editor.startFlags = (editor.startFlags | OPT_E) & ~OPT_B; return true;
+            case 'F': editor.startFlags |= OPT_F; return true;
+            case 'P': *awaitDirectory = true; return true;
+            case 'W': editor.startFlags |= OPT_W; return true;
+            default: return false;
+        }
+    }
+    if (length == 3 && first == 'F') {
+        editor.startFlags |= OPT_F;
+        if (std::toupper(static_cast<unsigned char>(argument[2])) == 'B') *blockExit = true;
+        return true;
+    }
+    return false;
+}
+
+// Enters the -P directory; a directory written in double quotes loses them.
+bool enter_directory(const char* argument) {
+    char* copy = nullptr;
+    if (copy_text(argument, &copy)) return false;
+    char* directory = copy;
+    if (copy[0] == '"') {
+        char* rest = nullptr;
+        next_token(&directory, &rest, 0);
+    }
+    const bool entered = change_directory(directory) == 0;
+    release(copy);
+    return entered;
+}
+
+// Saves the current item's messages before another item becomes current.
+void save_current_messages() {
+    RingItem* item = editor.currentItem;
+    if (!item) return;
+    item->savedMessageId = editor.messageId;
+    item->savedHeldMessageId = editor.heldMessageId;
+    item->savedMessageValue = editor.messageValue;
+}
+
+// Opens the names of the command line as ring items. They enter the ring in
+// the order given, each to the right of the one before, and the first name is
+// current at the end, each item keeping the message of its own loading.
+MessageId open_start_names(char** names, int count) {
+    const bool editMode = editor.displayFlags & OPEN_IN_EDIT;
+    for (int i = count - 1; i >= 0; --i) {
+        save_current_messages();
+        editor.messageId = MSG_NONE;
+        editor.heldMessageId = MSG_NONE;
+        editor.messageValue = 0;
+        char* name = names[i];
+        char* rest = nullptr;
+        if (name[0] == '"' || name[0] == '\'') next_token(&name, &rest, 0);
+        MessageId result = open_item(name, editMode, false);
+        if (result == MSG_RAN_OUT_OF_MEMORY && editor.messageId == MSG_NONE) {
+            editor.messageId = result;
+        }
+    }
+    return MSG_NONE;
+}
+
+}  // namespace
+
+int fatal_error(const char* text, const char* context) {
+    if (consoleOpen) {
+        restore_console();
+        consoleOpen = false;
+    }
+    std::printf("\n\n%s\nWhile Processing : '%s'\nProgram Terminated!\n\n", text, context);
+    std::fflush(stdout);
+    free_editor_state();
+    return 1;
+}
+
+int start_editor(int argc, char** argv) {
+    editor = EditorState{};
+    if (int failure = open_console()) return failure;
+    consoleOpen = true;
+
+    if (init_editor()) return fatal_error(kOutOfMemory, "InitEditor");
+
+    bool awaitDirectory = false;
+    bool blockExit = false;
+    // Names are trimmed in place in copies of the arguments.
+    char** names = nullptr;
+    int nameCount = 0;
+    if (allocate_zeroed(&names, sizeof(char*) * static_cast<size_t>(argc + 1))) {
+        return fatal_error(kOutOfMemory, "File Names");
+    }
+    auto drop_names = [&] {
+        for (int i = 0; i < nameCount; ++i) release(names[i]);
+        release(names);
+    };
+    for (int i = 1; i < argc; ++i) {
+        const char* argument = argv[i];
+        if (awaitDirectory) {
+            awaitDirectory = false;
+            if (!enter_directory(argument)) {
+                drop_names();
+                return fatal_error(kDirectoryNotFound, kStartUpContext);
+            }
+            continue;
+        }
+        if (is_option(argument) && record_option(argument, &awaitDirectory, &blockExit)) continue;
+        char* name = nullptr;
+        if (copy_text(argument, &name)) {
+            drop_names();
+            return fatal_error(kOutOfMemory, "File Names");
+        }
+        if (trim_blanks(name)) {
+            release(name);
+            continue;
+        }
+        names[nameCount++] = name;
+    }
+    if (awaitDirectory) {
+        drop_names();
+        return fatal_error(kDirectoryNotFound, kStartUpContext);
+    }
+
+    if (load_profile()) {
+        drop_names();
+        return fatal_error(message_text(editor.messageId).data(), "ProfileFile");
+    }
+    apply_start_options();
+
+    clear_screen();
+    place_cursor(0, 0, false);
+    open_start_names(names, nameCount);
+    drop_names();
+    if (blockExit && editor.currentItem) editor.currentItem->itemFlags |= ITEM_EXIT_BLOCKED;
+
+    editor.displayFlags |= REDRAW_ALL;
+    if (!editor.currentItem) return finish_editor();
+    return EDITOR_RUNNING;
+}
+
+void redraw_if_due() {
+    if (!editor.currentItem || !(editor.displayFlags & REDRAW_ALL)) return;
+    editor.displayFlags &= ~REDRAW_ALL;
+    redraw_all();
+}
+
+bool editor_step() {
+    if (!editor.currentItem || editor.endRequested) return false;
+    redraw_if_due();
+    handle_event();
+    return editor.currentItem && !editor.endRequested;
+}
+
+int finish_editor() {
+    editor.endRequested = false;
+    while (editor.currentItem) {
+        RingItem* before = editor.currentItem;
+        close_item(CLOSE_PLAIN);
+        if (editor.currentItem == before) break;  // cannot happen; never loop forever
+    }
+    editor.endRequested = false;
+    if (consoleOpen) {
+        restore_console();
+        consoleOpen = false;
+    }
+    free_editor_state();
+    return 0;
+}
+
+int run_editor(int argc, char** argv) {
+    int result = start_editor(argc, argv);
+    if (result != EDITOR_RUNNING) return result;
+    while (editor_step()) {
+    }
+    return finish_editor();
+}
+
+}  // namespace pled

@@ -1,0 +1,238 @@
+#pragma once
+// The records every part of the editor works on: the one EditorState, the ring
+// items (open files and file lists), their lines and prefix-area entries, and
+// the rings of saved texts.
+
+#include <cstdint>
+
+#include "core/limits.h"
+#include "core/messages.h"
+
+namespace pled {
+
+struct LineStore;  // the block allocator of an item's lines and texts (text/store.h)
+
+// ---- TextLine ---------------------------------------------------------------
+
+enum LineFlags : uint32_t {
+    LINE_TEXT = 0x01,
+    LINE_EXCLUDED = 0x02,
+    LINE_FLIST_ENTRY = 0x04,
+    LINE_INFO = 0x10,
+    LINE_TABS = 0x20,
+    LINE_COLS = 0x40,
+    LINE_TOP = 0x100,
+    LINE_BOTTOM = 0x200,
+};
+// Lines whose flags are this or more are special lines: never saved or sorted.
+inline constexpr uint32_t LINE_SPECIAL_FROM = 8;
+
+struct LineCommand;
+
+struct TextLine {
+    TextLine* next;
+    TextLine* prev;
+    LineCommand* lineCommand;
+    char* text;
+    uint32_t flags;
+};
+
+// ---- LineCommand --------------------------------------------------------------
+
+struct LineCommand {
+    LineCommand* next;
+    TextLine* line;
+    int command;        // row of the line-command table; 0 = none
+    int count;          // number typed with the command; 0 = none
+    char prefixText[8]; // shown in the prefix area; 0-5 typed into, 6 and 7 blank
+    char labelText[7];  // blank padded; first character '.' when the line has a label
+    char entryKind;     // 'L' label, 'C' command, 0 fresh
+};
+
+// ---- HistoryNode ----------------------------------------------------------------
+
+struct HistoryNode {
+    HistoryNode* next;
+    HistoryNode* prev;
+    char* text;
+};
+
+// ---- RingItem -------------------------------------------------------------------
+
+enum ItemFlags : uint8_t {
+    ITEM_PREFIX_TOUCHED = 0x01,
+    ITEM_MODIFIED = 0x02,
+    ITEM_MODIFIED_BEFORE_TABS = 0x04,
+    ITEM_EDIT = 0x08,
+    ITEM_EXIT_BLOCKED = 0x10,
+    ITEM_WRAP = 0x20,
+    ITEM_CONFIRM_PENDING = 0x40,
+    ITEM_SAVE_BLOCKED = 0x80,
+};
+
+enum ProfileKind : uint8_t { PROFILE_NONE = 0, PROFILE_GLOBAL = 1, PROFILE_DIRECTORY = 2 };
+
+// How the lines of the file were ended when it was loaded; saving writes the
+// same line end back when all of them agreed.
+enum LineEndKind : uint8_t { LINE_END_NONE = 0, LINE_END_LF, LINE_END_CRLF, LINE_END_MIXED };
+
+struct RingItem {
+    RingItem* next;
+    RingItem* prev;
+    TextLine* topLine;
+    TextLine* bottomLine;
+    TextLine* firstShown;
+    int columnOffset;
+    TextLine* cursorLine;
+    int cursorColumn;
+    int cursorRow;
+    int cursorX;
+    int lineCount;
+    char* editBuffer;           // EDIT_BUFFER_SIZE bytes
+    TextLine* editLine;
+    LineCommand* lineCommands;
+    HistoryNode* lineHistory;   // slot the next saved text replaces (the oldest)
+    char* fileName;
+    char* nickname;
+    MessageId savedMessageId;
+    MessageId savedHeldMessageId;
+    int savedMessageValue;
+    char* listSpec;             // non-null: a file list (FLIST mode)
+    char* pendingInfo;
+    char* tabsText;
+    char* tabsLineText;
+    TextLine* foundLine;
+    int foundColumn;
+    int foundLength;
+    uint8_t itemFlags;
+    uint8_t profileKind;
+
+    LineStore* store;           // owns the memory of the lines and their texts
+    uint8_t lineEnds;           // LineEndKind seen by the last load
+};
+
+// ---- EditorState ------------------------------------------------------------------
+
+enum DisplayFlags : uint8_t {
+    INSERT_MODE = 0x01,
+    REDRAW_ALL = 0x02,
+    CURSOR_LINE_SEEN = 0x04,
+    FKEY_COMMAND = 0x08,
+    OPEN_IN_EDIT = 0x10,
+    SORTDIR_DEFAULT = 0x20,
+    SORTDIR_Y = 0x40,
+    KEEP_TABS_ONCE = 0x80,
+};
+
+enum OptionFlags : uint8_t {
+    RCWRAP_DEFAULT = 0x01,
+    ALLOW_LONG_LINE = 0x02,
+    INCFILES_HIDDEN = 0x04,
+    INCFILES_SYSTEM = 0x08,
+    BEEP_OFF = 0x10,
+    DPASTE = 0x40,
+    NO_SIZE_LIMIT = 0x80,
+};
+
+enum StartFlags : uint8_t {
+    TFSPACE = 0x01,
+    OPT_W = 0x02,
+    OPT_E = 0x04,
+    OPT_B = 0x08,
+    OPT_F = 0x10,   // -F: show the names as a file list
+    OPT_A = 0x20,
+    HIDEPROF_ONE = 0x40,
+    HIDEPROF_OTHER = 0x80,
+};
+
+enum ColourElement : int {
+    TEXTFG = 0, TEXTBG, TXHIFG, TXHIBG, PCMDFG, TRIMBG,
+    LCMDFG, LCMDBG, LCHIFG, TRIMFG, TMSGFG, FLSTFG,
+    COLOUR_ELEMENT_COUNT
+};
+
+enum MarkKind : int { MARK_STREAM = 0, MARK_RECTANGLE = 1, MARK_COMMAND_LINE = 8 };
+
+struct MarkCorner {
+    TextLine* line;
+    int column;
+};
+
+inline constexpr int FUNCTION_KEY_COUNT = 36;
+
+struct EditorState {
+    RingItem* currentItem;
+    MessageId messageId;
+    MessageId heldMessageId;
+    int messageValue;
+    RingItem* firstOpened;
+    RingItem* lastOrigin;
+    RingItem* moveItem;
+    RingItem* moveTarget;
+
+    int screenWidth;
+    int textWidth;
+    int lastRow;
+    int scrollAmount;
+    char* rowBuffer;            // screenWidth + 4 bytes
+
+    char* commandLine;          // WORK_BUFFER_SIZE bytes
+    int commandOffset;
+    int commandCursor;
+    HistoryNode* recallWrite;
+    HistoryNode* recallRead;
+    char* commandQueue;
+    char* commandQueueRest;
+    char delimiter;
+    TextLine commandLineLine;
+
+    int altNumber;
+    int searchWrapPending;
+    char* readBuffer;           // WORK_BUFFER_SIZE bytes
+    char* scratchBuffer;        // WORK_BUFFER_SIZE bytes
+    char* tabsetText;
+
+    uint8_t displayFlags;
+    uint8_t optionFlags;
+    uint8_t startFlags;
+    uint8_t donateFlags;
+    char passcode[6];
+    uint32_t fileSizeLimit;
+
+    // console
+    uint8_t startAttribute;
+    int normalCursorSize;
+    int insertCursorSize;
+    uint8_t colourValues[COLOUR_ELEMENT_COUNT];
+    bool monochrome;
+
+    // profile
+    char* functionKeys[FUNCTION_KEY_COUNT];
+    char* profilePath;
+
+    // marking
+    RingItem* markedItem;
+    MarkCorner markCorners[2];
+    int markKind;
+    int markFirst;
+    int markLast;
+    int markLeft;
+    int markRight;
+    char* clipboard;
+    int clipboardCapacity;
+    int pasteMode;
+
+    // line commands: the record the scheduler takes next
+    LineCommand* nextLineCommand;
+    // where an I command leaves the cursor once the current command is done
+    TextLine* insertCursorLine;
+    int insertCursorColumn;
+
+    // set when the program must end now (EXIT ALL, CANCEL ALL, last item closed)
+    bool endRequested;
+};
+
+// The one editor state of the process.
+extern EditorState editor;
+
+}  // namespace pled

@@ -1,0 +1,16 @@
+#pragma once
+// Splitting a command line into the words of a program's arguments the way a
+// shell does, without running one.
+
+#include <string>
+#include <vector>
+
+namespace pled {
+
+// Blanks and tabs separate words; 'single quotes' keep everything literally;
+// "double quotes" keep everything but \" \\ \$ and \` , where the backslash
+// goes; outside quotes a backslash makes the next character ordinary. Nothing
+// is expanded. False for an unclosed quote (words is then unspecified).
+bool split_command_line(const char* text, std::vector<std::string>& words);
+
+}  // namespace pled

@@ -1,0 +1,40 @@
+#include "platform/memory.h"
+
+#include <sys/mman.h>
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace pled {
+namespace {
+
+constexpr size_t kHugePage = 2 * 1024 * 1024;
+
+}  // namespace
+
+// Blocks of whole huge pages are mapped on a huge-page boundary and marked for
+// huge pages; smaller ones come from the heap. The size tells which it was.
+void* obtain_large_block(size_t bytes) {
+    if (bytes % kHugePage != 0) return std::malloc(bytes);
+    const size_t mapped = bytes + kHugePage;
+    void* memory = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED) return nullptr;
+    const auto start = reinterpret_cast<uintptr_t>(memory);
+    const uintptr_t aligned = (start + kHugePage - 1) & ~(kHugePage - 1);
+    if (aligned > start) munmap(memory, aligned - start);
+    const uintptr_t end = aligned + bytes;
+    const uintptr_t mappedEnd = start + mapped;
+    if (mappedEnd > end) munmap(reinterpret_cast<void*>(end), mappedEnd - end);
+    madvise(reinterpret_cast<void*>(aligned), bytes, MADV_HUGEPAGE);
+    return reinterpret_cast<void*>(aligned);
+}
+
+void give_back_large_block(void* block, size_t bytes) {
+    if (bytes % kHugePage != 0) {
+        std::free(block);
+        return;
+    }
+    munmap(block, bytes);
+}
+
+}  // namespace pled

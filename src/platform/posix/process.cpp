@@ -1,0 +1,186 @@
+// Starting outside programs on a POSIX system.
+#include "platform/process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <new>
+#include <string_view>
+
+#include "platform/posix/command_words.h"
+
+extern char** environ;
+
+namespace pled {
+namespace {
+
+pid_t wait_for(pid_t pid, int* status) {
+    for (;;) {
+        const pid_t result = waitpid(pid, status, 0);
+        if (result >= 0 || errno != EINTR) return result;
+    }
+}
+
+// The exit status of a command; one ended by a signal counts as 128 + its
+// number, as the shell reports it.
+int exit_status_of(int status) {
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return -1;
+}
+
+// Starts a program that runs on by itself: in a session of its own, away from
+// the editor's terminal (its standard files are /dev/null), with the default
+// signal handling. It is started by a short-lived go-between whose end the
+// editor waits for, so the program becomes the child of init, which reaps it.
+int launch_detached(char* const argv[]) {
+    posix_spawnattr_t attributes;
+    posix_spawn_file_actions_t actions;
+    if (posix_spawnattr_init(&attributes) != 0) return -1;
+    if (posix_spawn_file_actions_init(&actions) != 0) {
+        posix_spawnattr_destroy(&attributes);
+        return -1;
+    }
+    sigset_t none;
+    sigset_t all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    for (int fd = 0; fd <= 2; ++fd) {
+        posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
+    }
+
+    int result = -1;
+    const pid_t goBetween = fork();
+    if (goBetween == 0) {
+        pid_t program = 0;
+        const int started = posix_spawnp(&program, argv[0], &actions, &attributes, argv, environ);
+        _exit(started == 0 ? 0 : 127);
+    }
+    if (goBetween > 0) {
+        int status = 0;
+        if (wait_for(goBetween, &status) == goBetween && exit_status_of(status) == 0) result = 0;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    return result;
+}
+
+}  // namespace
+
+int run_shell_command(const char* commandLine) {
+    // As with system(): while the editor waits, Ctrl-C and Ctrl-\ are for the
+    // command, not for the editor.
+    struct sigaction ignore {};
+    struct sigaction previousInterrupt {};
+    struct sigaction previousQuit {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGINT, &ignore, &previousInterrupt);
+    sigaction(SIGQUIT, &ignore, &previousQuit);
+
+    int result = -1;
+    posix_spawnattr_t attributes;
+    if (posix_spawnattr_init(&attributes) == 0) {
+        sigset_t standard;
+        sigset_t none;
+        sigemptyset(&standard);
+        sigaddset(&standard, SIGINT);
+        sigaddset(&standard, SIGQUIT);
+        sigemptyset(&none);
+        posix_spawnattr_setsigdefault(&attributes, &standard);
+        posix_spawnattr_setsigmask(&attributes, &none);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+        char shell[] = "sh";
+        char option[] = "-c";
+        char* argv[] = {shell, option, const_cast<char*>(commandLine), nullptr};
+        pid_t pid = 0;
+        if (posix_spawn(&pid, "/bin/sh", nullptr, &attributes, argv, environ) == 0) {
+            int status = 0;
+            if (wait_for(pid, &status) == pid) result = exit_status_of(status);
+        }
+        posix_spawnattr_destroy(&attributes);
+    }
+
+    sigaction(SIGINT, &previousInterrupt, nullptr);
+    sigaction(SIGQUIT, &previousQuit, nullptr);
+    return result;
+}
+
+int start_program(const char* commandLine) {
+    try {
+        std::vector<std::string> words;
+        if (!commandLine || !split_command_line(commandLine, words) || words.empty()) return -1;
+        std::vector<char*> argv;
+        for (std::string& word : words) argv.push_back(word.data());
+        argv.push_back(nullptr);
+        return launch_detached(argv.data());
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
+}
+
+int open_with_associated_program(const char* path) {
+    if (!path) return -1;
+#if defined(__APPLE__)
+    char opener[] = "open";
+#else
+    char opener[] = "xdg-open";
+#endif
+    // The path is one argument of its own: nothing in it is read as options
+    // of a shell.
+    char* argv[] = {opener, const_cast<char*>(path), nullptr};
+    return launch_detached(argv);
+}
+
+bool split_command_line(const char* text, std::vector<std::string>& words) {
+    words.clear();
+    std::string word;
+    bool inWord = false;
+    for (const char* at = text; *at; ++at) {
+        const char c = *at;
+        if (c == '\\' && at[1] == '\n') {  // a continued line: both vanish
+            ++at;
+            continue;
+        }
+        if (c == ' ' || c == '\t' || c == '\n') {
+            if (inWord) words.push_back(word);
+            word.clear();
+            inWord = false;
+            continue;
+        }
+        inWord = true;
+        if (c == '\'') {
+            const char* end = at + 1;
+            while (*end && *end != '\'') ++end;
+            if (!*end) return false;
+            word.append(at + 1, end);
+            at = end;
+        } else if (c == '"') {
+            const char* inside = at + 1;
+            for (; *inside && *inside != '"'; ++inside) {
+                if (*inside == '\\' && inside[1] && std::string_view("\"\\$`\n").find(inside[1]) != std::string_view::npos) {
+                    ++inside;
+                    if (*inside == '\n') continue;
+                }
+                word += *inside;
+            }
+            if (!*inside) return false;
+            at = inside;
+        } else if (c == '\\' && at[1]) {
+            word += *++at;
+        } else {
+            word += c;
+        }
+    }
+    if (inWord) words.push_back(word);
+    return true;
+}
+
+}  // namespace pled

@@ -1,0 +1,338 @@
+#include "platform/posix/draw.h"
+
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "platform/posix/glyphs.h"
+#include "platform/posix/terminfo.h"
+
+namespace pled {
+namespace {
+
+constexpr int ATTRIBUTE_COUNT = 257;          // the 256 PC attributes and TERMINAL_COLOURS
+constexpr uint16_t UNKNOWN_ATTRIBUTE = 0xFFFF;  // a cell whose look the terminal may not have
+
+// The 24-bit colours of the sixteen colour values, as the editor's colour
+// table gives them (console_set_palette). Until it does, the PC's own.
+uint32_t palette[16] = {
+    0x000000, 0x0000A8, 0x00A800, 0x00A8A8, 0xA80000, 0xA800A8, 0xA85000, 0xA8A8A8,
+    0x505050, 0x5050FF, 0x50FF50, 0x50FFFF, 0xFF5050, 0xFF50FF, 0xFFFF50, 0xFFFFFF,
+};
+
+// PC order is blue, green, cyan, red, ...; the terminal's is red, green, yellow, blue, ...
+constexpr int kPcToAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+int ansi_colour(int pc) { return kPcToAnsi[pc & 7] | (pc & 8); }
+
+struct Cell {
+    uint8_t character;
+    uint16_t attribute;
+    bool operator==(const Cell&) const = default;
+};
+
+constexpr int SHAPE_UNKNOWN = -1;
+
+struct DrawState {
+    int columns = 0;
+    int rows = 0;
+    ColourDepth depth = DEPTH_NONE;
+    std::vector<Cell> wanted;   // what the editor wrote
+    std::vector<Cell> shown;    // what the terminal shows
+
+    // the sequences of this terminal
+    std::string moveTo;
+    std::string clear;
+    std::string hideCursor;
+    std::string showCursor;
+    std::string shapes[2];      // normal, insert; empty when the terminal has one shape
+    bool shapeCommand = false;
+    std::string attributes[ATTRIBUTE_COUNT];
+    bool clearKeepsColour = false;  // the terminal clears in the current background
+    bool lastCellScrolls = false;   // writing the bottom-right cell would scroll
+
+    // the terminal as the last update left it
+    int atColumn = -1;
+    int atRow = -1;
+    uint16_t attribute = UNKNOWN_ATTRIBUTE;
+    bool cursorVisible = true;
+    int shape = SHAPE_UNKNOWN;
+
+    // what the editor asked for
+    bool cursorPlaced = false;
+    int cursorColumn = 0;
+    int cursorRow = 0;
+    int cursorShape = 0;
+    int clearDue = -1;          // an attribute to clear the whole screen in
+};
+
+DrawState* state = nullptr;
+
+std::string rgb_sequence(int selector, uint32_t rgb) {
+    return "\x1b[" + std::to_string(selector) + ";2;" + std::to_string(rgb >> 16) + ";" +
+           std::to_string((rgb >> 8) & 0xFF) + ";" + std::to_string(rgb & 0xFF) + "m";
+}
+
+// A monochrome terminal shows the PC's monochrome attributes: a light
+// background over a darker foreground is reverse video, a foreground of the
+// bright half (the monochrome highlight) is bold.
+std::string monochrome_sequence(int foreground, int background, const std::string& reset) {
+    auto lightness = [](int colour) { return colour == 0 ? 0 : colour == 8 ? 1 : colour < 8 ? 2 : 3; };
+    std::string sequence = reset;
+    const bool reverse = lightness(background) > lightness(foreground);
+    if (reverse) sequence += terminfo_string("rev");
+    if (!reverse && (foreground & 8)) sequence += terminfo_string("bold");
+    return sequence;
+}
+
+void build_attributes(DrawState& draw, ColourDepth depth) {
+    std::string reset = terminfo_string("sgr0");
+    if (reset.empty()) {
+        reset = "\x1b[m";
+        if (depth != DEPTH_DIRECT) depth = DEPTH_NONE;
+    }
+    const std::string setForeground = terminfo_string("setaf");
+    const std::string setBackground = terminfo_string("setab");
+    const std::string bold = terminfo_string("bold");
+    draw.attributes[TERMINAL_COLOURS] = reset;
+    for (int attribute = 0; attribute < 256; ++attribute) {
+        const int foreground = attribute & 15;
+        const int background = attribute >> 4;
+        std::string& sequence = draw.attributes[attribute];
+        switch (depth) {
+            case DEPTH_NONE: sequence = monochrome_sequence(foreground, background, reset); break;
+            case DEPTH_8:
+                sequence = reset + ((foreground & 8) ? bold : std::string()) +
+                           terminfo_format(setForeground, ansi_colour(foreground & 7)) +
+                           terminfo_format(setBackground, ansi_colour(background & 7));
+                break;
+            case DEPTH_16:
+                sequence = reset + terminfo_format(setForeground, ansi_colour(foreground)) +
+                           terminfo_format(setBackground, ansi_colour(background));
+                break;
+            case DEPTH_DIRECT:
+                sequence = reset + rgb_sequence(38, palette[foreground]) + rgb_sequence(48, palette[background]);
+                break;
+        }
+    }
+}
+
+// Sizes of 50 percent and more (insert mode) show a block, smaller ones an
+// underline; a terminal without the shape command may still offer a more
+// visible cursor for insert mode.
+void build_cursor(DrawState& draw) {
+    draw.hideCursor = terminfo_string("civis");
+    draw.showCursor = terminfo_string("cnorm");
+    const std::string shape = terminfo_string("Ss");
+    if (!shape.empty()) {
+        draw.shapes[0] = terminfo_format(shape, 3);  // blinking underline
+        draw.shapes[1] = terminfo_format(shape, 1);  // blinking block
+        draw.shapeCommand = true;
+        return;
+    }
+    const std::string visible = terminfo_string("cvvis");
+    if (!visible.empty() && visible != draw.showCursor) {
+        draw.shapes[0] = draw.showCursor;
+        draw.shapes[1] = visible;
+    }
+}
+
+void mark_all_unknown(DrawState& draw) {
+    for (Cell& cell : draw.shown) cell = Cell{' ', UNKNOWN_ATTRIBUTE};
+}
+
+void clear_into(DrawState& draw, std::string& out, uint16_t attribute) {
+    out += draw.attributes[attribute];
+    out += draw.clear;
+    draw.attribute = attribute;
+    draw.atColumn = draw.atRow = 0;
+    for (Cell& cell : draw.shown) cell = Cell{' ', attribute};
+}
+
+void move_to(DrawState& draw, std::string& out, int column, int row) {
+    if (draw.atColumn == column && draw.atRow == row) return;
+    out += terminfo_format(draw.moveTo, row, column);
+    draw.atColumn = column;
+    draw.atRow = row;
+}
+
+}  // namespace
+
+ColourDepth choose_colour_depth(const char* noColour, const char* colourTerm, int colours, bool direct) {
+    if (noColour && *noColour) return DEPTH_NONE;
+    if (colours < 8) return DEPTH_NONE;
+    if (direct || colours >= (1 << 24)) return DEPTH_DIRECT;
+    if (colourTerm && (std::strcmp(colourTerm, "truecolor") == 0 || std::strcmp(colourTerm, "24bit") == 0)) {
+        return DEPTH_DIRECT;
+    }
+    return colours >= 16 ? DEPTH_16 : DEPTH_8;
+}
+
+bool draw_open(int columns, int rows, ColourDepth depth) {
+    draw_close();
+    try {
+        auto* draw = new DrawState;
+        draw->moveTo = terminfo_string("cup");
+        draw->clear = terminfo_string("clear");
+        draw->depth = depth;
+        build_attributes(*draw, depth);
+        build_cursor(*draw);
+        draw->clearKeepsColour = terminfo_flag("bce");
+        // With automatic margins the last cell of the screen scrolls it,
+        // unless the terminal waits for the next character (xenl) or the
+        // margins are switched off while the editor runs.
+        draw->lastCellScrolls = terminfo_flag("am") && !terminfo_flag("xenl") && terminfo_string("rmam").empty();
+        state = draw;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    if (!draw_resize(columns, rows)) {
+        draw_close();
+        return false;
+    }
+    return true;
+}
+
+void draw_close() {
+    delete state;
+    state = nullptr;
+}
+
+bool draw_resize(int columns, int rows) {
+    if (!state || columns <= 0 || rows <= 0) return false;
+    try {
+        std::vector<Cell> wanted(static_cast<size_t>(columns) * rows, Cell{' ', TERMINAL_COLOURS});
+        for (int row = 0; row < rows && row < state->rows; ++row) {
+            for (int column = 0; column < columns && column < state->columns; ++column) {
+                wanted[static_cast<size_t>(row) * columns + column] =
+                    state->wanted[static_cast<size_t>(row) * state->columns + column];
+            }
+        }
+        std::vector<Cell> shown(wanted.size());
+        state->wanted.swap(wanted);
+        state->shown.swap(shown);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    state->columns = columns;
+    state->rows = rows;
+    // What a resized terminal keeps on its screen differs between terminals:
+    // clear it and send every cell again.
+    draw_forget_screen();
+    if (state->cursorColumn >= columns) state->cursorColumn = columns - 1;
+    if (state->cursorRow >= rows) state->cursorRow = rows - 1;
+    return true;
+}
+
+void draw_cells(int column, int row, const char* chars, int length, uint16_t attribute) {
+    if (!state || row < 0 || row >= state->rows || !chars) return;
+    for (int i = 0; i < length; ++i) {
+        const int x = column + i;
+        if (x < 0) continue;
+        if (x >= state->columns) break;  // never wraps to the next row
+        state->wanted[static_cast<size_t>(row) * state->columns + x] =
+            Cell{static_cast<uint8_t>(chars[i]), attribute};
+    }
+}
+
+void draw_clear(uint16_t attribute) {
+    if (!state) return;
+    for (Cell& cell : state->wanted) cell = Cell{' ', attribute};
+    // A terminal that clears in the current background does it in one
+    // command; otherwise only the terminal's own colours can be cleared so.
+    if (attribute == TERMINAL_COLOURS || state->clearKeepsColour) state->clearDue = attribute;
+}
+
+void draw_place_cursor(int column, int row, bool insertShape) {
+    if (!state) return;
+    state->cursorPlaced = true;
+    state->cursorColumn = column < 0 ? 0 : column >= state->columns ? state->columns - 1 : column;
+    state->cursorRow = row < 0 ? 0 : row >= state->rows ? state->rows - 1 : row;
+    state->cursorShape = insertShape ? 1 : 0;
+}
+
+void draw_update(std::string& out) {
+    if (!state) return;
+    DrawState& draw = *state;
+    const size_t start = out.size();
+    if (draw.clearDue >= 0) {
+        const uint16_t attribute = static_cast<uint16_t>(draw.clearDue);
+        draw.clearDue = -1;
+        bool alreadyBlank = true;
+        for (const Cell& cell : draw.shown) {
+            if (!(cell == Cell{' ', attribute})) {
+                alreadyBlank = false;
+                break;
+            }
+        }
+        if (!alreadyBlank) clear_into(draw, out, attribute);
+    }
+    bool hidden = false;
+    for (int row = 0; row < draw.rows; ++row) {
+        for (int column = 0; column < draw.columns; ++column) {
+            const size_t index = static_cast<size_t>(row) * draw.columns + column;
+            const Cell wanted = draw.wanted[index];
+            if (wanted == draw.shown[index]) continue;
+            if (draw.lastCellScrolls && row == draw.rows - 1 && column == draw.columns - 1) continue;
+            if (!hidden && draw.cursorVisible) {
+                out += draw.hideCursor;
+                draw.cursorVisible = draw.hideCursor.empty();
+            }
+            hidden = true;
+            move_to(draw, out, column, row);
+            if (wanted.attribute != draw.attribute) {
+                out += draw.attributes[wanted.attribute];
+                draw.attribute = wanted.attribute;
+            }
+            const GlyphBytes& glyph = cell_glyph_utf8(wanted.character);
+            out.append(glyph.bytes, static_cast<size_t>(glyph.length));
+            draw.shown[index] = wanted;
+            // At the right edge the terminal's cursor position is its own affair.
+            if (++draw.atColumn >= draw.columns) draw.atColumn = draw.atRow = -1;
+        }
+    }
+    // Between updates the terminal's pen is its own colours: what a terminal
+    // fills in by itself (a resize, a scroll) then looks as the user had it.
+    if (draw.attribute != TERMINAL_COLOURS) {
+        out += draw.attributes[TERMINAL_COLOURS];
+        draw.attribute = TERMINAL_COLOURS;
+    }
+    if (!draw.cursorPlaced) return;
+    if (out.size() != start || draw.atColumn != draw.cursorColumn || draw.atRow != draw.cursorRow) {
+        move_to(draw, out, draw.cursorColumn, draw.cursorRow);
+    }
+    if (!draw.cursorVisible) {
+        out += draw.showCursor;
+        draw.cursorVisible = true;
+        draw.shape = SHAPE_UNKNOWN;  // showing the cursor may have reset its shape
+    }
+    if (draw.shape != draw.cursorShape && !draw.shapes[draw.cursorShape].empty()) {
+        out += draw.shapes[draw.cursorShape];
+        draw.shape = draw.cursorShape;
+    }
+}
+
+void draw_forget_screen() {
+    if (!state) return;
+    mark_all_unknown(*state);
+    state->clearDue = TERMINAL_COLOURS;
+    state->atColumn = state->atRow = -1;
+    state->attribute = UNKNOWN_ATTRIBUTE;
+    state->cursorVisible = true;
+    state->shape = SHAPE_UNKNOWN;
+}
+
+void draw_set_palette(const uint32_t rgb[16]) {
+    for (int i = 0; i < 16; ++i) palette[i] = rgb[i] & 0xFFFFFF;
+    if (!state || state->depth != DEPTH_DIRECT) return;
+    try {
+        build_attributes(*state, DEPTH_DIRECT);
+    } catch (const std::bad_alloc&) {
+        // The attributes keep the colours they had.
+    }
+    draw_forget_screen();
+}
+
+bool draw_uses_shape_command() { return state && state->shapeCommand; }
+
+}  // namespace pled

@@ -1,0 +1,105 @@
+#include "screen/console.h"
+
+#include "core/helpers.h"
+#include "screen/panel.h"
+
+namespace pled {
+namespace {
+
+// The panel needs a title row, a command row, one text row and a status row,
+// and at least one column of text beside the prefix area. A console reported
+// smaller than that is drawn as if it had this size; the console clips.
+constexpr int kMinimumColumns = PREFIX_WIDTH + 1;
+constexpr int kMinimumRows = 4;
+
+constexpr int kInsertCursorSize = 50;
+constexpr int kLargeNormalCursorSize = 25;
+constexpr int kSmallNormalCursorSize = 15;
+constexpr int kLargeCursorFromLastRow = 40;
+
+void take_geometry(int columns, int rows) {
+    if (columns < kMinimumColumns) columns = kMinimumColumns;
+    if (rows < kMinimumRows) rows = kMinimumRows;
+    editor.screenWidth = columns;
+    editor.textWidth = columns - PREFIX_WIDTH;
+    editor.lastRow = rows - 1;
+    editor.normalCursorSize =
+        editor.lastRow >= kLargeCursorFromLastRow ? kLargeNormalCursorSize : kSmallNormalCursorSize;
+    editor.insertCursorSize = kInsertCursorSize;
+}
+
+}  // namespace
+
+int open_console() {
+    ConsoleInfo info{};
+    if (int exitCode = console_open(info)) return exitCode;
+    take_geometry(info.columns, info.rows);
+    editor.startAttribute = info.startAttribute;
+    editor.monochrome = info.monochrome;
+    return 0;
+}
+
+uint8_t cell_attribute(ColourElement foreground, ColourElement background) {
+    return static_cast<uint8_t>(((editor.colourValues[background] & 0x0F) << 4) |
+                                (editor.colourValues[foreground] & 0x0F));
+}
+
+void write_cells(int column, int row, const char* chars, int length, ColourElement foreground,
+                 ColourElement background) {
+    if (row < 0 || row > editor.lastRow || length <= 0) return;
+    // Cells left of the screen are dropped, and a row never wraps into the next.
+    if (column < 0) {
+        chars -= column;
+        length += column;
+        column = 0;
+    }
+    if (column + length > editor.screenWidth) length = editor.screenWidth - column;
+    if (length <= 0) return;
+    console_write(column, row, chars, length, cell_attribute(foreground, background));
+}
+
+void place_cursor(int column, int row, bool insertMode) {
+    console_place_cursor(column, row, insertMode ? editor.insertCursorSize : editor.normalCursorSize);
+}
+
+void clear_screen() { console_clear(editor.startAttribute); }
+
+void restore_console() {
+    clear_screen();
+    place_cursor(0, 0, false);
+    console_flush();
+    console_close();
+}
+
+void warning_sound() { console_beep(); }
+
+InputEvent read_event() {
+    // The panel drawn for the last event is shown before the editor waits.
+    console_flush();
+    return console_read_event();
+}
+
+char key_character(uint16_t virtualKey) { return console_key_character(virtualKey); }
+
+MessageId resize_console(int columns, int rows) {
+    if (columns < kMinimumColumns) columns = kMinimumColumns;
+    char* buffer = nullptr;
+    if (allocate_zeroed(&buffer, static_cast<size_t>(columns) + 4)) {
+        editor.messageId = MSG_RAN_OUT_OF_MEMORY;
+        editor.displayFlags |= REDRAW_ALL;
+        return MSG_RAN_OUT_OF_MEMORY;
+    }
+    release(editor.rowBuffer);
+    editor.rowBuffer = buffer;
+    take_geometry(columns, rows);
+    editor.displayFlags |= REDRAW_ALL;
+    // The cursor stays where it was in the text; the view moves to show it.
+    if (editor.currentItem) {
+        keep_column_in_view(VIEW_APPLY);
+        keep_line_in_view();
+    }
+    keep_command_cursor_in_view();
+    return MSG_NONE;
+}
+
+}  // namespace pled

@@ -1,0 +1,250 @@
+// The panel as a whole: title row with its message, command row, the text
+// rows from the first shown line, and the status row.
+#include "screen/panel.h"
+
+#include <cstring>
+
+#include "core/helpers.h"
+#include "screen/console.h"
+#include "screen/rows.h"
+#include "text/lines.h"
+
+namespace pled {
+namespace {
+
+constexpr char kCommandCaption[] = "Cmd==> ";
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+// Status row fields: their first columns.
+constexpr int kInsertColumn = 7;
+constexpr int kCursorColumnDigits = 17;
+constexpr int kCursorColumnCaption = 21;
+constexpr int kLineCountDigits = 32;
+constexpr int kLineCountCaption = 39;
+constexpr int kScrollField = 50;
+
+const char* mode_caption(const RingItem* item) {
+    if (item->listSpec) return "FLIST: ";
+    return item->itemFlags & ITEM_EDIT ? "EDIT:  " : "BRWS:  ";
+}
+
+bool insert_mode() { return editor.displayFlags & INSERT_MODE; }
+
+// Puts `length` characters at `column` of a row `width` wide, cut at its end.
+void put_field(char* out, int width, int column, const char* text, int length) {
+    for (int i = 0; i < length && column + i < width; ++i) out[column + i] = text[i];
+}
+
+void put_number(char* out, int width, int column, long value, int digits) {
+    char field[8];
+    format_number(field, static_cast<unsigned long>(value < 0 ? 0 : value), digits, false);
+    put_field(out, width, column, field, digits);
+}
+
+void draw_cursor_column() {
+    const RingItem* item = editor.currentItem;
+    if (!item || !editor.rowBuffer) return;
+    char field[4];
+    format_number(field, static_cast<unsigned long>(item->cursorColumn + 1), 4, false);
+    write_cells(kCursorColumnDigits, editor.lastRow, field, 4, TRIMFG, TRIMBG);
+}
+
+}  // namespace
+
+void redraw_all() {
+    if (!editor.currentItem || !editor.rowBuffer) return;
+    draw_title();
+    draw_command_row(true);
+    draw_text_rows();
+    draw_status_row();
+}
+
+void draw_title() {
+    const RingItem* item = editor.currentItem;
+    if (!item || !editor.rowBuffer) return;
+    char* out = editor.rowBuffer;
+    const int width = editor.screenWidth;
+    std::memset(out, '-', static_cast<size_t>(width));
+    put_field(out, width, 0, mode_caption(item), PREFIX_WIDTH);
+    // A name longer than the text area shows its end, where the file's own
+    // name stands.
+    const char* name = item->fileName ? item->fileName : "";
+    int length = static_cast<int>(std::strlen(name));
+    if (length > editor.textWidth) {
+        name += length - editor.textWidth;
+        length = editor.textWidth;
+    }
+    put_field(out, width, PREFIX_WIDTH, name, length);
+    put_field(out, width, PREFIX_WIDTH + length, " ", 1);
+    write_cells(0, 0, out, width, TRIMFG, TRIMBG);
+
+    const MessageId id = editor.messageId ? editor.messageId : editor.heldMessageId;
+    if (id) show_message(message_text(id).data(), id);
+}
+
+void show_message(const char* text, MessageId id) {
+    if (!text || !editor.rowBuffer) return;
+    char* out = editor.rowBuffer;
+    const int width = editor.screenWidth;
+    // The message is a blank and the text, standing against the right edge;
+    // one longer than the row shows its beginning from column 0.
+    const int length = 1 + static_cast<int>(std::strlen(text));
+    const int shown = length < width ? length : width;
+    out[0] = ' ';
+    std::memcpy(out + 1, text, static_cast<size_t>(shown - 1));
+
+    const unsigned long value = static_cast<unsigned long>(static_cast<unsigned>(editor.messageValue));
+    char digits[7];
+    if (id >= MSG_CURSOR_LINE_NUMBER && id <= MSG_CHARS_CHANGED) {
+        format_number(digits, value, 7, false);
+        put_field(out, shown, 1, digits, 7);
+    } else if (id == MSG_HEX_ASCII) {
+        const char hex[2] = {kHexDigits[(value >> 4) & 0x0F], kHexDigits[value & 0x0F]};
+        put_field(out, shown, 1, hex, 2);
+        format_number(digits, value, 3, false);
+        put_field(out, shown, 10, digits, 3);
+    }
+    write_cells(length > width ? 0 : width - length, 0, out, shown, TMSGFG, TRIMBG);
+    if (message_beeps(id)) warning_beep();
+}
+
+void draw_command_row(bool placeCursor) {
+    if (!editor.rowBuffer || !editor.commandLine) return;
+    keep_command_cursor_in_view();
+    char* out = editor.rowBuffer;
+    const int width = editor.screenWidth;
+    put_field(out, width, 0, kCommandCaption, PREFIX_WIDTH);
+    copy_from_offset(out + PREFIX_WIDTH, editor.textWidth, editor.commandLine, editor.commandOffset);
+
+    HighlightSpan spans[1];
+    int spanCount = 0;
+    if (editor.markedItem && editor.markKind == MARK_COMMAND_LINE) {
+        spans[spanCount++] = text_columns_span(editor.markLeft, editor.markRight, editor.commandOffset);
+    }
+    write_composed_row(1, TRIMFG, TRIMBG, PCMDFG, TRIMBG, spans, spanCount);
+
+    RingItem* item = editor.currentItem;
+    if (placeCursor && item && item->cursorRow <= 1) {
+        item->cursorX = editor.commandCursor - editor.commandOffset + PREFIX_WIDTH;
+        place_cursor(item->cursorX, 1, insert_mode());
+    }
+}
+
+void draw_text_rows() {
+    RingItem* item = editor.currentItem;
+    if (!item || !editor.rowBuffer) return;
+    if (!item->firstShown) item->firstShown = item->topLine;
+    skip_excluded_group(&item->firstShown, true);
+    if (item->cursorLine) skip_excluded_group(&item->cursorLine, true);
+
+    if (item->pendingInfo) {
+        char* info = item->pendingInfo;
+        item->pendingInfo = nullptr;
+        insert_info_line(info);
+        release(info);
+    }
+
+    locate_mark_rows();
+
+    const bool cursorOnText = item->cursorRow >= 2;
+    bool cursorRowSet = false;
+    editor.displayFlags &= ~CURSOR_LINE_SEEN;
+    int row = 2;
+    for (TextLine* line = item->firstShown; row < editor.lastRow && line; line = line->next, ++row) {
+        if (line == item->cursorLine) editor.displayFlags |= CURSOR_LINE_SEEN;
+        const bool asCursorLine =
+            cursorOnText && line == item->cursorLine && !(line->flags & LINE_EXCLUDED);
+        draw_row(&line, row, asCursorLine);
+        if (cursorOnText && !cursorRowSet && (editor.displayFlags & CURSOR_LINE_SEEN)) {
+            item->cursorRow = row;
+            cursorRowSet = true;
+        }
+    }
+    blank_text_rows(row);
+
+    if (!cursorOnText) return;
+    if (!(editor.displayFlags & CURSOR_LINE_SEEN)) {
+        // The cursor line is out of view: the cursor goes to the command row.
+        const bool commandScrolled = editor.commandOffset != 0;
+        item->cursorRow = 1;
+        item->cursorX = PREFIX_WIDTH;
+        editor.commandOffset = editor.commandCursor = 0;
+        if (commandScrolled) draw_command_row(false);
+    }
+    show_cursor();
+}
+
+void draw_status_row() {
+    const RingItem* item = editor.currentItem;
+    if (!item || !editor.rowBuffer) return;
+    char* out = editor.rowBuffer;
+    const int width = editor.screenWidth;
+    std::memset(out, ' ', static_cast<size_t>(width));
+    if (insert_mode()) put_field(out, width, kInsertColumn, "INSERT", 6);
+    put_number(out, width, kCursorColumnDigits, static_cast<long>(item->cursorColumn) + 1, 4);
+    put_field(out, width, kCursorColumnCaption, ":CsrCol", 7);
+    put_number(out, width, kLineCountDigits, item->lineCount, 7);
+    put_field(out, width, kLineCountCaption, ":TLines", 7);
+    put_field(out, width, kScrollField, "CRSR:Scrl", 9);
+    if (editor.scrollAmount != 0) put_number(out, width, kScrollField, editor.scrollAmount, 4);
+    write_cells(0, editor.lastRow, out, width, TRIMFG, TRIMBG);
+}
+
+void show_cursor() {
+    RingItem* item = editor.currentItem;
+    if (!item) return;
+    TextLine* line = item->cursorLine;
+    if (item->cursorRow >= 2 && line && (line->flags & (LINE_TEXT | LINE_FLIST_ENTRY)) &&
+        !(line->flags & LINE_EXCLUDED)) {
+        draw_row(&line, item->cursorRow, true);
+    }
+    place_cursor(item->cursorX, item->cursorRow, insert_mode());
+    draw_cursor_column();
+}
+
+void unshow_cursor() {
+    RingItem* item = editor.currentItem;
+    if (!item) return;
+    if (item->cursorRow >= 2) {
+        TextLine* line = item->cursorLine;
+        if (line) draw_row(&line, item->cursorRow, false);
+        return;
+    }
+    if (editor.markedItem && editor.markKind == MARK_COMMAND_LINE) {
+        draw_command_row(false);
+        return;
+    }
+    // The cell under the cursor is written again, so that a terminal that
+    // marks the cursor cell shows it plain.
+    if (item->cursorX < PREFIX_WIDTH || !editor.commandLine) return;
+    const int index = editor.commandOffset + item->cursorX - PREFIX_WIDTH;
+    char shown = ' ';
+    if (index < WORK_BUFFER_SIZE && index < static_cast<int>(std::strlen(editor.commandLine))) {
+        shown = editor.commandLine[index];
+    }
+    write_cells(item->cursorX, 1, &shown, 1, PCMDFG, TRIMBG);
+}
+
+MessageId insert_info_line(const char* text) {
+    RingItem* item = editor.currentItem;
+    if (!item || !text) return MSG_NONE;
+    if (!item->firstShown) item->firstShown = item->topLine;
+    skip_excluded_group(&item->firstShown, true);
+    TextLine* after = item->firstShown;
+    if (after->flags & LINE_BOTTOM) {
+        after = after->prev;
+    } else {
+        // A run of excluded lines shown first stays whole: the INFO line goes
+        // after it, and the run's row is scrolled out of view with it.
+        skip_excluded_group(&after, false);
+    }
+    // Showing an INFO line is no outcome of its own: the message that came
+    // with it stays.
+    const MessageId message = editor.messageId;
+    if (MessageId result = insert_line_after(after, text, LINE_INFO)) return result;
+    editor.messageId = message;
+    item->firstShown = after->next;
+    return MSG_NONE;
+}
+
+}  // namespace pled

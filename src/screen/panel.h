@@ -1,0 +1,30 @@
+#pragma once
+// Drawing the panel: title row, command row, text rows and status row.
+
+#include "core/state.h"
+
+namespace pled {
+
+void redraw_all();
+void draw_title();
+void show_message(const char* text, MessageId id);
+void draw_command_row(bool placeCursor);
+void draw_text_rows();
+void draw_row(TextLine** line, int row, bool asCursorLine);
+void draw_status_row();
+void show_cursor();
+void unshow_cursor();
+MessageId insert_info_line(const char* text);
+
+enum ColumnViewMode : int { VIEW_MOVE_CURSOR = 1, VIEW_APPLY = 2 };
+enum ColumnViewResult : int {
+    VIEW_OFFSET_LIMITED = 1, VIEW_OFFSET_MOVED = 2, VIEW_CURSOR_MOVED = 4, VIEW_COLUMN_LIMIT = 8
+};
+int keep_column_in_view(int mode);
+int keep_line_in_view();
+
+// Keeps the command cursor in view without drawing (the command-row part of
+// the cursor rules; the full set_command_cursor comes with cursor movement).
+void keep_command_cursor_in_view();
+
+}  // namespace pled

@@ -1,0 +1,226 @@
+#include <cstring>
+#include <functional>
+
+#include "core/helpers.h"
+#include "screen/panel.h"
+#include "text/lines.h"
+#include "text/load.h"
+#include "text/store.h"
+
+namespace pled {
+
+namespace {
+
+// The slots of a line history are one block: the slot with the lowest address
+// is its start.
+void free_history(HistoryNode* ring) {
+    if (!ring) return;
+    HistoryNode* first = ring;
+    for (HistoryNode* node = ring->next; node && node != ring; node = node->next) {
+        if (std::less<HistoryNode*>{}(node, first)) first = node;
+    }
+    release(first);
+}
+
+MessageId build_history(RingItem* item) {
+    HistoryNode* slots = nullptr;
+    if (allocate_zeroed(&slots, sizeof(HistoryNode) * HISTORY_SLOTS)) return MSG_RAN_OUT_OF_MEMORY;
+    for (int i = 0; i < HISTORY_SLOTS; ++i) {
+        slots[i].next = &slots[(i + 1) % HISTORY_SLOTS];
+        slots[i].prev = &slots[(i + HISTORY_SLOTS - 1) % HISTORY_SLOTS];
+        slots[i].text = const_cast<char*>(kNoHistoryText);
+    }
+    item->lineHistory = slots;
+    return MSG_NONE;
+}
+
+// Everything an item owns except its names and the record itself. The line
+// texts, the line nodes and the texts kept in the history live in the store.
+void free_item_parts(RingItem* item) {
+    destroy_line_store(item->store);
+    if (item->tabsText != item->editBuffer) release(item->tabsText);
+    release(item->editBuffer);
+    release(item->pendingInfo);
+    release(item->listSpec);
+    free_history(item->lineHistory);
+    item->store = nullptr;
+    item->tabsText = item->editBuffer = item->pendingInfo = item->listSpec = nullptr;
+    item->lineHistory = nullptr;
+    item->topLine = item->bottomLine = item->firstShown = item->cursorLine = nullptr;
+    item->editLine = nullptr;
+    item->foundLine = nullptr;
+}
+
+TextLine* new_marker(RingItem* item, const char* text, uint32_t flags) {
+    TextLine* marker = store_new_line(item->store);
+    if (!marker) return nullptr;
+    marker->text = const_cast<char*>(text);
+    marker->flags = flags;
+    return marker;
+}
+
+MessageId make_item(const char* fileName, RingItem** out) {
+    *out = nullptr;
+    RingItem* item = nullptr;
+    if (allocate_zeroed(&item)) return MSG_RAN_OUT_OF_MEMORY;
+    const char* tabset = editor.tabsetText ? editor.tabsetText : "";
+    bool made = !copy_text(fileName, &item->fileName) &&
+                !allocate_zeroed(&item->editBuffer, EDIT_BUFFER_SIZE) &&
+                !copy_text(tabset, &item->tabsText) && !create_line_store(&item->store);
+    if (made) {
+        item->topLine = new_marker(item, kTopLineText, LINE_TOP);
+        item->bottomLine = item->topLine ? new_marker(item, kBottomLineText, LINE_BOTTOM) : nullptr;
+        made = item->bottomLine && !build_history(item);
+    }
+    if (!made) {
+        free_item_parts(item);
+        release(item->fileName);
+        release(item);
+        return MSG_RAN_OUT_OF_MEMORY;
+    }
+    item->topLine->next = item->bottomLine;
+    item->bottomLine->prev = item->topLine;
+    item->firstShown = item->cursorLine = item->topLine;
+    item->cursorRow = 1;
+    item->cursorX = PREFIX_WIDTH;
+    *out = item;
+    return MSG_NONE;
+}
+
+void link_before_current(RingItem* item) {
+    if (RingItem* current = editor.currentItem) {
+        item->next = current;
+        item->prev = current->prev;
+        current->prev->next = item;
+        current->prev = item;
+    } else {
+        item->next = item->prev = item;
+    }
+    editor.currentItem = item;
+}
+
+// Removes every line between the markers and the records of the markers; the
+// item keeps its markers.
+void empty_item(RingItem* item) {
+    TextLine* line = item->topLine->next;
+    while (line && line != item->bottomLine) {
+        TextLine* next = line->next;
+        delete_line(line);
+        line = next;
+    }
+    for (TextLine* marker : {item->topLine, item->bottomLine}) {
+        if (LineCommand* record = marker->lineCommand) {
+            std::memset(record->labelText, ' ', sizeof record->labelText);
+            release_line_command(record);
+        }
+    }
+}
+
+// A closed item takes all its prefix-area records with it.
+void free_records(RingItem* item) {
+    LineCommand* record = item->lineCommands;
+    while (record) {
+        LineCommand* next = record->next;
+        if (editor.nextLineCommand == record) editor.nextLineCommand = nullptr;
+        release(record);
+        record = next;
+    }
+    item->lineCommands = nullptr;
+}
+
+// No pointer of the editor may outlive the item it points to.
+void forget_item(RingItem* item) {
+    if (editor.markedItem == item) editor.markedItem = nullptr;
+    if (editor.firstOpened == item) editor.firstOpened = nullptr;
+    if (editor.lastOrigin == item) editor.lastOrigin = nullptr;
+    if (editor.moveItem == item) editor.moveItem = nullptr;
+    if (editor.moveTarget == item) editor.moveTarget = nullptr;
+}
+
+}  // namespace
+
+MessageId open_item(const char* fileName, bool editMode, bool emptyOnly) {
+    RingItem* item = nullptr;
+    if (make_item(fileName, &item)) return editor.messageId = MSG_RAN_OUT_OF_MEMORY;
+    link_before_current(item);
+
+    // The message is on the screen while the file is read.
+    editor.messageId = MSG_LOADING;
+    draw_title();
+    if (emptyOnly) return MSG_NONE;
+
+    const MessageId result = read_file_into_lines(item->fileName, item->topLine, &item->lineEnds);
+    editor.messageId = result;
+    if (result >= MSG_RAN_OUT_OF_MEMORY && result <= MSG_READ_FROM_FILE_ERROR) {
+        close_item(CLOSE_EMPTY);
+        return MSG_NONE;
+    }
+    if (result == MSG_FILE_TRUNCATED || result == MSG_UNPRINTABLE_DATA) {
+        item->itemFlags = static_cast<uint8_t>((item->itemFlags & ~ITEM_EDIT) | ITEM_SAVE_BLOCKED);
+        return result;
+    }
+    item->itemFlags &= ~(ITEM_EDIT | ITEM_WRAP);
+    if (editMode) item->itemFlags |= ITEM_EDIT;
+    if (editor.optionFlags & RCWRAP_DEFAULT) item->itemFlags |= ITEM_WRAP;
+    if (result == MSG_FILE_NOT_FOUND) {
+        // A new file: one empty line, the cursor on its first text column.
+        if (insert_line_after(item->topLine, "", 0, LINE_TEXT)) return editor.messageId;
+        item->cursorLine = item->topLine->next;
+        item->cursorRow = 2;
+        editor.messageId = MSG_FILE_NOT_FOUND;
+    }
+    return editor.messageId;
+}
+
+int close_item(int options) {
+    RingItem* item = editor.currentItem;
+    if (!item) return 0;
+    drop_marking_in_current_item();
+    if (options == CLOSE_EMPTY) {
+        empty_item(item);
+        item->itemFlags &= ~ITEM_EDIT;
+        return 0;
+    }
+
+    free_records(item);
+    free_item_parts(item);
+    bool reloadFailed = false;
+    if (options == CLOSE_RELOAD) {
+        editor.heldMessageId = MSG_NONE;
+        open_item(item->fileName, item->itemFlags & ITEM_EDIT, false);
+        RingItem* fresh = editor.currentItem;
+        if (fresh == item) {
+            // Not even an empty item could be made; the old one goes anyway.
+            reloadFailed = true;
+        } else {
+            fresh->savedMessageId = editor.messageId;
+            fresh->savedHeldMessageId = editor.heldMessageId;
+            fresh->savedMessageValue = editor.messageValue;
+            fresh->itemFlags = static_cast<uint8_t>((fresh->itemFlags & ~ITEM_EXIT_BLOCKED) |
+                                                    (item->itemFlags & ITEM_EXIT_BLOCKED));
+            fresh->profileKind = item->profileKind;
+        }
+    }
+
+    release(item->fileName);
+    release(item->nickname);
+    RingItem* after = item->next != item ? item->next : nullptr;
+    item->prev->next = item->next;
+    item->next->prev = item->prev;
+    forget_item(item);
+    release(item);
+
+    editor.currentItem = after;
+    if (!after) {
+        // The last item is gone: the program ends.
+        editor.endRequested = true;
+        return 0;
+    }
+    editor.messageId = after->savedMessageId;
+    editor.heldMessageId = after->savedHeldMessageId;
+    editor.messageValue = after->savedMessageValue;
+    if (reloadFailed) editor.messageId = MSG_RAN_OUT_OF_MEMORY;
+    return 0;
+}
+
+}  // namespace pled

@@ -1,0 +1,303 @@
+#include "text/lines.h"
+
+#include <cstring>
+
+#include "core/helpers.h"
+#include "text/store.h"
+
+namespace pled {
+
+const char kTopLineText[] = "===== Top Line ============";
+const char kBottomLineText[] = "===== Bottom Line =========";
+const char kTopListText[] = "===== Top Of File-List =======";
+const char kBottomListText[] = "===== Bottom Of File-List ====";
+
+namespace {
+
+constexpr uint32_t kCountedLine = LINE_TEXT | LINE_FLIST_ENTRY;
+constexpr uint32_t kMarkerLine = LINE_TOP | LINE_BOTTOM;
+
+bool is_constant_text(const char* text) {
+    return text == kTopLineText || text == kBottomLineText || text == kTopListText ||
+           text == kBottomListText;
+}
+
+// Line texts belong to the item's store; the marker texts are constants.
+void free_line_text(RingItem* item, char* text) {
+    if (!text || is_constant_text(text) || text == item->editBuffer) return;
+    store_free_text(item->store, text);
+}
+
+// Puts a text into the edit buffer: at most a line buffer of characters, and
+// zero bytes after it up to the end of the line buffer, so that typing past the
+// end of the text finds where the text ends.
+void fill_edit_buffer(char* buffer, const char* text) {
+    const size_t length = strnlen(text, LINE_BUFFER);
+    std::memmove(buffer, text, length);
+    std::memset(buffer + length, 0, EDIT_BUFFER_SIZE - length);
+}
+
+bool tabs_under_edit(const RingItem* item) {
+    return item->editLine && item->tabsText == item->editBuffer;
+}
+
+void unlink_record(RingItem* item, LineCommand* record) {
+    LineCommand** link = &item->lineCommands;
+    while (*link && *link != record) link = &(*link)->next;
+    if (*link) *link = record->next;
+}
+
+}  // namespace
+
+const char kNoHistoryText[4] = "";
+
+MessageId insert_line_after(TextLine* line, const char* text, uint32_t flags) {
+    return insert_line_after(line, text, std::strlen(text), flags);
+}
+
+MessageId insert_line_after(TextLine* line, const char* text, size_t length, uint32_t flags) {
+    RingItem* item = editor.currentItem;
+    // Nothing may follow the bottom marker.
+    if (!item || !line || !line->next) return editor.messageId = MSG_COMMAND_FAILED;
+    char* copy = store_copy_text(item->store, text, length);
+    TextLine* fresh = copy ? store_new_line(item->store) : nullptr;
+    if (!fresh) {
+        if (copy) store_free_text(item->store, copy);
+        return editor.messageId = MSG_RAN_OUT_OF_MEMORY;
+    }
+    fresh->next = line->next;
+    line->next->prev = fresh;
+    line->next = fresh;
+    fresh->prev = line;
+    fresh->text = copy;
+    fresh->flags = flags;
+    if (flags & kCountedLine) ++item->lineCount;
+    return editor.messageId = MSG_NONE;
+}
+
+MessageId insert_lines_after(TextLine* line, const LineSpan* spans, size_t count, uint32_t flags) {
+    RingItem* item = editor.currentItem;
+    if (!item || !line || !line->next) return editor.messageId = MSG_COMMAND_FAILED;
+    if (count == 0) return editor.messageId = MSG_NONE;
+    size_t textBytes = 0;
+    for (size_t i = 0; i < count; ++i) textBytes += store_text_size(spans[i].length + 1);
+    char* text = store_new_texts(item->store, textBytes);
+    TextLine* fresh = text ? store_new_lines(item->store, count) : nullptr;
+    if (!fresh) return editor.messageId = MSG_RAN_OUT_OF_MEMORY;
+    TextLine* previous = line;
+    TextLine* following = line->next;
+    for (size_t i = 0; i < count; ++i, ++fresh) {
+        std::memcpy(text, spans[i].text, spans[i].length);
+        text[spans[i].length] = '\0';
+        fresh->text = text;
+        text += store_text_size(spans[i].length + 1);
+        fresh->flags = flags;
+        fresh->prev = previous;
+        previous->next = fresh;
+        previous = fresh;
+    }
+    previous->next = following;
+    following->prev = previous;
+    if (flags & kCountedLine) item->lineCount += static_cast<int>(count);
+    return editor.messageId = MSG_NONE;
+}
+
+int delete_line(TextLine* line) {
+    RingItem* item = editor.currentItem;
+    if (!item || !line || (line->flags & kMarkerLine)) return 1;
+    commit_line_edit();
+    // The TABS line holds the item's tab text in the edit buffer while it is
+    // under edit; dropping that edit would leave the tab text without a home.
+    if (item->editLine == line && tabs_under_edit(item)) return 1;
+
+    if (line->flags & kCountedLine) {
+        --item->lineCount;
+        item->itemFlags |= ITEM_MODIFIED;
+    }
+    if (item->firstShown == line) item->firstShown = line->prev;
+    if (item->cursorLine == line) {
+        item->cursorLine = line->next;
+        item->cursorX = 0;
+    }
+    if (item->foundLine == line) item->foundLine = nullptr;
+    drop_marking_in_current_item();
+    if (item->editLine == line) {
+        item->editLine = nullptr;
+    } else {
+        free_line_text(item, line->text);
+    }
+    line->prev->next = line->next;
+    line->next->prev = line->prev;
+    if (LineCommand* record = line->lineCommand) {
+        // A label dies with its line.
+        std::memset(record->labelText, ' ', sizeof record->labelText);
+        release_line_command(record);
+    }
+    store_free_line(item->store, line);
+    return 0;
+}
+
+MessageId create_line_command(TextLine* line) {
+    RingItem* item = editor.currentItem;
+    if (line->lineCommand) return editor.messageId = MSG_NONE;
+    LineCommand* record = nullptr;
+    if (allocate_zeroed(&record)) return editor.messageId = MSG_RAN_OUT_OF_MEMORY;
+    std::memset(record->prefixText, ' ', sizeof record->prefixText);
+    record->line = line;
+    line->lineCommand = record;
+    // The list stays in line order: the record follows the one of the nearest
+    // line above that has one.
+    LineCommand* before = nullptr;
+    for (TextLine* above = line->prev; above; above = above->prev) {
+        if (above->lineCommand) {
+            before = above->lineCommand;
+            break;
+        }
+    }
+    if (before) {
+        record->next = before->next;
+        before->next = record;
+    } else {
+        record->next = item->lineCommands;
+        item->lineCommands = record;
+    }
+    return editor.messageId = MSG_NONE;
+}
+
+void release_line_command(LineCommand* record) {
+    if (!record) return;
+    if (record->labelText[0] == '.') {
+        // A line label outlives the command typed over it.
+        std::memcpy(record->prefixText, record->labelText, sizeof record->labelText);
+        record->entryKind = 'L';
+        record->command = 0;
+        return;
+    }
+    if (editor.nextLineCommand == record) editor.nextLineCommand = record->next;
+    if (RingItem* item = editor.currentItem) unlink_record(item, record);
+    if (record->line) record->line->lineCommand = nullptr;
+    release(record);
+}
+
+MessageId begin_line_edit(TextLine* line) {
+    RingItem* item = editor.currentItem;
+    if (item->editLine) {
+        if (item->editLine == line) return MSG_NONE;
+        if (commit_line_edit()) return MSG_RAN_OUT_OF_MEMORY;
+    }
+    item->editLine = line;
+    if (line->flags & LINE_TABS) {
+        fill_edit_buffer(item->editBuffer, item->tabsText ? item->tabsText : "");
+        release(item->tabsText);
+        item->tabsText = item->editBuffer;
+        item->tabsLineText = line->text;
+        line->text = item->editBuffer;
+        if (item->itemFlags & ITEM_MODIFIED) {
+            item->itemFlags |= ITEM_MODIFIED_BEFORE_TABS;
+        } else {
+            item->itemFlags &= ~ITEM_MODIFIED_BEFORE_TABS;
+        }
+        return MSG_NONE;
+    }
+    char* old = line->text;
+    fill_edit_buffer(item->editBuffer, old);
+    if (old[0] && !is_constant_text(old)) {
+        // The text before the edit goes into the line history, in place of the
+        // oldest entry.
+        HistoryNode* slot = item->lineHistory;
+        if (slot->text != kNoHistoryText) store_free_text(item->store, slot->text);
+        slot->text = old;
+        item->lineHistory = slot->next;
+    } else {
+        free_line_text(item, old);
+    }
+    line->text = item->editBuffer;
+    return MSG_NONE;
+}
+
+MessageId commit_line_edit() {
+    RingItem* item = editor.currentItem;
+    if (!item || !item->editLine) return MSG_NONE;
+    char* buffer = item->editBuffer;
+    size_t length = strnlen(buffer, EDIT_BUFFER_SIZE - 1);
+    while (length > 0 && buffer[length - 1] == ' ') buffer[--length] = '\0';
+
+    TextLine* line = item->editLine;
+    if (tabs_under_edit(item)) {
+        char* copy = nullptr;
+        if (copy_text(buffer, length, &copy)) {
+            editor.messageId = MSG_RAN_OUT_OF_MEMORY;
+            editor.displayFlags |= REDRAW_ALL;
+            return MSG_RAN_OUT_OF_MEMORY;
+        }
+        item->tabsText = copy;
+        line->text = item->tabsLineText;
+        item->tabsLineText = nullptr;
+        // Editing the TABS line alone never makes a file modified.
+        if (!(item->itemFlags & ITEM_MODIFIED_BEFORE_TABS)) item->itemFlags &= ~ITEM_MODIFIED;
+        editor.displayFlags |= REDRAW_ALL;
+    } else {
+        char* copy = store_copy_text(item->store, buffer, length);
+        if (!copy) {
+            editor.messageId = MSG_RAN_OUT_OF_MEMORY;
+            editor.displayFlags |= REDRAW_ALL;
+            return MSG_RAN_OUT_OF_MEMORY;
+        }
+        line->text = copy;
+    }
+    item->editLine = nullptr;
+    return MSG_NONE;
+}
+
+int skip_excluded_group(TextLine** line, bool towardsTop) {
+    TextLine* walk = *line;
+    if (!walk || !(walk->flags & LINE_EXCLUDED)) return 0;
+    const TextLine* cursor = editor.currentItem ? editor.currentItem->cursorLine : nullptr;
+    int count = 0;
+    TextLine* last = walk;
+    while (walk && (walk->flags & LINE_EXCLUDED)) {
+        if (walk == cursor) editor.displayFlags |= CURSOR_LINE_SEEN;
+        ++count;
+        last = walk;
+        walk = towardsTop ? walk->prev : walk->next;
+    }
+    *line = last;
+    return count;
+}
+
+int first_plain_line(TextLine** line) {
+    while ((*line)->flags >= LINE_SPECIAL_FROM) {
+        if ((*line)->flags & LINE_BOTTOM) return 1;
+        *line = (*line)->next;
+    }
+    return 0;
+}
+
+MessageId replace_line_text(TextLine* line, const char* text, size_t length) {
+    RingItem* item = editor.currentItem;
+    if (item->editLine == line && commit_line_edit()) return MSG_RAN_OUT_OF_MEMORY;
+    char* copy = store_copy_text(item->store, text, length);
+    if (!copy) return editor.messageId = MSG_RAN_OUT_OF_MEMORY;
+    free_line_text(item, line->text);
+    line->text = copy;
+    return MSG_NONE;
+}
+
+void set_line_flags(TextLine* line, uint32_t set, uint32_t clear) {
+    RingItem* item = editor.currentItem;
+    const uint32_t before = line->flags;
+    const uint32_t after = (before & ~clear) | set;
+    line->flags = after;
+    const bool countedBefore = before & kCountedLine;
+    const bool countedAfter = after & kCountedLine;
+    if (item && countedBefore != countedAfter) item->lineCount += countedAfter ? 1 : -1;
+}
+
+void drop_marking_in_current_item() {
+    if (editor.currentItem && editor.markedItem == editor.currentItem) {
+        editor.markedItem = nullptr;
+        editor.markKind = MARK_STREAM;
+    }
+}
+
+}  // namespace pled

@@ -1,0 +1,46 @@
+#pragma once
+// The line list of a ring item. Every change to an item's lines goes through
+// these operations; they keep lineCount, the cursor, the first shown line, the
+// marked area and the line-command list right. They work on the current item.
+
+#include <cstddef>
+
+#include "core/state.h"
+
+namespace pled {
+
+extern const char kTopLineText[];
+extern const char kBottomLineText[];
+extern const char kTopListText[];
+extern const char kBottomListText[];
+// The text of a line-history slot that holds nothing yet; shared, never freed.
+extern const char kNoHistoryText[4];
+
+MessageId insert_line_after(TextLine* line, const char* text, uint32_t flags);
+// As insert_line_after with a text of known length (need not be terminated).
+MessageId insert_line_after(TextLine* line, const char* text, size_t length, uint32_t flags);
+// Inserts lines after `line` in the order given, all with the same flags, as
+// one allocation: either all of them are linked or, when memory ran out, none.
+struct LineSpan {
+    const char* text;
+    size_t length;
+};
+MessageId insert_lines_after(TextLine* line, const LineSpan* spans, size_t count, uint32_t flags);
+int delete_line(TextLine* line);
+MessageId create_line_command(TextLine* line);
+void release_line_command(LineCommand* record);
+MessageId begin_line_edit(TextLine* line);
+MessageId commit_line_edit();
+int skip_excluded_group(TextLine** line, bool towardsTop);
+int first_plain_line(TextLine** line);
+
+// Gives a line a new text (a copy of `text`); the old one is freed. The line
+// must not be under edit. Returns 0 or 1.
+MessageId replace_line_text(TextLine* line, const char* text, size_t length);
+// Sets or clears flag bits of a line, keeping lineCount right.
+void set_line_flags(TextLine* line, uint32_t set, uint32_t clear);
+
+// Drops the marked area when it lies in the current item.
+void drop_marking_in_current_item();
+
+}  // namespace pled

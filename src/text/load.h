@@ -1,0 +1,30 @@
+#pragma once
+// Making, filling, emptying, reloading and closing ring items.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "core/state.h"
+
+namespace pled {
+
+MessageId read_file_into_lines(const char* fileName, TextLine* after);
+// As above; *lineEnds receives the LineEndKind of the file's line ends.
+MessageId read_file_into_lines(const char* fileName, TextLine* after, uint8_t* lineEnds);
+
+MessageId open_item(const char* fileName, bool editMode, bool emptyOnly);
+
+enum CloseOptions : int { CLOSE_PLAIN = 0, CLOSE_EMPTY = 1, CLOSE_RELOAD = 2 };
+int close_item(int options);
+
+// Expands the tab characters of every text line of the current item (stops
+// every 8 columns); lines that grow past the longest line are carried over.
+// Returns 0 or a MessageId (10 when lines were carried over, 1 out of memory).
+MessageId tab_out();
+
+// Test-only: the most bytes one read of a file asks for (0 = the normal size).
+// Whatever the size, lines are cut and the size limit is checked exactly as if
+// the file were read a line buffer at a time.
+void set_load_read_size(size_t bytes);
+
+}  // namespace pled

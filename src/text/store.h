@@ -1,0 +1,51 @@
+#pragma once
+// The memory of one ring item's lines: line nodes and texts are carved from
+// large blocks instead of one heap allocation each, and the memory of deleted
+// and replaced lines is used again. Closing the item frees it all at once.
+
+#include <cstddef>
+
+#include "core/state.h"
+
+namespace pled {
+
+MessageId create_line_store(LineStore** out);
+void destroy_line_store(LineStore* store);
+
+// A zeroed line node, or null when memory ran out.
+TextLine* store_new_line(LineStore* store);
+void store_free_line(LineStore* store, TextLine* line);
+
+// A text block of `bytes` bytes (not initialised), or null.
+char* store_new_text(LineStore* store, size_t bytes);
+// A copy of `length` bytes with a terminator, or null.
+char* store_copy_text(LineStore* store, const char* text, size_t length);
+// Gives a text block back. Its size is taken from the text it holds, so a text
+// shortened in place is still given back safely.
+void store_free_text(LineStore* store, char* text);
+
+// For many lines at once (loading a file): `count` zeroed nodes in a row, and
+// room for many texts in a row, each of which then takes store_text_size of
+// its length + 1 and may be given back on its own. Null when memory ran out.
+TextLine* store_new_lines(LineStore* store, size_t count);
+char* store_new_texts(LineStore* store, size_t bytes);
+size_t store_text_size(size_t bytes);
+
+// Bytes the store holds from the system (for measurements).
+size_t store_bytes(const LineStore* store);
+
+// Where the stores take their blocks from. By default they come from the C++
+// heap; a platform may set a source that backs large blocks with huge pages,
+// which makes filling a new store from a large file much faster where each
+// page fault is costly. Blocks must be aligned to 16 bytes at least; `bytes`
+// given back is the size that was obtained. Each block goes back to the source
+// it came from, so the source may be changed at any time.
+struct BlockSource {
+    void* (*obtain)(size_t bytes);            // null when memory ran out
+    void (*give_back)(void* block, size_t bytes);
+};
+void set_block_source(const BlockSource& source);
+// The heap source (the default).
+BlockSource heap_block_source();
+
+}  // namespace pled

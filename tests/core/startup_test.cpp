@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "core/helpers.h"
+#include "support/driver.h"
+
+namespace pled::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string fatal_report(const char* text, const char* context) {
+    return std::string("\n\n") + text + "\nWhile Processing : '" + context + "'\nProgram Terminated!\n\n";
+}
+
+TEST(StartUp, WithoutNamesEndsNormallyOnABlankScreen) {
+    EditorDriver ed;
+    EXPECT_EQ(ed.exit_code(), 0);
+    EXPECT_TRUE(ed.console().wasClosed);
+    EXPECT_EQ(ed.screen_row(0), std::string(80, ' '));
+    EXPECT_EQ(ed.cursor_column(), 0);
+    EXPECT_EQ(ed.cursor_row(), 0);
+    EXPECT_EQ(ed.cursor_size(), 15);
+}
+
+TEST(StartUp, DirectoryOptionFailuresAreFatal) {
+    for (std::vector<std::string> args : {std::vector<std::string>{"-P", "no-such-folder", "x"},
+                                          std::vector<std::string>{"a.txt", "-p"}}) {
+        testing::internal::CaptureStdout();
+        EditorDriver ed{args};
+        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                  fatal_report("Parm -d : Directory Path Not Found", "Start_Up_Procedure"));
+        EXPECT_EQ(ed.exit_code(), 1);
+        EXPECT_TRUE(ed.console().wasClosed);
+    }
+}
+
+TEST(StartUp, QuotedDirectoryWithBlankIsEnteredBeforeTheNameIsOpened) {
+    fs::create_directory(fs::path(test_folder()) / "my dir");
+    fixture("inside\n", "my dir/a.txt");
+    EditorDriver ed{{"-P", "\"my dir\"", "a.txt"}};
+    ASSERT_TRUE(ed.running());
+    EXPECT_EQ(ed.text_of_line(1), "inside");
+    EXPECT_EQ(fs::current_path(), fs::path(test_folder()) / "my dir");
+}
+
+TEST(StartUp, DirectoryMayBeginWithADash) {
+    fs::create_directory(fs::path(test_folder()) / "-d");
+    fixture("x\n", "-d/f");
+    EditorDriver ed{{"-P", "-d", "f"}};
+    ASSERT_TRUE(ed.running());
+    EXPECT_EQ(ed.text_of_line(1), "x");
+}
+
+TEST(StartUp, LaterOfBrowseAndEditWins) {
+    fixture("t\n", "f.txt");
+    struct Case {
+        std::vector<std::string> args;
+        bool edit;
+    } cases[] = {
+        {{"-B", "-E", "f.txt"}, true},
+        {{"-E", "-B", "f.txt"}, false},
+        {{"-b", "f.txt"}, false},
+        {{"f.txt"}, true},
+    };
+    for (Case& c : cases) {
+        EditorDriver ed{c.args};
+        ASSERT_TRUE(ed.running());
+        EXPECT_EQ((ed.item()->itemFlags & ITEM_EDIT) != 0, c.edit) << c.args[0];
+        EXPECT_EQ(ed.screen_row(0).substr(0, 7), c.edit ? "EDIT:  " : "BRWS:  ");
+    }
+}
+
+TEST(StartUp, WhatCountsAsAnOptionAndWhatAsAName) {
+    // Each of these arguments is a name: it is opened (as a new file).
+    for (const char* name : {"-X", "-PX", "-EDIT", "-", "-QB"}) {
+        EditorDriver ed{{name}};
+        ASSERT_TRUE(ed.running()) << name;
+        EXPECT_STREQ(ed.item()->fileName, name);
+        EXPECT_EQ(ed.message(), MSG_FILE_NOT_FOUND) << name;
+    }
+    // Options: nothing is opened.
+    for (const char* option : {"-a", "-W", "-F", "-fb", "-FX"}) {
+        EditorDriver ed{{option}};
+        EXPECT_EQ(ed.exit_code(), 0) << option;
+    }
+}
+
+TEST(StartUp, FbBlocksExitOfTheCurrentItemAndWOptionWraps) {
+    fixture("t\n", "f.txt");
+    {
+        EditorDriver ed{{"-fb", "f.txt"}};
+        EXPECT_TRUE(ed.item()->itemFlags & ITEM_EXIT_BLOCKED);
+    }
+    {
+        EditorDriver ed{{"-W", "f.txt"}};
+        EXPECT_TRUE(ed.item()->itemFlags & ITEM_WRAP);
+    }
+    {
+        EditorDriver ed{{"f.txt"}};
+        EXPECT_FALSE(ed.item()->itemFlags & (ITEM_EXIT_BLOCKED | ITEM_WRAP));
+    }
+}
+
+TEST(StartUp, BlankArgumentsAreIgnoredAndNamesTrimmed) {
+    fixture("t\n", "f.txt");
+    EditorDriver ed{{"   ", "  f.txt  "}};
+    ASSERT_TRUE(ed.running());
+    EXPECT_STREQ(ed.item()->fileName, "f.txt");
+    EXPECT_EQ(ed.item()->next, ed.item()) << "only one item";
+}
+
+TEST(StartUp, QuotedNameWithBlanksIsOneName) {
+    fixture("q\n", "a b.txt");
+    EditorDriver ed{{"\"a b.txt\""}};
+    ASSERT_TRUE(ed.running());
+    EXPECT_STREQ(ed.item()->fileName, "a b.txt");
+    EXPECT_EQ(ed.text_of_line(1), "q");
+}
+
+TEST(StartUp, NamesFormTheRingInOrderWithTheFirstCurrent) {
+    fixture("1\n", "one");
+    fixture("2\n", "two");
+    EditorDriver ed{{"one", "two", "missing"}};
+    ASSERT_TRUE(ed.running());
+    RingItem* first = ed.item();
+    EXPECT_STREQ(first->fileName, "one");
+    EXPECT_STREQ(first->next->fileName, "two");
+    EXPECT_STREQ(first->next->next->fileName, "missing");
+    EXPECT_EQ(first->next->next->next, first);
+    EXPECT_EQ(first->prev->next, first);
+    // Each item keeps the message of its own loading.
+    EXPECT_EQ(ed.message(), MSG_NONE);
+    EXPECT_EQ(first->next->next->savedMessageId, MSG_FILE_NOT_FOUND);
+}
+
+TEST(StartUp, ConsoleFailureEndsWithItsExitCode) {
+    EditorDriver ed{{"x"}, ConsoleSetup{.openResult = 8}};
+    EXPECT_EQ(ed.exit_code(), 8);
+}
+
+TEST(StartUp, OutOfMemoryWhilePreparingIsFatal) {
+    inject_allocation_failure(3);
+    testing::internal::CaptureStdout();
+    EditorDriver ed{{"x"}};
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), fatal_report("RAN OUT OF MEMORY", "InitEditor"));
+    EXPECT_EQ(ed.exit_code(), 1);
+}
+
+TEST(StartUp, PanelOfTheFirstItemIsDrawn) {
+    fixture("hello\n", "a.txt");
+    EditorDriver ed{{"a.txt"}};
+    ASSERT_TRUE(ed.running());
+    EXPECT_EQ(ed.screen_row(0).substr(0, 14), "EDIT:  a.txt -");
+    EXPECT_EQ(ed.screen_row(1).substr(0, 7), "Cmd==> ");
+    EXPECT_EQ(ed.screen_row(3), "------ hello" + std::string(68, ' '));
+}
+
+TEST(StartUp, KeysDoNotEndTheLoopAndAKeyClearsTheMessage) {
+    EditorDriver ed{{"new.txt"}};
+    ASSERT_EQ(ed.message(), MSG_FILE_NOT_FOUND);
+    ed.press(VK_SHIFT, MOD_SHIFT);
+    EXPECT_EQ(ed.message(), MSG_FILE_NOT_FOUND) << "a modifier alone keeps the message";
+    ed.press(VK_F12);
+    EXPECT_EQ(ed.message(), MSG_NONE);
+    EXPECT_TRUE(ed.running());
+}
+
+}  // namespace
+}  // namespace pled::test

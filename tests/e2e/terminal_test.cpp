@@ -1,0 +1,201 @@
+// pled32 in a pseudo-terminal: what the user sees, and the terminal it leaves.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <termios.h>
+
+#include <string>
+
+#include "e2e/pty_harness.h"
+
+namespace pled::e2e {
+namespace {
+
+std::string dashes(int count) { return std::string(static_cast<size_t>(count), '-'); }
+std::string blanks(int count) { return std::string(static_cast<size_t>(count), ' '); }
+std::string padded(const std::string& text, int width) { return text + blanks(width - static_cast<int>(text.size())); }
+
+std::string blank_screen(int columns, int rows) {
+    std::string screen;
+    for (int row = 0; row < rows; ++row) screen += blanks(columns) + "\n";
+    return screen;
+}
+
+// The status row: cursor column, line count, and the scroll field.
+std::string status_row(int cursorColumn, int lines, int width) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%17s%4d:CsrCol%4s%7d:TLines%4sCRSR:Scrl", "", cursorColumn, "", lines, "");
+    return padded(text, width);
+}
+
+const char kSmallFile[] = "first line\nsecond a\x01" "b\xb3" "c\n";
+
+// Starts `pled32 a.txt` on the small file and waits for the whole panel.
+bool start_on_small_file(PtySession& session, const RunOptions& options = {}) {
+    session.write_file("a.txt", kSmallFile);
+    if (!session.start({"a.txt"}, options)) return false;
+    const bool drawn = session.wait_until([&] {
+        return session.row_text(options.rows - 1).find(":TLines") != std::string::npos &&
+               session.screen_text().find("Bottom Line") != std::string::npos;
+    });
+    session.settle(50);
+    return drawn;
+}
+
+void expect_colours(const PtySession& session, int row, int from, int to, int foreground, int background) {
+    for (int column = from; column <= to; ++column) {
+        const ScreenCell cell = session.cell(column, row);
+        EXPECT_EQ(cell.foreground, foreground) << "row " << row << " column " << column;
+        EXPECT_EQ(cell.background, background) << "row " << row << " column " << column;
+    }
+}
+
+TEST(Terminal, DrawsThePanelInTheDefaultColours) {
+    // The palette of the terminal, then the exact 24-bit colours of the table.
+    for (const char* colourTerm : {"", "truecolor"}) {
+        SCOPED_TRACE(std::string("COLORTERM=") + colourTerm);
+        PtySession session;
+        RunOptions options;
+        if (*colourTerm) options.environment = {{"COLORTERM", colourTerm}};
+        ASSERT_TRUE(start_on_small_file(session, options)) << session.screen_text();
+
+        EXPECT_EQ(session.row_text(0), "EDIT:  a.txt " + dashes(80 - 13));
+        EXPECT_EQ(session.row_text(1), padded("Cmd==> ", 80));
+        EXPECT_EQ(session.row_text(2), padded("------ ===== Top Line ============", 80));
+        EXPECT_EQ(session.row_text(3), padded("------ first line", 80));
+        // Every byte keeps its own cell: the control byte and the line-drawing
+        // byte show as their PC glyphs.
+        EXPECT_EQ(session.row_text(4), padded("------ second a\u263Ab\u2502c", 80 + 4));
+        EXPECT_EQ(session.row_text(5), padded("------ ===== Bottom Line =========", 80));
+        for (int row = 6; row < 24; ++row) EXPECT_EQ(session.row_text(row), blanks(80)) << row;
+        EXPECT_EQ(session.row_text(24), status_row(1, 2, 80));
+
+        expect_colours(session, 0, 0, 79, YELLOW, BLACK);
+        expect_colours(session, 1, 0, 6, YELLOW, BLACK);
+        expect_colours(session, 1, 7, 79, LRED, BLACK);
+        for (int row = 2; row <= 5; ++row) expect_colours(session, row, 0, 6, CYAN, BLACK);
+        expect_colours(session, 2, 7, 79, YELLOW, BLACK);
+        expect_colours(session, 3, 7, 79, LGREEN, BLACK);
+        expect_colours(session, 4, 7, 79, LGREEN, BLACK);
+        expect_colours(session, 5, 7, 79, YELLOW, BLACK);
+        expect_colours(session, 6, 0, 79, BLACK, BLACK);
+        expect_colours(session, 24, 0, 79, YELLOW, BLACK);
+        EXPECT_EQ(session.cell(0, 0).direct, *colourTerm != 0);
+
+        EXPECT_TRUE(session.alternate_screen());
+        EXPECT_TRUE(session.cursor_visible());
+        EXPECT_EQ(session.cursor_row(), 1);
+        EXPECT_EQ(session.cursor_column(), 7);
+        EXPECT_EQ(session.cursor_shape(), SHAPE_UNDERLINE);  // overtype
+    }
+}
+
+TEST(Terminal, WithNoColorThePanelHasNoColours) {
+    PtySession session;
+    RunOptions options;
+    options.environment = {{"NO_COLOR", "1"}, {"COLORTERM", "truecolor"}};
+    ASSERT_TRUE(start_on_small_file(session, options)) << session.screen_text();
+    EXPECT_EQ(session.row_text(0), "EDIT:  a.txt " + dashes(80 - 13));
+    EXPECT_EQ(session.row_text(3), padded("------ first line", 80));
+    // The monochrome defaults are light grey on black: the terminal's own
+    // colours, plain.
+    for (int row = 0; row < 25; ++row) {
+        for (int column = 0; column < 80; ++column) {
+            const ScreenCell cell = session.cell(column, row);
+            ASSERT_EQ(cell.foreground, TERMINAL_DEFAULT) << row << "," << column;
+            ASSERT_EQ(cell.background, TERMINAL_DEFAULT) << row << "," << column;
+            ASSERT_FALSE(cell.bold || cell.reverse) << row << "," << column;
+        }
+    }
+}
+
+TEST(Terminal, AnEndingSignalGivesTheTerminalBack) {
+    for (int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(signal);
+        PtySession session;
+        ASSERT_TRUE(start_on_small_file(session)) << session.screen_text();
+        session.send_signal(signal);
+        ASSERT_TRUE(session.wait_for_exit());
+        EXPECT_EQ(session.exit_signal(), signal);
+        EXPECT_FALSE(session.alternate_screen());
+        EXPECT_EQ(session.screen_text(), blank_screen(80, 25));
+        EXPECT_EQ(session.cursor_row(), 0);
+        EXPECT_EQ(session.cursor_column(), 0);
+        EXPECT_TRUE(session.cursor_visible());
+        EXPECT_EQ(session.cursor_shape(), SHAPE_BLOCK);  // the terminal's own
+        const struct termios now = session.current_modes();
+        EXPECT_EQ(now.c_lflag, session.initial_modes().c_lflag);
+        EXPECT_EQ(now.c_iflag, session.initial_modes().c_iflag);
+        EXPECT_EQ(now.c_oflag, session.initial_modes().c_oflag);
+    }
+}
+
+TEST(Terminal, ResizingRedrawsThePanelAtTheNewSize) {
+    PtySession session;
+    ASSERT_TRUE(start_on_small_file(session)) << session.screen_text();
+    session.resize(100, 30);
+    ASSERT_TRUE(session.wait_until([&] { return session.row_text(29).find(":TLines") != std::string::npos; }))
+        << session.screen_text();
+    session.settle(50);
+    EXPECT_EQ(session.row_text(0), "EDIT:  a.txt " + dashes(100 - 13));
+    EXPECT_EQ(session.row_text(3), padded("------ first line", 100));
+    EXPECT_EQ(session.row_text(24), blanks(100));
+    EXPECT_EQ(session.row_text(29), status_row(1, 2, 100));
+    expect_colours(session, 0, 0, 99, YELLOW, BLACK);
+
+    session.resize(60, 12);
+    ASSERT_TRUE(session.wait_until([&] { return session.row_text(11).find(":TLines") != std::string::npos; }))
+        << session.screen_text();
+    session.settle(50);
+    EXPECT_EQ(session.row_text(0), "EDIT:  a.txt " + dashes(60 - 13));
+    EXPECT_EQ(session.row_text(11), status_row(1, 2, 60));
+}
+
+TEST(Terminal, AStartUpFailureIsReportedOnTheMainScreen) {
+    PtySession session;
+    ASSERT_TRUE(session.start({"-P", "/no/such/dir", "x"}));
+    ASSERT_TRUE(session.wait_for_exit());
+    EXPECT_EQ(session.exit_code(), 1);
+    EXPECT_FALSE(session.alternate_screen());
+    const std::string report =
+        "\r\n\r\nParm -d : Directory Path Not Found\r\nWhile Processing : 'Start_Up_Procedure'\r\n"
+        "Program Terminated!\r\n\r\n";
+    ASSERT_GE(session.output().size(), report.size());
+    EXPECT_EQ(session.output().substr(session.output().size() - report.size()), report);
+    EXPECT_EQ(session.row_text(2), padded("Parm -d : Directory Path Not Found", 80));
+    EXPECT_EQ(session.row_text(3), padded("While Processing : 'Start_Up_Procedure'", 80));
+    EXPECT_EQ(session.row_text(4), padded("Program Terminated!", 80));
+    EXPECT_EQ(session.current_modes().c_lflag, session.initial_modes().c_lflag);
+}
+
+TEST(Terminal, UnusableDisplayTypesAreRefused) {
+    const struct {
+        const char* term;
+        const char* report;
+    } cases[] = {
+        {"dumb", "\r\nSorry. This display type not supported!\r\n"},
+        {"pled-no-such-terminal",
+         "\r\nThe display type/mode cannot be determined!\r\n\r\nSorry. This display type not supported!\r\n"},
+        {"", "\r\nThe display type/mode cannot be determined!\r\n\r\nSorry. This display type not supported!\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.term);
+        PtySession session;
+        session.write_file("a.txt", kSmallFile);
+        RunOptions options;
+        options.term = c.term;
+        ASSERT_TRUE(session.start({"a.txt"}, options));
+        ASSERT_TRUE(session.wait_for_exit());
+        EXPECT_EQ(session.exit_code(), 1);
+        EXPECT_EQ(session.output(), c.report);
+        EXPECT_EQ(session.current_modes().c_lflag, session.initial_modes().c_lflag);
+    }
+}
+
+TEST(Terminal, WithoutATerminalTheWindowCannotOpen) {
+    const PlainRun run = run_without_terminal({"a.txt"});
+    EXPECT_EQ(run.exitCode, 8);
+    EXPECT_EQ(run.output, "[001] Unable to open window for editor!\n");
+}
+
+}  // namespace
+}  // namespace pled::e2e

@@ -1,0 +1,105 @@
+#include "platform/posix/draw.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "platform/posix/terminfo.h"
+
+namespace pled {
+namespace {
+
+// The drawing of an xterm-256color terminal of 6 x 3 cells, first update done.
+class DrawTest : public testing::Test {
+protected:
+    void open(ColourDepth depth) {
+        ASSERT_EQ(terminfo_load("xterm-256color", STDOUT_FILENO), TERMINFO_LOADED);
+        ASSERT_TRUE(draw_open(6, 3, depth));
+        std::string first;
+        draw_update(first);
+        EXPECT_NE(first.find("\x1b[H\x1b[2J"), std::string::npos);  // starts from a cleared screen
+    }
+    std::string update() {
+        std::string out;
+        draw_update(out);
+        return out;
+    }
+    void TearDown() override {
+        draw_close();
+        terminfo_unload();
+    }
+};
+
+TEST_F(DrawTest, AttributesBecomeTheColoursOfEachDepth) {
+    const struct {
+        ColourDepth depth;
+        uint8_t attribute;
+        const char* sequence;
+    } cases[] = {
+        {DEPTH_16, 0x0E, "\x1b(B\x1b[m\x1b[93m\x1b[40m"},     // yellow on black
+        {DEPTH_16, 0x1A, "\x1b(B\x1b[m\x1b[92m\x1b[44m"},     // light green on blue
+        {DEPTH_16, 0x63, "\x1b(B\x1b[m\x1b[36m\x1b[43m"},     // cyan on brown
+        {DEPTH_8, 0x0E, "\x1b(B\x1b[m\x1b[1m\x1b[33m\x1b[40m"},
+        {DEPTH_8, 0xC1, "\x1b(B\x1b[m\x1b[34m\x1b[41m"},       // a bright background loses its brightness
+        {DEPTH_DIRECT, 0x0E, "\x1b(B\x1b[m\x1b[38;2;255;255;80m\x1b[48;2;0;0;0m"},
+        {DEPTH_DIRECT, 0x16, "\x1b(B\x1b[m\x1b[38;2;168;80;0m\x1b[48;2;0;0;168m"},
+        {DEPTH_NONE, 0x70, "\x1b(B\x1b[m\x1b[7mx"},           // highlight: reverse video
+        {DEPTH_NONE, 0x08, "\x1b(B\x1b[m\x1b[1mx"},           // monochrome highlight: bold
+        {DEPTH_NONE, 0x07, "\x1b(B\x1b[mx"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.depth) << " " << int(c.attribute));
+        open(c.depth);
+        draw_cells(1, 1, "x", 1, c.attribute);
+        const std::string out = update();
+        EXPECT_NE(out.find(std::string(c.sequence)), std::string::npos) << testing::PrintToString(out);
+        TearDown();
+    }
+}
+
+TEST_F(DrawTest, OnlyChangedCellsAreSentAndTheCursorShowsItsShape) {
+    open(DEPTH_16);
+    draw_cells(0, 0, "abc", 3, 0x0A);
+    draw_place_cursor(2, 1, false);
+    std::string out = update();
+    EXPECT_NE(out.find("abc"), std::string::npos);
+    EXPECT_NE(out.find("\x1b[2;3H"), std::string::npos);
+    EXPECT_NE(out.find("\x1b[3 q"), std::string::npos);  // overtype: underline
+
+    draw_cells(0, 0, "abc", 3, 0x0A);
+    EXPECT_EQ(update(), "");
+
+    draw_cells(1, 0, "Z", 1, 0x0A);
+    draw_place_cursor(2, 1, true);
+    out = update();
+    EXPECT_NE(out.find("\x1b[1;2H"), std::string::npos);
+    EXPECT_NE(out.find('Z'), std::string::npos);
+    EXPECT_EQ(out.find('a'), std::string::npos);
+    EXPECT_NE(out.find("\x1b[1 q"), std::string::npos);  // insert: block
+
+    // A row never wraps into the next one, and writes off the screen are dropped.
+    draw_cells(4, 2, "wxyz", 4, 0x0A);
+    draw_cells(0, 3, "gone", 4, 0x0A);
+    draw_cells(-2, 1, "..q", 3, 0x0A);
+    out = update();
+    EXPECT_NE(out.find("wx"), std::string::npos);
+    EXPECT_EQ(out.find('y'), std::string::npos);
+    EXPECT_EQ(out.find("gone"), std::string::npos);
+    EXPECT_NE(out.find("\x1b[2;1H"), std::string::npos);
+    EXPECT_EQ(out.find(".."), std::string::npos);
+}
+
+TEST_F(DrawTest, ClearingInTheStartColoursUsesTheTerminalsOwn) {
+    open(DEPTH_16);
+    draw_cells(0, 0, "abc", 3, 0x0A);
+    update();
+    draw_clear(TERMINAL_COLOURS);
+    const std::string out = update();
+    EXPECT_EQ(out.find("\x1b(B\x1b[m\x1b[H\x1b[2J"), 0u) << testing::PrintToString(out);
+    EXPECT_EQ(out.find("abc"), std::string::npos);
+    EXPECT_EQ(update(), "");
+}
+
+}  // namespace
+}  // namespace pled

@@ -1,0 +1,222 @@
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace pled {
+namespace {
+
+class FilesTest : public testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/pled-files-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder = pattern;
+        chmod(folder.c_str(), 0755);
+    }
+    void TearDown() override {
+        clear_file_faults();
+        std::string command = "rm -rf '" + folder + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+    }
+    std::string path(const std::string& name) const { return folder + "/" + name; }
+    void make_file(const std::string& name, const std::string& content, mode_t mode = 0644) const {
+        std::ofstream(path(name), std::ios::binary) << content;
+        chmod(path(name).c_str(), mode);
+    }
+    std::string read_whole(const std::string& name) const {
+        std::ifstream in(path(name), std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    std::string folder;
+};
+
+TEST_F(FilesTest, StatusTellsKindsHiddenNamesAndSizes) {
+    make_file("plain.txt", "hello");
+    make_file(".profile", "");
+    ASSERT_EQ(mkdir(path("sub").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(path(".hidden-dir").c_str(), 0755), 0);
+    ASSERT_EQ(mkfifo(path("pipe").c_str(), 0644), 0);
+    ASSERT_EQ(symlink("plain.txt", path("link").c_str()), 0);
+    ASSERT_EQ(symlink("nowhere", path("dangling").c_str()), 0);
+
+    const struct {
+        std::string name;
+        FileKind kind;
+        bool hidden;
+    } cases[] = {
+        {path("plain.txt"), KIND_REGULAR, false},
+        {path(".profile"), KIND_REGULAR, true},
+        {path("sub"), KIND_DIRECTORY, false},
+        {path(".hidden-dir") + "/", KIND_DIRECTORY, true},
+        {path("pipe"), KIND_OTHER, false},
+        {"/dev/null", KIND_OTHER, false},
+        {path("link"), KIND_REGULAR, false},
+        {path("dangling"), KIND_OTHER, false},
+        {path("missing"), KIND_MISSING, false},
+        {folder + "/.", KIND_DIRECTORY, false},
+        {folder + "/sub/..", KIND_DIRECTORY, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FileStatus status = file_status(c.name.c_str());
+        EXPECT_EQ(status.kind, c.kind);
+        EXPECT_EQ(status.hidden, c.hidden);
+    }
+    const FileStatus plain = file_status(path("plain.txt").c_str());
+    EXPECT_EQ(plain.size, 5u);
+    EXPECT_EQ(plain.permissions, 0644u);
+    EXPECT_GT(plain.modified, 1600000000);
+}
+
+// Whether a user other than the owner (root can write anything) may write.
+bool read_only_for_someone_else(const std::string& name) {
+    const pid_t child = fork();
+    if (child == 0) {
+        if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+        _exit(file_status(name.c_str()).readOnly ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(FilesTest, ReadOnlyMeansTheUserMayNotWrite) {
+    make_file("locked", "x", 0444);
+    make_file("open-to-all", "x", 0666);
+    if (getuid() != 0) {
+        EXPECT_TRUE(file_status(path("locked").c_str()).readOnly);
+        EXPECT_FALSE(file_status(path("open-to-all").c_str()).readOnly);
+    }
+    EXPECT_TRUE(read_only_for_someone_else(path("locked")));
+    EXPECT_FALSE(read_only_for_someone_else(path("open-to-all")));
+    ASSERT_EQ(file_set_permissions(path("locked").c_str(), 0666), 0);
+    EXPECT_FALSE(read_only_for_someone_else(path("locked")));
+}
+
+TEST_F(FilesTest, CreateWriteReadRenameDelete) {
+    const std::string name = path("new.txt");
+    FileHandle out = file_create(name.c_str(), 0600);
+    ASSERT_NE(out, NO_FILE);
+    EXPECT_EQ(file_write(out, "line one\r\n", 10), 0);
+    EXPECT_EQ(file_sync(out), 0);
+    EXPECT_EQ(file_close(out), 0);
+    EXPECT_EQ(file_status(name.c_str()).permissions, 0600u);
+
+    // Creating again empties the file.
+    out = file_create(name.c_str(), 0600);
+    ASSERT_NE(out, NO_FILE);
+    EXPECT_EQ(file_write(out, "abc", 3), 0);
+    EXPECT_EQ(file_close(out), 0);
+
+    FileHandle in = file_open_read(name.c_str());
+    ASSERT_NE(in, NO_FILE);
+    char buffer[16] = {};
+    EXPECT_EQ(file_read(in, buffer, sizeof buffer), 3);
+    EXPECT_EQ(std::string(buffer, 3), "abc");
+    EXPECT_EQ(file_read(in, buffer, sizeof buffer), 0);
+    EXPECT_EQ(file_close(in), 0);
+    // A handle of the editor is not passed on to the programs it starts.
+    in = file_open_read(name.c_str());
+    EXPECT_TRUE(fcntl(in, F_GETFD) & FD_CLOEXEC);
+    file_close(in);
+
+    EXPECT_EQ(file_rename(name.c_str(), path("renamed.txt").c_str()), 0);
+    EXPECT_EQ(file_status(name.c_str()).kind, KIND_MISSING);
+    EXPECT_EQ(read_whole("renamed.txt"), "abc");
+    EXPECT_EQ(file_delete(path("renamed.txt").c_str()), 0);
+    EXPECT_EQ(file_delete(path("renamed.txt").c_str()), -1);
+    EXPECT_EQ(file_open_read(path("renamed.txt").c_str()), NO_FILE);
+    EXPECT_EQ(file_create(path("no/such/dir").c_str(), 0644), NO_FILE);
+}
+
+TEST_F(FilesTest, AnInjectedFaultFailsTheNthCallOnly) {
+    make_file("data", "0123456789");
+    const std::string name = path("data");
+
+    inject_file_fault(FAULT_OPEN_READ, 2);
+    FileHandle first = file_open_read(name.c_str());
+    EXPECT_NE(first, NO_FILE);
+    EXPECT_EQ(file_open_read(name.c_str()), NO_FILE);
+    FileHandle third = file_open_read(name.c_str());
+    EXPECT_NE(third, NO_FILE);
+
+    char buffer[4];
+    inject_file_fault(FAULT_READ, 1);
+    EXPECT_EQ(file_read(first, buffer, sizeof buffer), -1);
+    EXPECT_EQ(file_read(first, buffer, sizeof buffer), 4);
+
+    inject_file_fault(FAULT_CLOSE, 1);
+    EXPECT_EQ(file_close(first), -1);
+    EXPECT_EQ(fcntl(first, F_GETFD), -1);  // given back all the same
+    EXPECT_EQ(file_close(third), 0);
+
+    inject_file_fault(FAULT_CREATE, 1);
+    EXPECT_EQ(file_create(path("out").c_str(), 0644), NO_FILE);
+    EXPECT_EQ(file_status(path("out").c_str()).kind, KIND_MISSING);
+    FileHandle out = file_create(path("out").c_str(), 0644);
+    ASSERT_NE(out, NO_FILE);
+    inject_file_fault(FAULT_WRITE, 2);
+    EXPECT_EQ(file_write(out, "ab", 2), 0);
+    EXPECT_EQ(file_write(out, "cd", 2), -1);
+    inject_file_fault(FAULT_SYNC, 1);
+    EXPECT_EQ(file_sync(out), -1);
+    file_close(out);
+    EXPECT_EQ(read_whole("out"), "ab");
+
+    inject_file_fault(FAULT_RENAME, 1);
+    EXPECT_EQ(file_rename(path("out").c_str(), path("moved").c_str()), -1);
+    EXPECT_EQ(read_whole("out"), "ab");
+
+    inject_file_fault(FAULT_RENAME, 1);
+    clear_file_faults();
+    EXPECT_EQ(file_rename(path("out").c_str(), path("moved").c_str()), 0);
+}
+
+TEST_F(FilesTest, LinksResolveToTheirTargetAndOtherNamesToThemselves) {
+    make_file("target.txt", "x");
+    ASSERT_EQ(symlink("target.txt", path("link").c_str()), 0);
+    ASSERT_EQ(symlink("link", path("link2").c_str()), 0);
+    char resolved[PATH_MAX];
+    char real[PATH_MAX];
+    ASSERT_NE(realpath(path("target.txt").c_str(), real), nullptr);
+    ASSERT_EQ(resolve_link(path("link2").c_str(), resolved, sizeof resolved), 0);
+    EXPECT_STREQ(resolved, real);
+    ASSERT_EQ(resolve_link("relative/name.txt", resolved, sizeof resolved), 0);
+    EXPECT_STREQ(resolved, "relative/name.txt");
+    EXPECT_EQ(resolve_link(path("link").c_str(), resolved, 4), -1);  // does not fit
+}
+
+TEST_F(FilesTest, WorkingDirectoryAndEnvironment) {
+    char before[PATH_MAX];
+    ASSERT_EQ(working_directory(before, sizeof before), 0);
+    ASSERT_EQ(change_directory(folder.c_str()), 0);
+    char now[PATH_MAX];
+    ASSERT_EQ(working_directory(now, sizeof now), 0);
+    char real[PATH_MAX];
+    ASSERT_NE(realpath(folder.c_str(), real), nullptr);
+    EXPECT_STREQ(now, real);
+    EXPECT_EQ(working_directory(now, 2), -1);
+    EXPECT_EQ(change_directory(path("missing").c_str()), -1);
+    ASSERT_EQ(change_directory(before), 0);
+
+    setenv("PLED_TEST_VALUE", "42", 1);
+    EXPECT_STREQ(environment_value("PLED_TEST_VALUE"), "42");
+    unsetenv("PLED_TEST_VALUE");
+    EXPECT_EQ(environment_value("PLED_TEST_VALUE"), nullptr);
+}
+
+}  // namespace
+}  // namespace pled

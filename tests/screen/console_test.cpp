@@ -1,0 +1,106 @@
+// The console operations: geometry, cursor sizes, cells and their colours,
+// the end of the program and a change of size.
+#include <gtest/gtest.h>
+
+#include "screen/console.h"
+#include "screen/panel.h"
+#include "screen_support.h"
+
+namespace pled::test {
+namespace {
+
+TEST(Console, GeometryAndCursorSizesFollowTheConsole) {
+    struct Case {
+        int columns, rows;
+        int textWidth, lastRow, normalCursor;
+    } cases[] = {
+        {80, 25, 73, 24, 15},
+        {80, 50, 73, 49, 25},
+        {132, 41, 125, 40, 25},
+        {100, 40, 93, 39, 15},
+    };
+    fixture("abc\n");
+    for (const Case& c : cases) {
+        EditorDriver ed{{"fixture.txt"}, ConsoleSetup{c.columns, c.rows}};
+        EXPECT_EQ(ed.state().screenWidth, c.columns);
+        EXPECT_EQ(ed.state().textWidth, c.textWidth);
+        EXPECT_EQ(ed.state().lastRow, c.lastRow);
+        EXPECT_EQ(ed.state().normalCursorSize, c.normalCursor);
+        EXPECT_EQ(ed.state().insertCursorSize, 50);
+        place_cursor(3, 4, false);
+        EXPECT_EQ(ed.cursor_size(), c.normalCursor);
+        place_cursor(3, 4, true);
+        EXPECT_EQ(ed.cursor_size(), 50);
+    }
+}
+
+TEST(Console, CellsTakeTheColoursOfTheirElementsAndNeverWrap) {
+    EditorDriver ed{{fixture("abc\n")}};
+    ed.state().colourValues[TRIMFG] = 14;
+    ed.state().colourValues[TRIMBG] = 1;
+    EXPECT_EQ(cell_attribute(TRIMFG, TRIMBG), 1 * 16 + 14);
+    write_cells(77, 10, "abcdef", 6, TRIMFG, TRIMBG);
+    EXPECT_EQ(ed.screen_row(10).substr(77), "abc");
+    EXPECT_EQ(ed.attribute(79, 10), 0x1E);
+    EXPECT_EQ(ed.screen_row(11)[0], ' ');
+    write_cells(-2, 12, "wxyz", 4, TRIMFG, TRIMBG);
+    EXPECT_EQ(ed.screen_row(12).substr(0, 3), "yz ");
+    write_cells(0, 25, "off", 3, TRIMFG, TRIMBG);  // below the last row: nothing
+}
+
+TEST(Console, EndLeavesABlankScreenInTheColoursOfTheStart) {
+    {
+        EditorDriver ed{{fixture("abc\n")}, ConsoleSetup{80, 50, false, 0x1F}};
+        ASSERT_TRUE(ed.running());
+        EXPECT_NE(ed.screen_row(2), padded(""));
+    }
+    const RecordingConsole& console = recording_console();
+    EXPECT_TRUE(console.wasClosed);
+    for (int row = 0; row < 50; ++row) {
+        EXPECT_EQ(console.row_text(row), padded("")) << row;
+        EXPECT_EQ(console.attribute_at(0, row), 0x1F) << row;
+        EXPECT_EQ(console.attribute_at(79, row), 0x1F) << row;
+    }
+    EXPECT_EQ(console.cursorColumn, 0);
+    EXPECT_EQ(console.cursorRow, 0);
+    EXPECT_EQ(console.cursorSize, 25);
+}
+
+TEST(Console, ResizeRedrawsAtTheNewSizeWithTheCursorInView) {
+    std::string content;
+    for (int i = 1; i <= 60; ++i) content += std::string(90, 'a' + i % 26) + "\n";
+    EditorDriver ed{{fixture(content)}, ConsoleSetup{120, 50}};
+    RingItem* item = ed.item();
+    view_from_top();
+    item->cursorLine = line_at(40);
+    item->cursorRow = 42;
+    item->cursorColumn = 70;
+    item->cursorX = 77;
+    redraw_all();
+    ASSERT_EQ(item->cursorRow, 42);
+
+    ed.resize(40, 25);
+    EXPECT_EQ(ed.state().screenWidth, 40);
+    EXPECT_EQ(ed.state().textWidth, 33);
+    EXPECT_EQ(ed.state().lastRow, 24);
+    EXPECT_EQ(ed.state().normalCursorSize, 15);
+    // The line comes to the third text row, the column to the fourth from the right.
+    EXPECT_EQ(item->firstShown, line_at(38));
+    EXPECT_EQ(item->cursorRow, 4);
+    EXPECT_EQ(item->columnOffset, 70 - 33 + 4);
+    EXPECT_EQ(item->cursorX, 70 - 41 + 7);
+    EXPECT_EQ(ed.cursor_column(), 36);
+    EXPECT_EQ(ed.cursor_row(), 4);
+    EXPECT_EQ(ed.screen_row(0), "EDIT:  fixture.txt ---------------------");
+    EXPECT_EQ(ed.screen_row(24).substr(17, 11), "  71:CsrCol");
+    EXPECT_EQ(ed.screen_row(4), "------ " + std::string(33, 'a' + 40 % 26));
+
+    ed.resize(100, 30);
+    EXPECT_EQ(ed.state().lastRow, 29);
+    EXPECT_EQ(ed.screen_row(0).size(), 100u);
+    EXPECT_EQ(ed.screen_row(0).back(), '-');
+    EXPECT_EQ(ed.screen_row(29).substr(21, 7), ":CsrCol");
+}
+
+}  // namespace
+}  // namespace pled::test

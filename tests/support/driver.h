@@ -1,0 +1,85 @@
+#pragma once
+// Drives the real editor on the recording console, as a user would: start it
+// with arguments in a temporary folder, feed key events through the real input
+// loop, and read back the panel, the message, the exit code and the files.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/state.h"
+#include "support/recording_console.h"
+
+namespace pled::test {
+
+// The temporary folder of the running test (made on first use, removed when the
+// test ends). Names given to fixture() and the driver's file helpers are
+// relative to it.
+const std::string& test_folder();
+
+// Writes a file into the test folder and returns its name ("fixture.txt" unless
+// a name is given).
+std::string fixture(std::string_view content, std::string name = "fixture.txt");
+
+struct ConsoleSetup {
+    int columns = 80;
+    int rows = 25;
+    bool monochrome = false;
+    uint8_t startAttribute = 0x07;
+    int openResult = 0;
+};
+
+class EditorDriver {
+public:
+    explicit EditorDriver(std::vector<std::string> args = {}, ConsoleSetup console = {});
+    ~EditorDriver();
+    EditorDriver(const EditorDriver&) = delete;
+    EditorDriver& operator=(const EditorDriver&) = delete;
+
+    // Input: each call queues events and runs the input loop until the queue is
+    // empty (or the program ends); then the panel is redrawn if it is due.
+    void press(uint16_t virtualKey, uint32_t modifiers = 0, char character = 0);
+    void release(uint16_t virtualKey, uint32_t modifiers = 0);
+    void type(std::string_view text);       // printable characters as key presses
+    void send(const InputEvent& event);     // any event
+    void resize(int columns, int rows);
+
+    // State of the program.
+    bool running() const { return exitCode_ < 0; }
+    int exit_code() const { return exitCode_; }  // -1 while running
+
+    // The panel.
+    std::string screen_row(int row) const;
+    uint8_t attribute(int column, int row) const;
+    int cursor_column() const;
+    int cursor_row() const;
+    int cursor_size() const;
+    int beeps() const;
+    RecordingConsole& console() const;
+
+    // The editor.
+    EditorState& state() const { return editor; }
+    RingItem* item() const { return editor.currentItem; }
+    MessageId message() const { return editor.messageId; }
+    // Text of the nth text line (1-based) of the current item, "<none>" past the end.
+    std::string text_of_line(int n) const;
+    int line_count() const;
+
+    // Files in the test folder.
+    std::string read_file(const std::string& name) const;
+    bool file_exists(const std::string& name) const;
+
+private:
+    void run_queue();
+    int exitCode_ = -1;
+    std::string startFolder_;
+};
+
+// Key event helpers.
+InputEvent key_down(uint16_t virtualKey, uint32_t modifiers = 0, char character = 0);
+InputEvent key_up(uint16_t virtualKey, uint32_t modifiers = 0);
+// The key press that types one printable character on a PC keyboard.
+InputEvent char_key(char character);
+
+}  // namespace pled::test

@@ -1,0 +1,124 @@
+// The platform console of the test program: cells in memory, events from a queue.
+#include "support/recording_console.h"
+
+#include <algorithm>
+
+namespace pled::test {
+
+void RecordingConsole::reset() { *this = RecordingConsole{}; }
+
+std::string RecordingConsole::row_text(int row) const {
+    std::string text;
+    if (row < 0 || row >= rows || cells.empty()) return text;
+    for (int column = 0; column < columns; ++column) text += cells[row * columns + column].character;
+    return text;
+}
+
+uint8_t RecordingConsole::attribute_at(int column, int row) const {
+    if (row < 0 || row >= rows || column < 0 || column >= columns || cells.empty()) return 0;
+    return cells[row * columns + column].attribute;
+}
+
+char RecordingConsole::character_at(int column, int row) const {
+    if (row < 0 || row >= rows || column < 0 || column >= columns || cells.empty()) return 0;
+    return cells[row * columns + column].character;
+}
+
+RecordingConsole& recording_console() {
+    static RecordingConsole console;
+    return console;
+}
+
+}  // namespace pled::test
+
+namespace pled {
+
+using test::recording_console;
+
+int console_open(ConsoleInfo& info) {
+    auto& console = recording_console();
+    if (console.openResult) return console.openResult;
+    console.isOpen = true;
+    console.cells.assign(static_cast<size_t>(console.columns * console.rows),
+                         test::Cell{' ', console.startAttribute});
+    info.columns = console.columns;
+    info.rows = console.rows;
+    info.startAttribute = console.startAttribute;
+    info.monochrome = console.monochrome;
+    return 0;
+}
+
+void console_write(int column, int row, const char* chars, int length, uint8_t attribute) {
+    auto& console = recording_console();
+    if (row < 0 || row >= console.rows || console.cells.empty()) return;
+    for (int i = 0; i < length; ++i) {
+        int x = column + i;
+        if (x < 0) continue;
+        if (x >= console.columns) break;  // never wraps to the next row
+        console.cells[row * console.columns + x] = test::Cell{chars[i], attribute};
+        ++console.cellsWritten;
+    }
+}
+
+void console_place_cursor(int column, int row, int sizePercent) {
+    auto& console = recording_console();
+    console.cursorColumn = column;
+    console.cursorRow = row;
+    console.cursorSize = sizePercent;
+}
+
+void console_clear(uint8_t attribute) {
+    auto& console = recording_console();
+    std::fill(console.cells.begin(), console.cells.end(), test::Cell{' ', attribute});
+}
+
+void console_flush() {}
+
+void console_close() {
+    auto& console = recording_console();
+    console.isOpen = false;
+    console.wasClosed = true;
+}
+
+void console_beep() { ++recording_console().beeps; }
+
+InputEvent console_read_event() {
+    auto& console = recording_console();
+    if (console.events.empty()) return InputEvent{};
+    InputEvent event = console.events.front();
+    console.events.pop_front();
+    if (event.kind == EVENT_RESIZE) {
+        console.columns = event.columns;
+        console.rows = event.rows;
+        console.cells.assign(static_cast<size_t>(console.columns * console.rows),
+                             test::Cell{' ', console.startAttribute});
+    }
+    if (event.kind == EVENT_PASTE) {
+        console.pasteText.assign(event.text ? event.text : "", static_cast<size_t>(event.length));
+        event.text = console.pasteText.c_str();
+    }
+    return event;
+}
+
+char console_key_character(uint16_t virtualKey) {
+    if (virtualKey >= VK_A && virtualKey <= VK_Z) return static_cast<char>('a' + (virtualKey - VK_A));
+    if (virtualKey >= VK_0 && virtualKey <= VK_9) return static_cast<char>('0' + (virtualKey - VK_0));
+    switch (virtualKey) {
+        case VK_SPACE: return ' ';
+        case VK_OEM_1: return ';';
+        case VK_OEM_PLUS: return '=';
+        case VK_OEM_COMMA: return ',';
+        case VK_OEM_MINUS: return '-';
+        case VK_OEM_PERIOD: return '.';
+        case VK_OEM_2: return '/';
+        case VK_OEM_3: return '`';
+        case VK_OEM_4: return '[';
+        case VK_OEM_5: return '\\';
+        case VK_OEM_6: return ']';
+        case VK_OEM_7: return '\'';
+        case VK_OEM_102: return '\\';
+        default: return 0;
+    }
+}
+
+}  // namespace pled

@@ -1,0 +1,48 @@
+#pragma once
+// A console of cells for the tests: what the editor writes is kept cell by
+// cell with its attribute; input events come from a queue.
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+
+namespace pled::test {
+
+struct Cell {
+    char character = ' ';
+    uint8_t attribute = 0x07;
+};
+
+struct RecordingConsole {
+    // How the console presents itself when opened.
+    int columns = 80;
+    int rows = 25;
+    uint8_t startAttribute = 0x07;
+    bool monochrome = false;
+    int openResult = 0;            // nonzero: console_open fails with this exit code
+
+    // What the editor did with it.
+    bool isOpen = false;
+    bool wasClosed = false;
+    std::vector<Cell> cells;
+    int cursorColumn = 0;
+    int cursorRow = 0;
+    int cursorSize = 0;
+    int beeps = 0;
+    long cellsWritten = 0;
+    std::deque<InputEvent> events;
+    std::string pasteText;         // keeps the text of the paste event being read
+
+    void reset();                  // back to an unopened 80x25 colour console
+    std::string row_text(int row) const;
+    uint8_t attribute_at(int column, int row) const;
+    char character_at(int column, int row) const;
+};
+
+// The console the editor sees in the test program.
+RecordingConsole& recording_console();
+
+}  // namespace pled::test

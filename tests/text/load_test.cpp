@@ -1,0 +1,420 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/helpers.h"
+#include "platform/files.h"
+#include "support/driver.h"
+#include "text/lines.h"
+#include "text/load.h"
+#include "text_checks.h"
+
+namespace pled::test {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+struct Loaded {
+    MessageId result;
+    MessageId message;
+    Lines lines;
+    uint8_t itemFlags;
+    uint8_t lineEnds;
+};
+
+// Opens `bytes` as a new item of a running editor, takes down what the load
+// gave, and closes the item again.
+Loaded load(const std::string& bytes, bool editMode = true) {
+    fixture(bytes, "case.txt");
+    RingItem* before = editor.currentItem;
+    Loaded loaded{};
+    loaded.result = open_item("case.txt", editMode, false);
+    loaded.message = editor.messageId;
+    RingItem* item = editor.currentItem;
+    EXPECT_NE(item, before);
+    if (item == before) return loaded;
+    expect_sound_list(item);
+    loaded.lines = text_lines(item);
+    loaded.itemFlags = item->itemFlags;
+    loaded.lineEnds = item->lineEnds;
+    close_item(CLOSE_PLAIN);
+    EXPECT_EQ(editor.currentItem, before);
+    return loaded;
+}
+
+std::string repeat(const std::string& piece, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) text += piece;
+    return text;
+}
+
+struct LoadCase {
+    const char* name;
+    std::string bytes;
+    Lines lines;
+    MessageId message;
+};
+
+void expect_cases(const std::vector<LoadCase>& cases, std::initializer_list<size_t> readSizes) {
+    for (size_t readSize : readSizes) {
+        ReadSize reads{readSize};
+        for (const LoadCase& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", reads of " + std::to_string(readSize));
+            const Loaded loaded = load(c.bytes);
+            EXPECT_EQ(loaded.lines, c.lines);
+            EXPECT_EQ(loaded.message, c.message);
+        }
+    }
+}
+
+TEST(Loading, LineEndsAndSpecialBytes) {
+    EditorDriver ed{{fixture("base\n", "base.txt")}};
+    const std::vector<LoadCase> cases = {
+        {"empty file", "", {}, MSG_NONE},
+        {"LF", "a\nb\n", {"a", "b"}, MSG_NONE},
+        {"CR LF", "a\r\nb\r\n", {"a", "b"}, MSG_NONE},
+        {"LF CR", "a\n\rb", {"a", "b"}, MSG_NONE},
+        {"CR alone", "a\rb\r", {"a", "b"}, MSG_NONE},
+        {"CR CR", "a\r\rb", {"a", "", "b"}, MSG_NONE},
+        {"LF LF", "a\n\nb\n", {"a", "", "b"}, MSG_NONE},
+        {"CR LF CR LF", "a\r\n\r\nb", {"a", "", "b"}, MSG_NONE},
+        {"trailing blanks cut at a line end", "ab  \ncd \r\n", {"ab", "cd"}, MSG_NONE},
+        {"last line keeps its blanks", "ab\ncd  ", {"ab", "cd  "}, MSG_NONE},
+        {"Ctrl-Z after CR LF is a line", "a\r\n\x1a", {"a", "\x1a"}, MSG_NONE},
+        {"Ctrl-Z begins the next line", "ab\x1a" "cd\n", {"ab", "\x1a" "cd"}, MSG_NONE},
+        {"Ctrl-Z at a line start ends nothing", "\x1a\x1a\n", {"\x1a", "\x1a"}, MSG_NONE},
+        {"255 is a blank", "a\xff" "b\xff\xff\n", {"a b"}, MSG_NONE},
+        {"zero bytes", std::string("a\0b\n", 4), {"a.b"}, MSG_UNPRINTABLE_DATA},
+        {"other bytes stay", "\x01\x7f\x80\xfe\x1b\n", {"\x01\x7f\x80\xfe\x1b"}, MSG_NONE},
+        {"tabs are expanded", "\tx\nab\tc\n", {"        x", "ab      c"}, MSG_TABS_EXPANDED},
+        {"tabs with zero bytes stay", std::string("a\tb\0\n", 5), {"a\tb."}, MSG_UNPRINTABLE_DATA},
+        {"blank lines only", "  \n\t\n", {"", ""}, MSG_TABS_EXPANDED},
+    };
+    expect_cases(cases, {0, 1, 2, 7});
+}
+
+TEST(Loading, LongLinesAreCutAsIfReadALineBufferAtATime) {
+    EditorDriver ed{{fixture("base\n", "base.txt")}};
+    const std::string x8099(MAX_LINE, 'x');
+    const std::string letters(10000, 'q');
+    // Words of 7 letters and a blank: the first 8100 bytes end inside a word,
+    // so the line ends with the last word that ends before them.
+    const std::string words = repeat("abcdefg ", 1125);
+    const size_t lastWordEnd = 8100 / 8 * 8 - 1;
+    std::string wordsRest = words.substr(lastWordEnd + 1);
+    wordsRest.pop_back();
+    const std::vector<LoadCase> cases = {
+        {"10000 letters", letters, {letters.substr(0, 8099), letters.substr(8099)}, MSG_NONE},
+        {"10000 letters and a line end", letters + "\n", {letters.substr(0, 8099), letters.substr(8099)},
+         MSG_NONE},
+        {"8100 letters and a line end", std::string(8100, 'l') + "\n", {std::string(8099, 'l'), "l"},
+         MSG_NONE},
+        {"20000 letters", std::string(20000, 'z'),
+         {std::string(8099, 'z'), std::string(8099, 'z'), std::string(3802, 'z')}, MSG_NONE},
+        {"a long line after a short one", "abc\n" + letters,
+         {"abc", letters.substr(0, 8099), letters.substr(8099)}, MSG_NONE},
+        {"9000 with blanks", words + "\n", {words.substr(0, lastWordEnd), wordsRest}, MSG_NONE},
+        {"blanks at the start only", "   " + std::string(9000, 'b'),
+         {"   " + std::string(8096, 'b'), std::string(904, 'b')}, MSG_NONE},
+        {"8099 characters and a line end", x8099 + "\n" + "y\n", {x8099, "y"}, MSG_NONE},
+        {"CR LF split between chunks", x8099 + "\r\n" + "y\n", {x8099, "y"}, MSG_NONE},
+        {"LF CR split between chunks", x8099 + "\n\r" + "y", {x8099, "y"}, MSG_NONE},
+        {"CR CR split between chunks", x8099 + "\r\r" + "y", {x8099, "", "y"}, MSG_NONE},
+        {"a whole CR LF ends a chunk", std::string(8098, 'x') + "\r\n\ry",
+         {std::string(8098, 'x'), "", "y"}, MSG_NONE},
+    };
+    expect_cases(cases, {0, 1, 5, 8099, 8100, 8101, 16384});
+}
+
+// Loading as the rules say it, one line buffer at a time, for comparison with
+// the loader, which reads large blocks and works out where those reads end.
+struct Model {
+    Lines lines;
+    MessageId message = MSG_NONE;
+};
+
+Model load_by_chunks(std::string file, uint64_t limit) {
+    Model model;
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    const auto add = [&](const char* from, const char* to, bool cut) {
+        while (cut && to > from && blank(to[-1])) --to;
+        model.lines.emplace_back(from, to);
+    };
+    std::string buffer(LINE_BUFFER + 1, '\0');
+    size_t data = 0;
+    size_t filePos = 0;
+    uint64_t total = 0;
+    char pending = 0;
+    bool zero = false;
+    for (;;) {
+        const size_t want = LINE_BUFFER - data;
+        const size_t got = std::min(want, file.size() - filePos);
+        std::copy_n(file.begin() + static_cast<long>(filePos), got, buffer.begin() + static_cast<long>(data));
+        filePos += got;
+        const bool full = got == want;
+        if (full) total += got;
+        const size_t end = data + got;
+        buffer[end] = '\0';
+        char* b = buffer.data();
+        size_t lineStart = 0;
+        size_t i = data;
+        if (pending && got > 0 && (b[i] == '\r' || b[i] == '\n') && b[i] != pending) lineStart = ++i;
+        pending = 0;
+        for (; i < end; ++i) {
+            const unsigned char c = static_cast<unsigned char>(b[i]);
+            if (c == 255) {
+                b[i] = ' ';
+            } else if (c == 0) {
+                b[i] = '.';
+                zero = true;
+            } else if (c == '\n' || c == '\r') {
+                add(b + lineStart, b + i, true);
+                lineStart = i + 1;
+                const char other = c == '\n' ? '\r' : '\n';
+                if (i + 1 < end && b[i + 1] == other) {
+                    lineStart = ++i + 1;
+                } else if (i + 1 == end) {
+                    pending = static_cast<char>(c);
+                }
+            } else if (c == 26 && i != lineStart) {
+                add(b + lineStart, b + i, true);
+                lineStart = i;
+            }
+        }
+        if (!full) {
+            if (lineStart < end) add(b + lineStart, b + end, false);
+            break;
+        }
+        if (lineStart == 0) {
+            size_t last = end;
+            while (last > 0 && !blank(b[last - 1])) --last;
+            size_t run = last > 0 ? last - 1 : 0;
+            while (run > 0 && blank(b[run - 1])) --run;
+            if (last > 0 && run > 0) {
+                add(b, b + run, false);
+                lineStart = last;
+            } else {
+                add(b, b + MAX_LINE, false);
+                lineStart = MAX_LINE;
+            }
+        }
+        if (total > limit) {
+            model.message = MSG_FILE_TRUNCATED;
+            return model;
+        }
+        data = end - lineStart;
+        std::memmove(b, b + lineStart, data);
+    }
+    if (zero) model.message = MSG_UNPRINTABLE_DATA;
+    return model;
+}
+
+// Text with every byte that matters, in runs of lines and in long runs
+// without a line end.
+std::string random_bytes(uint32_t seed) {
+    uint64_t state = seed * 0x9E3779B97F4A7C15ull + 1;
+    auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return static_cast<uint32_t>(state);
+    };
+    static constexpr char kBytes[] = "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaabbbbbbbbbbb           \n\n\n\n\n\r\r\r\t\t\x1a\xff\xff\x01";
+    std::string file;
+    const size_t size = seed % 8 == 0 ? 150000 : 1000 + next() % 30000;
+    while (file.size() < size) {
+        if (next() % 8 == 0) {
+            // A long run without a line end, with or without blanks.
+            const size_t run = 7000 + next() % 12000;
+            const bool blanks = next() % 2;
+            for (size_t i = 0; i < run; ++i) file += blanks && next() % 9 == 0 ? ' ' : 'w';
+        } else {
+            for (int i = 0; i < 200; ++i) {
+                const uint32_t pick = next() % 200;
+                file += pick == 0 ? '\0' : kBytes[pick % (sizeof kBytes - 1)];
+            }
+        }
+    }
+    return file;
+}
+
+TEST(Loading, LargeReadsGiveTheLinesOfLineBufferReads) {
+    EditorDriver ed{{fixture("base\n", "base.txt")}};
+    for (uint32_t seed = 1; seed <= 24; ++seed) {
+        const std::string bytes = random_bytes(seed);
+        const bool limited = seed % 3 == 0;
+        const uint64_t limit = limited ? 12000 : UINT32_MAX;
+        const Model expected = load_by_chunks(bytes, limit);
+        for (size_t readSize : {0, 3, 64, 100, 8100, 8101}) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + ", reads of " + std::to_string(readSize));
+            ReadSize reads{readSize};
+            editor.fileSizeLimit = static_cast<uint32_t>(limit);
+            editor.displayFlags |= KEEP_TABS_ONCE;
+            const Loaded loaded = load(bytes);
+            EXPECT_EQ(loaded.message, expected.message);
+            ASSERT_EQ(loaded.lines.size(), expected.lines.size());
+            EXPECT_TRUE(loaded.lines == expected.lines);
+        }
+    }
+}
+
+TEST(Loading, SizeLimitStopsAfterTheFullChunkThatPassesIt) {
+    EditorDriver ed{{fixture("base\n", "base.txt")}};
+    // Lines of 70 bytes: the first chunk ends inside line 116, so the second
+    // one runs from the start of that line, 8050, to 16150, which passes the
+    // limit; the 230 lines that end before it stay.
+    const std::string bytes = repeat(std::string(69, 'a') + "\n", 500);
+    for (size_t readSize : {0, 1, 4096, 8100}) {
+        SCOPED_TRACE("reads of " + std::to_string(readSize));
+        ReadSize reads{readSize};
+        editor.fileSizeLimit = 10000;
+        editor.optionFlags &= ~NO_SIZE_LIMIT;
+        Loaded limited = load(bytes);
+        EXPECT_EQ(limited.message, MSG_FILE_TRUNCATED);
+        EXPECT_EQ(limited.lines.size(), 230u);
+        EXPECT_FALSE(limited.itemFlags & ITEM_EDIT);
+        EXPECT_TRUE(limited.itemFlags & ITEM_SAVE_BLOCKED);
+
+        editor.optionFlags |= NO_SIZE_LIMIT;
+        Loaded whole = load(bytes);
+        EXPECT_EQ(whole.message, MSG_NONE);
+        EXPECT_EQ(whole.lines.size(), 500u);
+        EXPECT_TRUE(whole.itemFlags & ITEM_EDIT);
+    }
+    // A CR LF split between chunks: the next chunk begins at the LF, so it
+    // ends at 16200, which is not over the limit; the one after it, from the
+    // start of the unfinished line at 16191, is.
+    editor.optionFlags &= ~NO_SIZE_LIMIT;
+    editor.fileSizeLimit = 16200;
+    for (size_t readSize : {0, 3, 8100}) {
+        SCOPED_TRACE("reads of " + std::to_string(readSize));
+        ReadSize reads{readSize};
+        const Loaded split = load(std::string(MAX_LINE, 'x') + "\r\n" + repeat("123456789\n", 2000));
+        EXPECT_EQ(split.message, MSG_FILE_TRUNCATED);
+        EXPECT_EQ(split.lines.size(), 1620u);
+    }
+    // A last chunk that is not full adds nothing to the count.
+    editor.fileSizeLimit = 8100;
+    EXPECT_EQ(load(repeat(std::string(69, 'a') + "\n", 200)).message, MSG_NONE);
+}
+
+TEST(Loading, TabsAreExpandedUnlessKeptOnce) {
+    EditorDriver ed{{fixture("base\n", "base.txt")}};
+    editor.displayFlags |= KEEP_TABS_ONCE;
+    Loaded kept = load("a\tb\n");
+    EXPECT_EQ(kept.lines, Lines{"a\tb"});
+    EXPECT_EQ(kept.message, MSG_NONE);
+    EXPECT_FALSE(editor.displayFlags & KEEP_TABS_ONCE);
+    EXPECT_EQ(load("a\tb\n").lines, Lines{"a       b"});
+
+    // A line that grows past the longest line is carried over at a blank.
+    const std::string wide = repeat("ab\t", 1100);
+    Loaded carried = load(wide + "\n");
+    EXPECT_EQ(carried.message, MSG_WRAPPED_LONG_LINES);
+    ASSERT_EQ(carried.lines.size(), 2u);
+    EXPECT_EQ(carried.lines[0], repeat("ab      ", 1012) + "ab");
+    EXPECT_EQ(carried.lines[1], repeat("ab      ", 86) + "ab");
+}
+
+TEST(Loading, MissingFileIsANewFileWithOneEmptyLine) {
+    EditorDriver ed{{"new.txt"}};
+    ASSERT_TRUE(ed.running());
+    EXPECT_EQ(ed.message(), MSG_FILE_NOT_FOUND);
+    EXPECT_EQ(ed.line_count(), 1);
+    EXPECT_EQ(ed.text_of_line(1), "");
+    EXPECT_TRUE(ed.item()->itemFlags & ITEM_EDIT);
+    EXPECT_EQ(ed.item()->cursorLine, ed.item()->topLine->next);
+
+    EXPECT_EQ(open_item("other.txt", false, false), MSG_FILE_NOT_FOUND);
+    EXPECT_FALSE(ed.item()->itemFlags & ITEM_EDIT);
+    EXPECT_EQ(ed.line_count(), 1);
+    EXPECT_EQ(ed.item()->cursorLine, ed.item()->topLine->next);
+    EXPECT_EQ(ed.item()->cursorRow, 2);
+    EXPECT_EQ(ed.item()->cursorX, PREFIX_WIDTH);
+}
+
+TEST(Loading, RecordsHowTheLinesWereEnded) {
+    EditorDriver ed{{fixture("base\n", "base.txt")}};
+    const struct {
+        const char* bytes;
+        uint8_t kind;
+    } cases[] = {
+        {"a\nb\n", LINE_END_LF},   {"a\r\nb", LINE_END_CRLF}, {"a\r\nb\n", LINE_END_MIXED},
+        {"a\rb\r", LINE_END_MIXED}, {"a\n\rb", LINE_END_MIXED}, {"ab", LINE_END_NONE},
+        {"", LINE_END_NONE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        EXPECT_EQ(load(c.bytes).lineEnds, c.kind);
+    }
+    ReadSize reads{2};
+    EXPECT_EQ(load("a\r\nbc\r\n").lineEnds, LINE_END_CRLF);
+}
+
+TEST(Loading, ReadFaultsLeaveAnEmptyBrowseItem) {
+    EditorDriver ed{{fixture("base\n", "base.txt")}};
+    const std::string bytes = repeat("line\n", 50);
+    const struct {
+        FaultPoint point;
+        int nth;
+        size_t readSize;
+        MessageId message;
+    } cases[] = {
+        {FAULT_READ, 1, 0, MSG_READ_FROM_FILE_ERROR},
+        {FAULT_READ, 3, 16, MSG_READ_FROM_FILE_ERROR},
+        {FAULT_CLOSE, 1, 0, MSG_READ_FROM_FILE_ERROR},
+        {FAULT_OPEN_READ, 1, 0, MSG_FILE_NOT_FOUND},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nth);
+        ReadSize reads{c.readSize};
+        inject_file_fault(c.point, c.nth);
+        const Loaded loaded = load(bytes);
+        clear_file_faults();
+        EXPECT_EQ(loaded.message, c.message);
+        EXPECT_EQ(loaded.result, c.message == MSG_FILE_NOT_FOUND ? c.message : MSG_NONE);
+        if (c.message == MSG_READ_FROM_FILE_ERROR) {
+            EXPECT_TRUE(loaded.lines.empty());
+            EXPECT_FALSE(loaded.itemFlags & ITEM_EDIT);
+        }
+    }
+}
+
+TEST(Loading, RunningOutOfMemoryAnywhereLeavesASoundRing) {
+    EditorDriver ed{{fixture("base\n", "base.txt")}};
+    fixture("one\ntwo\tx\nthree\n", "case.txt");
+    RingItem* base = editor.currentItem;
+    bool loadedWhole = false;
+    for (int nth = 1; nth < 60 && !loadedWhole; ++nth) {
+        SCOPED_TRACE(nth);
+        inject_allocation_failure(nth);
+        const MessageId result = open_item("case.txt", true, false);
+        inject_allocation_failure(0);
+        if (editor.currentItem == base) {
+            // The item could not be made: the ring is as it was.
+            EXPECT_EQ(result, MSG_RAN_OUT_OF_MEMORY);
+            EXPECT_EQ(base->next, base);
+            continue;
+        }
+        RingItem* item = editor.currentItem;
+        expect_sound_list(item);
+        if (editor.messageId == MSG_RAN_OUT_OF_MEMORY) {
+            EXPECT_EQ(item->lineCount, 0);
+            EXPECT_FALSE(item->itemFlags & ITEM_EDIT);
+        } else {
+            EXPECT_EQ(editor.messageId, MSG_TABS_EXPANDED);
+            EXPECT_EQ(text_lines(item), (Lines{"one", "two     x", "three"}));
+            loadedWhole = true;
+        }
+        close_item(CLOSE_PLAIN);
+        EXPECT_EQ(editor.currentItem, base);
+    }
+    EXPECT_TRUE(loadedWhole);
+}
+
+}  // namespace
+}  // namespace pled::test
