@@ -1,6 +1,7 @@
 #include "profile/profile.h"
 
 #include "profile/colours.h"
+#include "profile/function_keys.h"
 
 namespace pled {
 
@@ -19,6 +20,7 @@ MessageId load_profile() {
     editor.fileSizeLimit = DEFAULT_FILE_SIZE_LIMIT;
     editor.startFlags &= ~(TFSPACE | HIDEPROF_ONE | HIDEPROF_OTHER);
     set_colours(COLOURS_DEFAULT);
+    if (set_default_function_keys()) return MSG_RAN_OUT_OF_MEMORY;
     apply_start_options();
     return MSG_NONE;
 }

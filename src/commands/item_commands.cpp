@@ -1,0 +1,88 @@
+#include <cstring>
+
+#include "commands/handlers.h"
+#include "core/helpers.h"
+#include "core/state.h"
+#include "files/names.h"
+#include "text/lines.h"
+#include "text/load.h"
+#include "text/save.h"
+
+namespace pled {
+namespace {
+
+const char kSaveBlockedInfo[] = "*>*>*> If-You-Must-Save, Use-Other-Schemes-To-Save-Content.";
+
+// Keywords such as ALL are the first word of the operand, upper-cased.
+bool first_word_is(char* operand, const char* keyword) {
+    char* word = operand;
+    char* rest = nullptr;
+    next_token(&word, &rest, TOKEN_UPPER);
+    return std::strcmp(word, keyword) == 0;
+}
+
+}  // namespace
+
+// An item loaded truncated or with bytes replaced may not overwrite its own
+// file, but it may be written under another name.
+void cmd_save(char* operand) {
+    RingItem* item = editor.currentItem;
+    const char* target = item->fileName;
+    if (operand[0] != '\0') {
+        char* cursor = operand;
+        if (MessageId failed = normalise_file_name(editor.scratchBuffer, &cursor, true)) {
+            editor.messageId = failed;
+            return;
+        }
+        target = editor.scratchBuffer;
+    } else if (item->itemFlags & ITEM_SAVE_BLOCKED) {
+        char* info = nullptr;
+        if (copy_text(kSaveBlockedInfo, &info)) {
+            editor.messageId = MSG_RAN_OUT_OF_MEMORY;
+            return;
+        }
+        release(item->pendingInfo);
+        item->pendingInfo = info;
+        editor.messageId = MSG_SAVE_IS_BLOCKED;
+        return;
+    }
+    if (MessageId failed = write_file(target, item->topLine, item->bottomLine)) {
+        editor.messageId = failed;
+        return;
+    }
+    item->itemFlags &= ~ITEM_MODIFIED;
+    editor.messageId = MSG_FILE_SAVED;
+}
+
+// END and QUIT never write the file: a changed EDIT item must be saved first
+// or left with CANCEL. With ALL they go on rightwards until one refuses.
+void cmd_end(char* operand) {
+    const bool all = first_word_is(operand, "ALL");
+    while (RingItem* item = editor.currentItem) {
+        if ((item->itemFlags & ITEM_MODIFIED) && (item->itemFlags & ITEM_EDIT)) {
+            editor.messageId = MSG_EDIT_DATA_MODIFIED;
+            break;
+        }
+        if (item->itemFlags & ITEM_EXIT_BLOCKED) {
+            editor.messageId = MSG_BLOCK_EXIT_REFUSED;
+            break;
+        }
+        close_item(CLOSE_PLAIN);
+        if (!all || editor.endRequested) break;
+    }
+    editor.firstOpened = nullptr;
+}
+
+// EXIT, CAN and CANCEL drop the changes without asking; with ALL the program
+// ends at once and nothing is looked at.
+void cmd_cancel(char* operand) {
+    if (first_word_is(operand, "ALL")) {
+        editor.endRequested = true;
+        return;
+    }
+    drop_marking_in_current_item();
+    close_item(CLOSE_PLAIN);
+    editor.firstOpened = nullptr;
+}
+
+}  // namespace pled

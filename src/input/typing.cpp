@@ -1,0 +1,471 @@
+#include "input/typing.h"
+
+#include <cstring>
+
+#include "core/helpers.h"
+#include "core/state.h"
+#include "input/cursor.h"
+#include "input/place.h"
+#include "linecmds/prefix.h"
+#include "screen/panel.h"
+#include "text/lines.h"
+
+namespace pled {
+namespace {
+
+constexpr int kPrefixTyped = PREFIX_WIDTH - 1;  // the seventh prefix column takes no character
+
+bool inserting() { return editor.displayFlags & INSERT_MODE; }
+
+// Why the text of the cursor line refuses typed characters; 0 when it takes them.
+MessageId text_refusal(const RingItem& item, const TextLine& line) {
+    if (item.listSpec) return MSG_NOT_OPTION_OF_FLIST;
+    if (!(item.itemFlags & ITEM_EDIT)) return MSG_NOT_OPTION_OF_BROWSE;
+    if (!line_takes_text(line)) return MSG_NOT_VALID_ON_THIS_LINE;
+    return MSG_NONE;
+}
+
+// The title row shows the message, and an error beeps with it.
+int refuse_with(MessageId id) {
+    editor.messageId = id;
+    draw_title();
+    return 1;
+}
+
+int refuse_with_beep() {
+    warning_beep();
+    return 1;
+}
+
+// Deleting and erasing change the text in place, over text lines and the
+// TABS line of an EDIT item only.
+bool may_change_text(const RingItem& item) {
+    return item_in_edit_mode(item) && line_takes_text(*item.cursorLine);
+}
+
+// The cursor's row is drawn again after a change in place, and the cursor shown.
+void redraw_cursor_row() {
+    RingItem& item = *editor.currentItem;
+    if (cursor_on_command_row(item)) {
+        draw_command_row(true);
+        return;
+    }
+    if (editor.displayFlags & REDRAW_ALL) return;
+    TextLine* line = item.cursorLine;
+    // show_cursor draws text lines and file-list rows itself; other lines
+    // (the TABS line, INFO lines) are drawn here.
+    const bool drawnByShow = (line->flags & (LINE_TEXT | LINE_FLIST_ENTRY)) && !(line->flags & LINE_EXCLUDED);
+    if (!drawnByShow) draw_row(&line, item.cursorRow, false);
+    show_cursor();
+}
+
+// True when a blank stands left of `column`, counting the empty columns past
+// the end of the text, which typing there fills with blanks.
+bool blank_left_of(const char* text, int column) {
+    for (int i = column - 1; i >= 0; --i) {
+        if (text[i] == ' ' || text[i] == '\0') return true;
+    }
+    return false;
+}
+
+// Takes back a character just typed at `column` of the edit buffer.
+void untype(char* text, int column, char overtyped, bool wasInserted) {
+    if (wasInserted) {
+        delete_char(text, LINE_BUFFER, column);
+    } else {
+        text[column] = overtyped;
+    }
+}
+
+// A character typed at the right edge with RCWRAP, or at the last column:
+// the word being typed, and everything after it, goes to a new line below
+// under the indentation of the line above or below.
+int wrap_word(RingItem& item, char character) {
+    char* text = item.editBuffer;
+    const int column = item.cursorColumn;
+    const char overtyped = text[column];
+    const bool wasInserted = inserting();
+    const bool blankTyped = character == ' ';
+
+    // The line may reach 8100 characters for the moment.
+    editor.optionFlags |= ALLOW_LONG_LINE;
+    insert_char(text, MAX_LINE, column, character);
+    editor.optionFlags &= ~ALLOW_LONG_LINE;
+
+    int blank = column;
+    while (blank >= 0 && text[blank] != ' ') --blank;
+    int moveFrom = column;  // no blank at all: the line is cut at the cursor
+    int cutAt = column;
+    if (blank >= 0) {
+        int lastWord = blank - 1;
+        while (lastWord >= 0 && text[lastWord] == ' ') --lastWord;
+        if (lastWord < 0 && column < MAX_LINE) {
+            // Only blanks before the word: there is nothing to carry over.
+            item.itemFlags |= ITEM_MODIFIED;
+            cursor_right(0);
+            return 0;
+        }
+        moveFrom = blank + 1;
+        cutAt = lastWord + 1;
+    }
+    // The cursor ends up after the typed character within the moved word.
+    int advance = column - moveFrom;
+    if (advance < 0) advance = 0;
+    if (!blankTyped) advance += 1;
+
+    TextLine* oldLine = item.cursorLine;
+    if (insert_line_after(oldLine, " ", LINE_TEXT) != MSG_NONE) {
+        untype(text, column, overtyped, wasInserted);
+        return refuse_with(MSG_RAN_OUT_OF_MEMORY);
+    }
+    TextLine* newLine = oldLine->next;
+    if (commit_line_edit() != MSG_NONE) {
+        delete_line(newLine);
+        untype(text, column, overtyped, wasInserted);
+        return 1;
+    }
+    const char* oldText = oldLine->text;
+    const int oldLength = static_cast<int>(std::strlen(oldText));
+
+    step_down(MOVE_NEXT_LINE);
+    TextLine* below = newLine->next;
+    if (first_plain_line(&below) == 0) {
+        const int indent = first_nonblank(below->text);
+        if (indent > item.cursorColumn) item.cursorColumn = indent;
+    }
+    if (cutAt == 0 || oldLength - moveFrom + item.cursorColumn >= MAX_LINE) {
+        item.cursorColumn = 0;
+        item.columnOffset = 0;
+    }
+    const int indent = item.cursorColumn;
+
+    if (begin_line_edit(newLine) != MSG_NONE) return 1;
+    char* fresh = item.editBuffer;
+    std::memset(fresh, ' ', static_cast<size_t>(indent) + 1);
+    if (oldLength > column + (blankTyped ? 1 : 0)) {
+        int moved = oldLength - moveFrom;
+        if (indent + moved > MAX_LINE) moved = MAX_LINE - indent;
+        std::memcpy(fresh + indent, oldText + moveFrom, static_cast<size_t>(moved));
+    }
+    if (replace_line_text(oldLine, oldText, static_cast<size_t>(cutAt)) != MSG_NONE) {
+        // The old line keeps its text, so the moved part must not stand twice.
+        std::memset(fresh + indent, '\0', static_cast<size_t>(LINE_BUFFER - indent));
+        editor.displayFlags |= REDRAW_ALL;
+        return 1;
+    }
+
+    item.cursorColumn += advance;
+    keep_column_in_view(VIEW_APPLY);
+    keep_line_in_view();
+    item.itemFlags |= ITEM_MODIFIED;
+    editor.displayFlags |= REDRAW_ALL;
+    return 0;
+}
+
+// Ctrl+Backspace: the cursor line and its excluded group are deleted, as the
+// D line command deletes them.
+int delete_cursor_line(RingItem& item) {
+    if (!item_in_edit_mode(item)) return refuse_with_beep();
+    TextLine* first = item.cursorLine;
+    if (first->flags & (LINE_TOP | LINE_BOTTOM)) return refuse_with_beep();
+    if (commit_line_edit() != MSG_NONE) return 1;
+    TextLine* last = first;
+    skip_excluded_group(&last, false);
+    TextLine* after = last->next;
+    // The text of the last line deleted becomes the newest entry of the line history.
+    if (last->flags & (LINE_TEXT | LINE_EXCLUDED)) begin_line_edit(last);
+    for (TextLine* line = first;;) {
+        TextLine* next = line->next;
+        const bool wasLast = line == last;
+        delete_line(line);
+        if (wasLast) break;
+        line = next;
+    }
+    if (after == item.bottomLine) item.cursorLine = after->prev;
+    editor.messageId = MSG_NONE;
+    editor.displayFlags |= REDRAW_ALL;
+    return 0;
+}
+
+// Esc in the prefix area: the entry and its label are blanked, and the
+// blank entry is released.
+void blank_prefix_entry(RingItem& item) {
+    TextLine* line = item.cursorLine;
+    if (LineCommand* record = line->lineCommand) {
+        std::memset(record->prefixText, ' ', sizeof record->prefixText);
+        std::memset(record->labelText, ' ', sizeof record->labelText);
+        scan_prefix();
+        if (line->lineCommand) release_line_command(line->lineCommand);
+    }
+    item.cursorX = 0;
+}
+
+// A line break of a paste over the text: a new empty line below the cursor
+// line, the cursor at its first column.
+int open_line_below(RingItem& item) {
+    TextLine* line = item.cursorLine;
+    if (MessageId refusal = text_refusal(item, *line)) return refuse_with(refusal);
+    if (commit_line_edit() != MSG_NONE || scan_prefix() != 0) return 1;
+    if (insert_line_after(line, "", LINE_TEXT) != MSG_NONE) {
+        draw_title();
+        return 1;
+    }
+    item.itemFlags |= ITEM_MODIFIED;
+    step_down(0);
+    item.cursorColumn = 0;
+    keep_column_in_view(VIEW_APPLY);
+    editor.displayFlags |= REDRAW_ALL;
+    return 0;
+}
+
+}  // namespace
+
+// ---- buffers ------------------------------------------------------------------------
+
+int insert_char(char* buffer, int limit, int position, char character) {
+    const bool longLineAllowed = editor.optionFlags & ALLOW_LONG_LINE;
+    if (position >= limit && !longLineAllowed) return INSERT_BEYOND_LIMIT;
+    // Typing beyond the end of a text extends it with blanks.
+    for (int i = position - 1; i >= 0 && buffer[i] == '\0'; --i) buffer[i] = ' ';
+
+    const RingItem* item = editor.currentItem;
+    const bool inPrefix = item && cursor_in_prefix(*item);
+    if (inserting() && !inPrefix) {
+        int length = static_cast<int>(std::strlen(buffer));
+        if (length >= limit) {
+            length = limit;
+            buffer[length] = '\0';
+            // A full text makes room by dropping its last blank; a blank left
+            // of the position cannot be dropped without moving the text under
+            // the cursor, so then the text grows instead.
+            if (buffer[limit - 1] == ' ' && limit - 1 >= position) {
+                buffer[--length] = '\0';
+            } else if (!longLineAllowed) {
+                warning_beep();
+                return INSERT_FULL;
+            }
+        }
+        std::memmove(buffer + position + 1, buffer + position, static_cast<size_t>(length - position));
+        buffer[length + 1] = '\0';
+    } else if (!inPrefix && buffer[position] == '\0') {
+        buffer[position + 1] = '\0';
+    }
+    buffer[position] = character;
+    return INSERT_DONE;
+}
+
+void delete_char(char* buffer, int limit, int position) {
+    for (int i = position; i < limit && buffer[i] != '\0'; ++i) buffer[i] = buffer[i + 1];
+}
+
+// ---- typing -----------------------------------------------------------------------------
+
+int type_character(char character) {
+    RingItem* current = editor.currentItem;
+    // A zero byte would end the text where it is typed.
+    if (!current || character == '\0') return 1;
+    RingItem& item = *current;
+
+    if (cursor_on_command_row(item)) {
+        item.itemFlags &= ~ITEM_CONFIRM_PENDING;
+        const int result = insert_char(editor.commandLine, MAX_LINE, editor.commandCursor, character);
+        if (result == INSERT_BEYOND_LIMIT) return refuse_with_beep();
+        if (result != INSERT_DONE) return 1;
+        cursor_right(0);
+        if (inserting()) draw_command_row(true);
+        return 0;
+    }
+
+    if (cursor_in_prefix(item)) {
+        if (item.cursorX >= kPrefixTyped) return refuse_with_beep();
+        if (create_line_command(item.cursorLine) != MSG_NONE) {
+            editor.displayFlags |= REDRAW_ALL;
+            return 1;
+        }
+        // The prefix area always overtypes.
+        insert_char(item.cursorLine->lineCommand->prefixText, kPrefixTyped, item.cursorX, character);
+        cursor_right(0);
+        return 0;
+    }
+
+    TextLine* line = item.cursorLine;
+    if (MessageId refusal = text_refusal(item, *line)) return refuse_with(refusal);
+    if (begin_line_edit(line) != MSG_NONE) return 1;
+    const bool tabsLine = line->flags & LINE_TABS;
+    const int column = item.cursorColumn;
+    bool wraps = false;
+    if ((item.itemFlags & ITEM_WRAP) && column >= editor.textWidth - 1 && !tabsLine) {
+        wraps = character == ' ' || blank_left_of(item.editBuffer, column);
+    }
+    if ((column < MAX_LINE && !wraps) || tabsLine) {
+        if (insert_char(item.editBuffer, MAX_LINE, column, character) != INSERT_DONE) {
+            return refuse_with(MSG_LINE_WOULD_BE_TOO_BIG);
+        }
+        item.itemFlags |= ITEM_MODIFIED;
+        cursor_right(0);
+        return 0;
+    }
+    return wrap_word(item, character);
+}
+
+int type_pasted_text(const char* text, int length) {
+    RingItem* current = editor.currentItem;
+    if (!current || !text) return 1;
+    for (int i = 0; i < length; ++i) {
+        const char c = text[i];
+        if (c == '\r' || c == '\n') {
+            // CR LF and LF CR are one line break, as in a file.
+            const char other = c == '\r' ? '\n' : '\r';
+            if (i + 1 < length && text[i + 1] == other) ++i;
+            if (!cursor_over_text(*editor.currentItem)) return 0;
+            if (open_line_below(*editor.currentItem)) return 1;
+            continue;
+        }
+        if (c == '\0') continue;
+        // A refused character ends the paste: the rest would be refused too.
+        if (type_character(c)) return 1;
+    }
+    return 0;
+}
+
+// ---- deleting and erasing ------------------------------------------------------------------
+
+int backspace_key(uint32_t modifiers) {
+    RingItem* current = editor.currentItem;
+    if (!current) return 1;
+    RingItem& item = *current;
+    const bool ctrl = modifiers & MOD_CTRL;
+    if (cursor_on_command_row(item)) {
+        if (editor.commandCursor == 0 || ctrl) return refuse_with_beep();
+        unshow_cursor();
+        set_command_cursor(editor.commandCursor - 1, COMMAND_PLACE | COMMAND_MARGIN);
+        return delete_key();
+    }
+    if (ctrl) return delete_cursor_line(item);
+    if (cursor_in_prefix(item)) {
+        if (item.cursorX == 0) return refuse_with_beep();
+        item.cursorX -= 1;
+        return delete_key();
+    }
+    // Lines are not joined: at the first column Backspace only beeps.
+    if (item.cursorColumn == 0) return refuse_with_beep();
+    item.cursorColumn -= 1;
+    keep_column_in_view(VIEW_APPLY);
+    return delete_key();
+}
+
+int delete_key() {
+    RingItem* current = editor.currentItem;
+    if (!current) return 1;
+    RingItem& item = *current;
+    if (cursor_on_command_row(item)) {
+        delete_char(editor.commandLine, LINE_BUFFER, editor.commandCursor);
+        draw_command_row(true);
+        return 0;
+    }
+    if (cursor_in_prefix(item)) {
+        if (LineCommand* record = item.cursorLine->lineCommand) {
+            delete_char(record->prefixText, PREFIX_WIDTH, item.cursorX);
+        }
+        redraw_cursor_row();
+        return 0;
+    }
+    if (!may_change_text(item)) {
+        redraw_cursor_row();
+        return refuse_with_beep();
+    }
+    if (begin_line_edit(item.cursorLine) != MSG_NONE) return 1;
+    char* text = item.editBuffer;
+    if (text[item.cursorColumn] != '\0') {
+        delete_char(text, LINE_BUFFER, item.cursorColumn);
+        item.itemFlags |= ITEM_MODIFIED;
+    }
+    redraw_cursor_row();
+    return 0;
+}
+
+int escape_key() {
+    RingItem* current = editor.currentItem;
+    if (!current) return 1;
+    RingItem& item = *current;
+    if (cursor_on_command_row(item)) {
+        if (editor.markKind == MARK_COMMAND_LINE) {
+            editor.markedItem = nullptr;
+            editor.markKind = MARK_STREAM;
+        }
+        std::memset(editor.commandLine, '\0', std::strlen(editor.commandLine));
+        editor.commandOffset = editor.commandCursor = 0;
+        item.itemFlags &= ~ITEM_CONFIRM_PENDING;
+        draw_command_row(true);
+        return 0;
+    }
+    if (cursor_over_text(item) && commit_line_edit() != MSG_NONE) return 1;
+    blank_prefix_entry(item);
+    redraw_cursor_row();
+    return 0;
+}
+
+int erase_to_end() {
+    RingItem* current = editor.currentItem;
+    if (!current) return 1;
+    RingItem& item = *current;
+    if (cursor_on_command_row(item)) {
+        char* text = editor.commandLine;
+        const size_t length = std::strlen(text);
+        const size_t from = static_cast<size_t>(editor.commandCursor);
+        if (from < length) std::memset(text + from, '\0', length - from);
+        draw_command_row(true);
+        return 0;
+    }
+    if (cursor_in_prefix(item) || !may_change_text(item)) return refuse_with_beep();
+    if (begin_line_edit(item.cursorLine) != MSG_NONE) return 1;
+    char* text = item.editBuffer;
+    const int length = static_cast<int>(std::strlen(text));
+    if (item.cursorColumn < length) {
+        std::memset(text + item.cursorColumn, '\0', static_cast<size_t>(length - item.cursorColumn));
+        item.itemFlags |= ITEM_MODIFIED;
+    }
+    redraw_cursor_row();
+    return 0;
+}
+
+int erase_to_cursor() {
+    RingItem* current = editor.currentItem;
+    if (!current) return 1;
+    RingItem& item = *current;
+    if (!cursor_over_text(item) || !may_change_text(item)) return refuse_with_beep();
+    if (begin_line_edit(item.cursorLine) != MSG_NONE) return 1;
+    char* text = item.editBuffer;
+    // Also the columns past the end of the text become blanks, until the
+    // end of the edit drops them again.
+    bool changed = false;
+    for (int i = 0; i <= item.cursorColumn; ++i) {
+        if (text[i] != ' ' && text[i] != '\0') changed = true;
+        text[i] = ' ';
+    }
+    if (changed) item.itemFlags |= ITEM_MODIFIED;
+    redraw_cursor_row();
+    return 0;
+}
+
+int erase_and_next_line() {
+    RingItem* current = editor.currentItem;
+    if (!current) return 1;
+    RingItem& item = *current;
+    if (item.listSpec) return refuse_with(MSG_NOT_OPTION_OF_FLIST);
+    if (!(item.itemFlags & ITEM_EDIT)) return refuse_with(MSG_NOT_OPTION_OF_BROWSE);
+    if (!cursor_over_text(item)) return refuse_with(MSG_CURSOR_NOT_IN_TEXT_AREA);
+    erase_to_end();
+    return cursor_down(0);
+}
+
+int toggle_insert() {
+    editor.displayFlags ^= INSERT_MODE;
+    if (!editor.currentItem) return 0;
+    // The cursor's shape shows the mode.
+    show_cursor();
+    draw_status_row();
+    return 0;
+}
+
+}  // namespace pled

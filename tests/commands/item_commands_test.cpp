@@ -1,0 +1,191 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "platform/files.h"
+#include "support/driver.h"
+
+namespace pled::test {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::EndsWith;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+void run(EditorDriver& ed, const std::string& command) {
+    std::memset(ed.state().commandLine, 0, WORK_BUFFER_SIZE);
+    std::memcpy(ed.state().commandLine, command.data(), command.size());
+    ed.press(VK_RETURN);
+}
+
+// Changes the first line by typing at its end, as a user would.
+void change_first_line(EditorDriver& ed) {
+    ed.press(VK_DOWN);
+    ed.press(VK_DOWN);
+    ed.press(VK_END);
+    ed.type("!");
+}
+
+std::string path_in_test_folder(const std::string& name) { return (fs::path(test_folder()) / name).string(); }
+
+TEST(Save, WritesTheItemAndClearsTheChange) {
+    EditorDriver ed{{"-E", fixture("abc\n")}};
+    change_first_line(ed);
+    ASSERT_TRUE(ed.item()->itemFlags & ITEM_MODIFIED);
+    ed.press(VK_F2);
+    EXPECT_EQ(ed.read_file("fixture.txt"), "abc!\n");
+    EXPECT_FALSE(ed.item()->itemFlags & ITEM_MODIFIED);
+    EXPECT_THAT(ed.screen_row(0), EndsWith(" FILE SAVED"));
+    // Saved, END closes without a warning.
+    ed.press(VK_F3);
+    EXPECT_FALSE(ed.running());
+}
+
+TEST(Save, UnderAnotherNameTheItemKeepsItsOwnName) {
+    EditorDriver ed{{"-E", fixture("abc\n")}};
+    change_first_line(ed);
+    run(ed, "SAVE 'copy of.txt'");
+    EXPECT_EQ(ed.read_file("copy of.txt"), "abc!\n");
+    EXPECT_EQ(ed.read_file("fixture.txt"), "abc\n");
+    EXPECT_STREQ(ed.item()->fileName, "fixture.txt");
+    EXPECT_EQ(ed.message(), MSG_FILE_SAVED);
+    run(ed, "END");
+    EXPECT_FALSE(ed.running());
+}
+
+TEST(Save, BlockedItemSavesOnlyUnderAnotherName) {
+    EditorDriver ed{{"-E", fixture(std::string("a\0b\n", 4))}};
+    ASSERT_TRUE(ed.item()->itemFlags & ITEM_SAVE_BLOCKED);
+    ed.item()->itemFlags |= ITEM_EDIT;
+    run(ed, "SAVE");
+    EXPECT_EQ(ed.message(), MSG_SAVE_IS_BLOCKED);
+    EXPECT_THAT(ed.screen_row(0), EndsWith("SAVE IS BLOCKED: DATA CORRUPT!"));
+    EXPECT_THAT(ed.screen_row(2), StartsWith(">INFO> *>*>*> If-You-Must-Save, Use-Other-Schemes-To-Save-Content."));
+    EXPECT_EQ(ed.read_file("fixture.txt"), std::string("a\0b\n", 4));
+    run(ed, "SAVE other.txt");
+    EXPECT_EQ(ed.message(), MSG_FILE_SAVED);
+    EXPECT_EQ(ed.read_file("other.txt"), "a.b\n");
+}
+
+TEST(Save, FailuresGiveTheirMessageAndLoseNothing) {
+    struct Case {
+        const char* name;
+        const char* command;
+        MessageId message;
+        void (*prepare)();
+    };
+    const Case cases[] = {
+        {"missing folder", "SAVE no/such/folder.txt", MSG_UNABLE_TO_SAVE, [] {}},
+        {"directory", "SAVE sub", MSG_UNABLE_TO_SAVE, [] { fs::create_directory(path_in_test_folder("sub")); }},
+        {"full disk", "SAVE", MSG_WRITE_TO_FILE_ERROR, [] { inject_file_fault(FAULT_WRITE, 1); }},
+        {"unset variable", "SAVE $PLED_TEST_UNSET/x", MSG_FILE_NAME_PROBLEM, [] {}},
+        {"wildcard", "SAVE *.txt", MSG_INVALID_FILENAME, [] {}},
+    };
+    for (const Case& c : cases) {
+        EditorDriver ed{{"-E", fixture("abc\n")}};
+        change_first_line(ed);
+        c.prepare();
+        run(ed, c.command);
+        EXPECT_EQ(ed.message(), c.message) << c.name;
+        EXPECT_TRUE(ed.item()->itemFlags & ITEM_MODIFIED) << c.name;
+        EXPECT_EQ(ed.text_of_line(1), "abc!") << c.name;
+        EXPECT_EQ(ed.read_file("fixture.txt"), "abc\n") << c.name;
+        int files = 0;
+        for (const auto& entry : fs::directory_iterator(test_folder())) files += entry.is_regular_file();
+        EXPECT_EQ(files, 1) << c.name << ": no new file is left behind";
+        clear_file_faults();
+        fs::remove_all(path_in_test_folder("sub"));
+    }
+}
+
+TEST(Save, NotAnOptionOfBrowseMode) {
+    EditorDriver ed{{"-B", fixture("abc\n")}};
+    run(ed, "SAVE");
+    EXPECT_EQ(ed.message(), MSG_NOT_OPTION_OF_BROWSE);
+    EXPECT_EQ(ed.read_file("fixture.txt"), "abc\n");
+}
+
+TEST(End, RefusesChangedEditItemsAndBlockedItems) {
+    struct Case {
+        const char* command;
+        std::vector<std::string> args;
+        uint8_t flags;
+        MessageId message;  // MSG_NONE: the item is closed
+    };
+    const Case cases[] = {
+        {"END", {"-E"}, ITEM_MODIFIED, MSG_EDIT_DATA_MODIFIED},
+        {"QUIT", {"-E"}, ITEM_MODIFIED, MSG_EDIT_DATA_MODIFIED},
+        {"END", {"-E"}, ITEM_EXIT_BLOCKED, MSG_BLOCK_EXIT_REFUSED},
+        {"END", {"-B"}, ITEM_MODIFIED, MSG_NONE},
+        {"QUIT", {"-E"}, 0, MSG_NONE},
+        {"CANCEL", {"-E"}, ITEM_MODIFIED | ITEM_EXIT_BLOCKED, MSG_NONE},
+        {"CAN", {"-E"}, ITEM_MODIFIED, MSG_NONE},
+        {"EXIT", {"-E"}, ITEM_MODIFIED, MSG_NONE},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.push_back(fixture("abc\n"));
+        args.push_back(fixture("def\n", "second.txt"));
+        EditorDriver ed{args};
+        ed.item()->itemFlags |= c.flags;
+        run(ed, c.command);
+        EXPECT_EQ(ed.message(), c.message) << c.command;
+        EXPECT_STREQ(ed.item()->fileName, c.message ? "fixture.txt" : "second.txt") << c.command;
+        EXPECT_EQ(ed.read_file("fixture.txt"), "abc\n") << c.command;
+    }
+}
+
+TEST(End, BlockedMessageBeepsAndShowsItsText) {
+    EditorDriver ed{{"-E", fixture("abc\n")}};
+    ed.item()->itemFlags |= ITEM_EXIT_BLOCKED;
+    const int beeps = ed.beeps();
+    ed.press(VK_F3);
+    EXPECT_THAT(ed.screen_row(0), EndsWith(" BLOCK EXIT SET"));
+    EXPECT_EQ(ed.beeps(), beeps + 1);
+    EXPECT_TRUE(ed.running());
+}
+
+TEST(End, AllClosesRightwardsUntilAnItemRefuses) {
+    EditorDriver ed{{"-E", fixture("1\n", "a.txt"), fixture("2\n", "b.txt"), fixture("3\n", "c.txt"),
+                     fixture("4\n", "d.txt")}};
+    ASSERT_STREQ(ed.item()->fileName, "a.txt");
+    ed.item()->next->next->itemFlags |= ITEM_MODIFIED;  // c.txt
+    run(ed, "END ALL");
+    EXPECT_EQ(ed.message(), MSG_EDIT_DATA_MODIFIED);
+    EXPECT_STREQ(ed.item()->fileName, "c.txt");
+    EXPECT_EQ(ed.item()->next->next, ed.item());  // c and d are left
+    run(ed, "CANCEL");
+    run(ed, "end all");
+    EXPECT_FALSE(ed.running());
+    EXPECT_EQ(ed.exit_code(), 0);
+}
+
+TEST(End, CancelAllEndsTheProgramWithChangesUnsaved) {
+    EditorDriver ed{{"-E", fixture("abc\n"), fixture("def\n", "second.txt")}};
+    change_first_line(ed);
+    ed.item()->next->itemFlags |= ITEM_MODIFIED | ITEM_EXIT_BLOCKED;
+    run(ed, "EXIT all");
+    EXPECT_FALSE(ed.running());
+    EXPECT_EQ(ed.exit_code(), 0);
+    EXPECT_TRUE(ed.console().wasClosed);
+    EXPECT_EQ(ed.read_file("fixture.txt"), "abc\n");
+}
+
+TEST(End, ClosingSwitchesToTheNextItemWithItsOwnMessage) {
+    EditorDriver ed{{"-E", fixture("abc\n"), "new.txt"}};
+    // The second item was opened on a name without a file; its message waits.
+    ASSERT_EQ(ed.item()->next->savedMessageId, MSG_FILE_NOT_FOUND);
+    run(ed, "END!SCROLL 3");
+    EXPECT_STREQ(ed.item()->fileName, "new.txt");
+    EXPECT_EQ(ed.message(), MSG_FILE_NOT_FOUND);
+    // The message of the item that became current is an error: the rest stops.
+    EXPECT_EQ(ed.state().scrollAmount, 0);
+    EXPECT_STREQ(ed.state().commandLine, "SCROLL 3");
+}
+
+}  // namespace
+}  // namespace pled::test
