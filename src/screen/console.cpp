@@ -1,6 +1,7 @@
 #include "screen/console.h"
 
 #include "core/helpers.h"
+#include "profile/colours.h"
 #include "screen/panel.h"
 
 namespace pled {
@@ -34,6 +35,11 @@ int open_console() {
     ConsoleInfo info{};
     if (int exitCode = console_open(info)) return exitCode;
     take_geometry(info.columns, info.rows);
+    // A console that shows colours by their RGB values takes them from the
+    // colour table.
+    uint32_t rgb[COLOUR_COUNT];
+    for (int value = 0; value < COLOUR_COUNT; ++value) rgb[value] = colour_rgb(value);
+    console_set_palette(rgb);
     editor.startAttribute = info.startAttribute;
     editor.monochrome = info.monochrome;
     return 0;

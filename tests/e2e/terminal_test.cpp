@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <termios.h>
 
+#include <chrono>
 #include <string>
 
 #include "e2e/pty_harness.h"
@@ -148,6 +149,79 @@ TEST(Terminal, ResizingRedrawsThePanelAtTheNewSize) {
     session.settle(50);
     EXPECT_EQ(session.row_text(0), "EDIT:  a.txt " + dashes(60 - 13));
     EXPECT_EQ(session.row_text(11), status_row(1, 2, 60));
+}
+
+TEST(Terminal, ASilentTerminalDelaysTheStartOnlyBriefly) {
+    PtySession session;
+    RunOptions options;
+    options.answerQueries = false;
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(start_on_small_file(session, options)) << session.screen_text();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1500));
+    // Without answers it is a terminal without the extra keyboard modes.
+    EXPECT_EQ(session.output().find("\x1b[>31u"), std::string::npos);
+    EXPECT_EQ(session.output().find("\x1b[>4;2m"), std::string::npos);
+    session.send("\x1b[B\x1b[B\tx");
+    ASSERT_TRUE(session.wait_for_text("------ xirst line"));
+}
+
+TEST(Terminal, KeyboardModesAreTakenOnTheAlternateScreenAndGivenBack) {
+    const struct {
+        bool keyboardProtocol;
+        const char* on;
+        const char* off;
+    } cases[] = {
+        {true, "\x1b[>31u", "\x1b[<u"},       // the keyboard protocol's flags pushed and popped
+        {false, "\x1b[>4;2m", "\x1b[>4m"},    // xterm's modified keys
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.on);
+        PtySession session;
+        RunOptions options;
+        options.keyboardProtocol = c.keyboardProtocol;
+        ASSERT_TRUE(start_on_small_file(session, options)) << session.screen_text();
+        const std::string& out = session.output();
+        const size_t alternate = out.find("\x1b[?1049h");
+        ASSERT_NE(alternate, std::string::npos);
+        EXPECT_GT(out.find(c.on), alternate);
+        EXPECT_GT(out.find("\x1b[?2004h"), alternate);  // bracketed paste
+        if (c.keyboardProtocol) {
+            EXPECT_EQ(session.keyboard_flags(), 31);
+        }
+        session.send_signal(SIGTERM);
+        ASSERT_TRUE(session.wait_for_exit());
+        const size_t main = out.rfind("\x1b[?1049l");
+        ASSERT_NE(main, std::string::npos);
+        EXPECT_LT(out.rfind(c.off), main);
+        EXPECT_GT(out.rfind(c.off), out.rfind(c.on));
+        EXPECT_GT(out.rfind("\x1b[?2004l"), out.rfind("\x1b[?2004h"));
+        EXPECT_EQ(session.keyboard_pushes(), 0u);
+    }
+}
+
+// The program runs in a process group of its own session, which no job
+// control stops: the stop signal gives the terminal back and the editor
+// takes it again at once, as after a continue.
+TEST(Terminal, AStopSignalGivesTheTerminalBackUntilTheProgramContinues) {
+    PtySession session;
+    ASSERT_TRUE(start_on_small_file(session)) << session.screen_text();
+    session.send("\x1b[B\x1b[B\tZ");
+    ASSERT_TRUE(session.wait_for_text("------ Zirst line"));
+    const size_t before = session.output().size();
+    session.send_signal(SIGTSTP);
+    ASSERT_TRUE(session.wait_until([&] {
+        const size_t given = session.output().find("\x1b[?1049l", before);
+        return given != std::string::npos && session.output().find("\x1b[?1049h", given) != std::string::npos &&
+               session.row_text(24).find(":TLines") != std::string::npos;
+    })) << session.screen_text();
+    session.settle(50);
+    EXPECT_TRUE(session.alternate_screen());
+    EXPECT_EQ(session.row_text(3), padded("------ Zirst line", 80));
+    EXPECT_EQ(session.row_text(0), "EDIT:  a.txt " + dashes(80 - 13));
+    EXPECT_EQ(session.current_modes().c_lflag & (ICANON | ECHO), 0u);
+    // The keys go on where they were.
+    session.send("Y");
+    ASSERT_TRUE(session.wait_for_text("------ ZYrst line"));
 }
 
 TEST(Terminal, AStartUpFailureIsReportedOnTheMainScreen) {

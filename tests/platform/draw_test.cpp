@@ -10,12 +10,17 @@
 namespace pled {
 namespace {
 
+// The PC colours, as the editor hands them to the console when it opens it.
+const uint32_t kPcColours[16] = {0x000000, 0x0000A8, 0x00A800, 0x00A8A8, 0xA80000, 0xA800A8, 0xA85000, 0xA8A8A8,
+                                 0x505050, 0x5050FF, 0x50FF50, 0x50FFFF, 0xFF5050, 0xFF50FF, 0xFFFF50, 0xFFFFFF};
+
 // The drawing of an xterm-256color terminal of 6 x 3 cells, first update done.
 class DrawTest : public testing::Test {
 protected:
     void open(ColourDepth depth) {
         ASSERT_EQ(terminfo_load("xterm-256color", STDOUT_FILENO), TERMINFO_LOADED);
         ASSERT_TRUE(draw_open(6, 3, depth));
+        draw_set_palette(kPcColours);
         std::string first;
         draw_update(first);
         EXPECT_NE(first.find("\x1b[H\x1b[2J"), std::string::npos);  // starts from a cleared screen
@@ -88,6 +93,18 @@ TEST_F(DrawTest, OnlyChangedCellsAreSentAndTheCursorShowsItsShape) {
     EXPECT_EQ(out.find("gone"), std::string::npos);
     EXPECT_NE(out.find("\x1b[2;1H"), std::string::npos);
     EXPECT_EQ(out.find(".."), std::string::npos);
+}
+
+TEST_F(DrawTest, TheEditorsColourTableGivesTheDirectColours) {
+    open(DEPTH_DIRECT);
+    draw_cells(0, 0, "ab", 2, 0x1E);
+    update();
+    uint32_t palette[16] = {};
+    for (int i = 0; i < 16; ++i) palette[i] = 0x010101u * static_cast<uint32_t>(i);
+    draw_set_palette(palette);
+    // Every cell is sent again in the new colours.
+    const std::string out = update();
+    EXPECT_NE(out.find("\x1b[38;2;14;14;14m\x1b[48;2;1;1;1mab"), std::string::npos) << testing::PrintToString(out);
 }
 
 TEST_F(DrawTest, ClearingInTheStartColoursUsesTheTerminalsOwn) {

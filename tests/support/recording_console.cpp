@@ -74,6 +74,10 @@ void console_clear(uint8_t attribute) {
 
 void console_flush() {}
 
+void console_set_palette(const uint32_t*) {}
+void console_suspend() {}
+void console_resume() {}
+
 void console_close() {
     auto& console = recording_console();
     console.isOpen = false;

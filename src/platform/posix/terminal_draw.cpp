@@ -14,11 +14,8 @@ constexpr int ATTRIBUTE_COUNT = 257;          // the 256 PC attributes and TERMI
 constexpr uint16_t UNKNOWN_ATTRIBUTE = 0xFFFF;  // a cell whose look the terminal may not have
 
 // The 24-bit colours of the sixteen colour values, as the editor's colour
-// table gives them (console_set_palette). Until it does, the PC's own.
-uint32_t palette[16] = {
-    0x000000, 0x0000A8, 0x00A800, 0x00A8A8, 0xA80000, 0xA800A8, 0xA85000, 0xA8A8A8,
-    0x505050, 0x5050FF, 0x50FF50, 0x50FFFF, 0xFF5050, 0xFF50FF, 0xFFFF50, 0xFFFFFF,
-};
+// table gives them when the console is opened (console_set_palette).
+uint32_t palette[16] = {};
 
 // PC order is blue, green, cyan, red, ...; the terminal's is red, green, yellow, blue, ...
 constexpr int kPcToAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
