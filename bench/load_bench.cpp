@@ -17,10 +17,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A file of `lines` lines of words, about 60 bytes each with the line end,
-// made once in /tmp and used again by later runs.
-std::string generated_file(long lines) {
-    const std::string name = "/tmp/pled-bench-" + std::to_string(lines) + "-lines.txt";
+// A file of `lines` lines of words, about 60 bytes each with the line end
+// (LF, or CR LF as the editor saves them), made once in /tmp and used again by
+// later runs.
+std::string generated_file(long lines, bool crlf = false) {
+    const std::string name =
+        "/tmp/pled-bench-" + std::to_string(lines) + (crlf ? "-crlf" : "") + "-lines.txt";
     std::error_code error;
     if (fs::exists(name, error) && fs::file_size(name, error) > 0) return name;
     const std::string part = name + ".part";
@@ -44,7 +46,7 @@ std::string generated_file(long lines) {
         line.resize(target);
         if (line.back() == ' ') line.back() = 'x';
         buffer += line;
-        buffer += '\n';
+        buffer += crlf ? "\r\n" : "\n";
         if (buffer.size() > (1u << 20)) {
             out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
             buffer.clear();
@@ -57,11 +59,12 @@ std::string generated_file(long lines) {
 }
 
 // Arguments: number of lines; where the store blocks come from: 0 the heap,
-// 1 fresh huge pages, 2 huge pages used before (kept from the last run).
-void LoadFile(benchmark::State& state) {
+// 1 fresh huge pages, 2 huge pages used before (kept from the last run); and
+// for LoadFileCrLf lines ended by CR LF.
+void load_file(benchmark::State& state, bool crlf) {
     const long lines = state.range(0);
     const long blocks = state.range(1);
-    const std::string name = generated_file(lines);
+    const std::string name = generated_file(lines, crlf);
     const double fileBytes = static_cast<double>(fs::file_size(name));
     // Every run opens the file as a new item of the benchmarks' editor and
     // closes it again.
@@ -94,11 +97,17 @@ void LoadFile(benchmark::State& state) {
     state.counters["file_MB"] = fileBytes / 1e6;
 }
 
+void LoadFile(benchmark::State& state) { load_file(state, false); }
+void LoadFileCrLf(benchmark::State& state) { load_file(state, true); }
+
 BENCHMARK(LoadFile)->ArgNames({"lines", "blocks"})
     ->ArgsProduct({{100000, 1000000}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadFile)->ArgNames({"lines", "blocks"})
     ->ArgsProduct({{10000000}, {0, 1, 2}})
+    ->Iterations(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadFileCrLf)->ArgNames({"lines", "blocks"})
+    ->ArgsProduct({{1000000, 10000000}, {1}})
     ->Iterations(4)->Unit(benchmark::kMillisecond);
 
 }  // namespace

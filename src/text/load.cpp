@@ -1,7 +1,7 @@
 #include "text/load.h"
 
 #include <bit>
-#include <cstdlib>
+#include <cstdint>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -10,20 +10,31 @@
 
 #include "platform/files.h"
 #include "text/lines.h"
+#include "text/store.h"
 
 namespace pled {
 
 namespace {
 
-// A file is read in large blocks, but every rule that depends on the read
-// chunk (where a line without a line end is cut, when the size limit stops
-// the read) is kept as if each read filled the line buffer from the start of
-// the unfinished line: those chunk ends are worked out while scanning.
-// Reads begin small, so that a small file costs little memory, and grow once
-// a read fills its block.
+// A file is read in large blocks straight into the item's store, and its lines
+// are cut where they lie: the byte after a line's text becomes its terminator,
+// so no text is copied a second time. Every rule that depends on the read
+// chunk (where a line without a line end is cut, when the size limit stops the
+// read) is kept as if each read filled the line buffer from the start of the
+// unfinished line: those chunk ends are worked out while scanning.
+// Reads begin small, so that a small file costs little, and grow once a read
+// fills what it asked for.
 constexpr size_t kFirstReadSize = 64 * 1024;
 constexpr size_t kReadSize = 1024 * 1024;
 size_t readSizeForTests = 0;
+
+// The room for the texts is asked for the size of the whole file where that is
+// known. Beyond it (a file that grew, or one of unknown size) each new room is
+// twice the one before, up to the largest.
+constexpr size_t kFirstRoom = 64 * 1024;
+constexpr size_t kLargestRoom = 64 * 1024 * 1024;
+// A new room holds the unfinished line and at least this much of a read.
+constexpr size_t kLeastRead = 4096;
 
 enum LineEndsSeen : uint8_t { ENDS_LF = 1, ENDS_CRLF = 2, ENDS_OTHER = 4 };
 
@@ -31,59 +42,62 @@ constexpr unsigned char CR = '\r';
 constexpr unsigned char LF = '\n';
 constexpr unsigned char CTRL_Z = 26;
 
-bool blank_or_tab(char c) { return c == ' ' || c == '\t'; }
+bool blank_or_tab(unsigned char c) { return c == ' ' || c == '\t'; }
 
 // The bytes loading must look at are 0, tab, LF, CR, Ctrl-Z and 255; other
 // control characters are passed on to the scan too, which leaves them alone.
 // Adding 1 turns all of them into the bytes 0 to Ctrl-Z + 1.
 bool wanted(unsigned char c) { return static_cast<unsigned char>(c + 1) <= CTRL_Z + 1; }
 
+// The bytes of a window the scan must look at, one bit each.
+constexpr size_t kWindow = 64;
+
 #if defined(__SSE2__)
-unsigned wanted_mask(const unsigned char* bytes) {
+uint64_t special_bits(const unsigned char* bytes) {
     const __m128i chunk = _mm_add_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)), _mm_set1_epi8(1));
     const __m128i hit = _mm_cmpeq_epi8(_mm_min_epu8(chunk, _mm_set1_epi8(CTRL_Z + 1)), chunk);
     return static_cast<unsigned>(_mm_movemask_epi8(hit));
 }
 #endif
 
-// The index of the next wanted byte at or after `pos`, or `end`.
-size_t next_special(const unsigned char* bytes, size_t pos, size_t end) {
-#if defined(__SSE2__)
-    while (pos + 16 <= end) {
-        if (const unsigned mask = wanted_mask(bytes + pos)) return pos + static_cast<size_t>(std::countr_zero(mask));
-        pos += 16;
-    }
-#endif
-    while (pos < end && !wanted(bytes[pos])) ++pos;
-    return pos;
-}
-
-// The bytes of a window that next_special would stop on, one bit each.
-constexpr size_t kWindow = 64;
-
 uint64_t special_mask(const unsigned char* bytes) {
-    uint64_t mask = 0;
 #if defined(__SSE2__)
-    for (size_t i = 0; i < kWindow; i += 16) mask |= static_cast<uint64_t>(wanted_mask(bytes + i)) << i;
+    return special_bits(bytes) | special_bits(bytes + 16) << 16 | special_bits(bytes + 32) << 32 |
+           special_bits(bytes + 48) << 48;
 #else
+    uint64_t mask = 0;
     for (size_t i = 0; i < kWindow; ++i) {
         if (wanted(bytes[i])) mask |= uint64_t{1} << i;
     }
+    return mask;
 #endif
+}
+
+// The same for the last `count` (< kWindow) bytes of the data.
+uint64_t special_mask_short(const unsigned char* bytes, size_t count) {
+    uint64_t mask = 0;
+    for (size_t i = 0; i < count; ++i) {
+        if (wanted(bytes[i])) mask |= uint64_t{1} << i;
+    }
     return mask;
 }
 
 struct Reader {
     FileHandle file;
-    unsigned char* buffer;
-    size_t capacity;
+    LineStore* store;
+    unsigned char* buffer;  // the room the store handed out for the texts
+    size_t room;            // its size; the last byte is kept for a terminator
     size_t readSize;
-    size_t largeReadSize;  // what readSize grows to; 0 when it stays
-    bool ownBuffer;
-    uint64_t base;        // file offset of buffer[0]
-    size_t avail;         // bytes in the buffer
-    uint64_t lineStart;   // file offset where the line being collected begins
-    uint64_t chunkStart;  // file offset where the current read chunk begins
+    size_t largeReadSize;   // what readSize grows to; 0 when it stays
+    // How much will be read, if known: the file's size when it was opened,
+    // or what the size limit lets be read of it.
+    uint64_t expected;
+    bool sizeKnown;
+    bool smallRooms;        // test reads: rooms as small as they can be
+    uint64_t base;          // file offset of buffer[0]
+    size_t avail;           // bytes in the buffer
+    uint64_t lineStart;     // file offset where the line being collected begins
+    uint64_t chunkStart;    // file offset where the current read chunk begins
     uint64_t chunkEnd;
     unsigned char pendingEnd;  // a line end that ended the data read so far
     bool zeroSeen;
@@ -91,38 +105,97 @@ struct Reader {
     uint8_t ends;
     bool limited;
     uint64_t limit;
-    TextLine* last;       // the line inserted last
-    // Lines found but not inserted yet; their texts are in the buffer, which
-    // keeps them until the next read.
-    static constexpr size_t kBatch = 256;
-    LineSpan batch[kBatch];
-    size_t batched;
+    // The lines go in before `following`. Their nodes are taken from the
+    // store in runs; within a run each node follows the one before it, whose
+    // next is already set to it, so only the first node of a run is linked to
+    // the line before it (`last`, the line inserted last before the run) and
+    // the last one to what follows when the run ends.
+    TextLine* last;
+    TextLine* following;
+    TextLine* run;       // the next node of the run
+    TextLine* runEnd;
+    TextLine* runStart;
+    size_t linked;       // lines of the runs before this one
 };
 
-MessageId insert_batch(Reader& r) {
-    if (r.batched == 0) return MSG_NONE;
-    TextLine* following = r.last->next;
-    const MessageId result = insert_lines_after(r.last, r.batch, r.batched, LINE_TEXT);
-    r.batched = 0;
-    if (result) return result;
-    r.last = following->prev;
+// The line inserted last.
+TextLine* last_line(const Reader& r) { return r.run != r.runStart ? r.run - 1 : r.last; }
+
+// How many more lines the file will give, judged from the lines so far, so
+// that the node blocks fit the file.
+size_t expected_lines(const Reader& r) {
+    const uint64_t done = r.lineStart;
+    const size_t lines = r.linked;
+    if (r.smallRooms || !r.sizeKnown || !lines || done == 0 || r.expected <= done) return 0;
+    const double perLine = static_cast<double>(done) / static_cast<double>(lines);
+    return static_cast<size_t>(static_cast<double>(r.expected - done) / perLine * 1.02) + 256;
+}
+
+bool next_run(Reader& r) {
+    r.last = last_line(r);
+    r.linked += static_cast<size_t>(r.run - r.runStart);
+    r.run = r.runEnd = r.runStart = nullptr;
+    size_t got = 0;
+    TextLine* run = store_take_lines(r.store, SIZE_MAX, expected_lines(r), &got);
+    if (!run) return false;
+    r.last->next = run;
+    r.run = r.runStart = run;
+    r.runEnd = run + got;
+    return true;
+}
+
+void fill_line(TextLine* line, TextLine* previous, char* text) {
+    line->next = line + 1;
+    line->prev = previous;
+    line->lineCommand = nullptr;
+    line->text = text;
+    line->flags = LINE_TEXT;
+}
+
+MessageId link_line(Reader& r, char* text) {
+    TextLine* previous;
+    if (r.run == r.runEnd) {
+        if (!next_run(r)) return MSG_RAN_OUT_OF_MEMORY;
+        previous = r.last;
+    } else {
+        previous = r.run - 1;
+    }
+    fill_line(r.run++, previous, text);
     return MSG_NONE;
 }
 
-MessageId add_line(Reader& r, size_t from, size_t to, bool cutBlanks) {
-    const char* text = reinterpret_cast<const char*>(r.buffer);
-    if (cutBlanks) {
-        while (to > from && blank_or_tab(text[to - 1])) --to;
-    }
-    r.batch[r.batched++] = LineSpan{text + from, to - from};
-    return r.batched == Reader::kBatch ? insert_batch(r) : MSG_NONE;
+// A line whose text cannot be ended in place, because the next line begins
+// right after it, gets a copy of its own.
+MessageId link_copy(Reader& r, size_t from, size_t to) {
+    char* copy = store_copy_text(r.store, reinterpret_cast<const char*>(r.buffer + from), to - from);
+    if (!copy) return MSG_RAN_OUT_OF_MEMORY;
+    const MessageId result = link_line(r, copy);
+    if (result) store_free_text(r.store, copy);
+    return result;
+}
+
+// Ends the list: the lines found are linked to what follows them and counted.
+void finish_lines(Reader& r) {
+    r.linked += static_cast<size_t>(r.run - r.runStart);
+    if (r.run != r.runEnd) store_return_lines(r.store, r.run, static_cast<size_t>(r.runEnd - r.run));
+    TextLine* last = last_line(r);
+    r.last = last;
+    r.run = r.runEnd = r.runStart = nullptr;
+    last->next = r.following;
+    r.following->prev = last;
+    editor.currentItem->lineCount += static_cast<int>(r.linked);
+    r.linked = 0;
+}
+
+size_t cut_blanks(const unsigned char* bytes, size_t from, size_t to) {
+    while (to > from && blank_or_tab(bytes[to - 1])) --to;
+    return to;
 }
 
 // After a line end at `pos - 1`: the other one of CR and LF directly after it
 // belongs to the same line end.
 size_t take_second_half(Reader& r, size_t pos, unsigned char end) {
-    const unsigned char next = r.buffer[pos];
-    if ((next == CR || next == LF) && next != end) {
+    if (r.buffer[pos] == (end ^ (CR ^ LF))) {
         r.ends |= end == CR ? ENDS_CRLF : ENDS_OTHER;
         ++r.lineStart;
         return pos + 1;
@@ -139,16 +212,18 @@ MessageId end_chunk(Reader& r) {
     if (next == r.chunkStart) {
         const size_t first = static_cast<size_t>(r.chunkStart - r.base);
         const size_t end = static_cast<size_t>(r.chunkEnd - r.base);
-        const char* text = reinterpret_cast<const char*>(r.buffer);
+        unsigned char* text = r.buffer;
         size_t blank = end;
         while (blank > first && !blank_or_tab(text[blank - 1])) --blank;
         size_t runStart = blank > first ? blank - 1 : first;
         while (runStart > first && blank_or_tab(text[runStart - 1])) --runStart;
         if (blank > first && runStart > first) {
-            if (MessageId result = add_line(r, first, runStart, false)) return result;
+            text[runStart] = '\0';
+            if (MessageId result = link_line(r, reinterpret_cast<char*>(text + first))) return result;
             r.lineStart = r.base + blank;
         } else {
-            if (MessageId result = add_line(r, first, first + MAX_LINE, false)) return result;
+            // The next line begins with the character after the longest line.
+            if (MessageId result = link_copy(r, first, first + MAX_LINE)) return result;
             r.lineStart = r.chunkStart + MAX_LINE;
         }
         next = r.lineStart;
@@ -159,20 +234,20 @@ MessageId end_chunk(Reader& r) {
     return MSG_NONE;
 }
 
-// Takes the byte the scan stopped on; returns where the scan goes on.
-size_t take_byte(Reader& r, size_t at, MessageId& result) {
+// Ends every read chunk that ends at or before the file offset `upTo`.
+MessageId end_chunks(Reader& r, uint64_t upTo) {
+    while (r.chunkEnd <= upTo) {
+        if (MessageId result = end_chunk(r)) return result;
+    }
+    return MSG_NONE;
+}
+
+// Takes a byte the scan stopped on that is not a line end; returns where the
+// scan goes on.
+size_t take_other(Reader& r, size_t at, MessageId& result) {
     unsigned char* bytes = r.buffer;
-    size_t pos = at + 1;
     const unsigned char c = bytes[at];
-    if (c == LF || c == CR) {
-        if ((result = add_line(r, static_cast<size_t>(r.lineStart - r.base), at, true))) return pos;
-        r.lineStart = r.base + pos;
-        if (pos < r.avail) {
-            pos = take_second_half(r, pos, c);
-        } else {
-            r.pendingEnd = c;
-        }
-    } else if (c == 0xFF) {
+    if (c == 0xFF) {
         bytes[at] = ' ';
     } else if (c == 0) {
         bytes[at] = '.';
@@ -181,82 +256,155 @@ size_t take_byte(Reader& r, size_t at, MessageId& result) {
         r.tabSeen = true;
     } else if (c == CTRL_Z && r.base + at != r.lineStart) {
         // Ctrl-Z ends the line before it and begins the next one.
-        if ((result = add_line(r, static_cast<size_t>(r.lineStart - r.base), at, true))) return pos;
+        const size_t from = static_cast<size_t>(r.lineStart - r.base);
+        if ((result = link_copy(r, from, cut_blanks(bytes, from, at)))) return at + 1;
         r.lineStart = r.base + at;
     }
-    return pos;
+    return at + 1;
 }
 
 // Scans the bytes from `pos` to the end of the data in the buffer, ending
-// each read chunk on the way.
+// each read chunk on the way. Line ends, nearly every byte the scan stops on,
+// are taken here with the state in locals; all else goes through the Reader.
 MessageId scan(Reader& r, size_t pos) {
-    unsigned char* bytes = r.buffer;
-    for (;;) {
-        const uint64_t toChunkEnd = r.chunkEnd - r.base;
-        const size_t stop = toChunkEnd < r.avail ? static_cast<size_t>(toChunkEnd) : r.avail;
-        MessageId result = MSG_NONE;
-        while (pos < stop) {
-            if (stop - pos >= kWindow) {
-                const size_t window = pos;
-                uint64_t mask = special_mask(bytes + window);
-                pos = window + kWindow;
-                while (mask) {
-                    const size_t next = take_byte(r, window + static_cast<size_t>(std::countr_zero(mask)), result);
-                    if (result) return result;
-                    if (next >= window + kWindow) {
-                        pos = next;
-                        break;
+    unsigned char* const bytes = r.buffer;
+    const size_t avail = r.avail;
+    size_t lineStart = 0;
+    size_t chunkStop = 0;
+    uint8_t ends = 0;
+    TextLine* run = nullptr;
+    TextLine* runEnd = nullptr;
+    const auto load = [&] {
+        lineStart = static_cast<size_t>(r.lineStart - r.base);
+        chunkStop = static_cast<size_t>(r.chunkEnd - r.base);
+        ends = r.ends;
+        run = r.run;
+        runEnd = r.runEnd;
+    };
+    const auto save = [&] {
+        r.lineStart = r.base + lineStart;
+        r.ends = ends;
+        r.run = run;
+    };
+    load();
+    MessageId result = MSG_NONE;
+    while (pos < avail) {
+        const size_t window = pos;
+        uint64_t mask;
+        if (avail - pos >= kWindow) {
+            mask = special_mask(bytes + pos);
+            pos += kWindow;
+        } else {
+            mask = special_mask_short(bytes + pos, avail - pos);
+            pos = avail;
+        }
+        while (mask) {
+            const size_t at = window + static_cast<size_t>(std::countr_zero(mask));
+            mask &= mask - 1;
+            if (at >= chunkStop) [[unlikely]] {
+                save();
+                if ((result = end_chunks(r, r.base + at))) return result;
+                load();
+            }
+            const unsigned char c = bytes[at];
+            if (c == LF || c == CR) [[likely]] {
+                // The line's trailing blanks are cut; its terminator goes where
+                // they or the line end were.
+                size_t to = at;
+                if (to > lineStart && blank_or_tab(bytes[to - 1])) [[unlikely]] {
+                    to = cut_blanks(bytes, lineStart, to - 1);
+                }
+                bytes[to] = '\0';
+                TextLine* previous;
+                if (run == runEnd) [[unlikely]] {
+                    save();
+                    if (!next_run(r)) return MSG_RAN_OUT_OF_MEMORY;
+                    load();
+                    previous = r.last;
+                } else {
+                    previous = run - 1;
+                }
+                fill_line(run++, previous, reinterpret_cast<char*>(bytes + lineStart));
+                lineStart = at + 1;
+                if (lineStart == avail) [[unlikely]] {
+                    r.pendingEnd = c;
+                } else if (bytes[lineStart] == (c ^ (CR ^ LF))) {
+                    ends |= c == CR ? ENDS_CRLF : ENDS_OTHER;
+                    // The second half is the next byte to look at, in this
+                    // window or as the first of the next one.
+                    if (++lineStart - window <= kWindow) {
+                        mask &= mask - 1;
+                    } else {
+                        pos = lineStart;
                     }
-                    mask &= ~uint64_t{0} << (next - window);
+                } else {
+                    ends |= c == LF ? ENDS_LF : ENDS_OTHER;
                 }
             } else {
-                const size_t at = next_special(bytes, pos, stop);
-                if (at == stop) break;
-                pos = take_byte(r, at, result);
+                save();
+                const size_t next = take_other(r, at, result);
                 if (result) return result;
+                load();
+                if (next - window >= kWindow) {
+                    pos = next;
+                    break;
+                }
+                mask &= ~uint64_t{0} << (next - window);
             }
         }
-        if (r.chunkEnd > r.base + r.avail) return MSG_NONE;
-        if ((result = end_chunk(r))) return result;
     }
+    save();
+    return end_chunks(r, r.base + avail);
 }
 
-// A larger buffer for the rest of a file that is not small; without one the
-// small buffer does.
-void grow_buffer(Reader& r) {
-    const size_t capacity = LINE_BUFFER + r.largeReadSize;
-    if (void* larger = std::realloc(r.buffer, capacity)) {
-        r.buffer = static_cast<unsigned char*>(larger);
-        r.capacity = capacity;
-        r.readSize = r.largeReadSize;
+// New room for the rest of the file when the room is full; the unfinished
+// line moves to its start.
+MessageId next_room(Reader& r) {
+    const size_t lineOffset = static_cast<size_t>(r.lineStart - r.base);
+    const size_t keep = r.avail - lineOffset;
+    const size_t least = keep + 1 + (r.readSize < kLeastRead ? r.readSize : kLeastRead);
+    size_t wanted = least;
+    if (!r.smallRooms) {
+        wanted = r.room < kLargestRoom / 2 ? r.room * 2 : kLargestRoom;
+        // What is left of a file whose first room was smaller than asked for.
+        uint64_t left = r.expected > r.lineStart ? r.expected - r.lineStart + 1 + kLeastRead : 0;
+        if (left > SIZE_MAX / 2) left = SIZE_MAX / 2;
+        if (left > wanted) wanted = static_cast<size_t>(left);
     }
-    r.largeReadSize = 0;
+    size_t room = 0;
+    char* fresh = store_continue_read(r.store, reinterpret_cast<char*>(r.buffer + lineOffset), keep, least,
+                                      wanted, &room);
+    if (!fresh) return MSG_RAN_OUT_OF_MEMORY;
+    r.buffer = reinterpret_cast<unsigned char*>(fresh);
+    r.room = room;
+    r.base = r.lineStart;
+    r.avail = keep;
+    return MSG_NONE;
 }
 
 MessageId read_all(Reader& r) {
     for (;;) {
-        // The lines found go in before the buffer is used again; only the
-        // unfinished line is kept, and it moves to the start of the buffer.
-        if (MessageId result = insert_batch(r)) return result;
-        const size_t keep = static_cast<size_t>(r.base + r.avail - r.lineStart);
-        if (keep && r.lineStart != r.base) {
-            std::memmove(r.buffer, r.buffer + (r.lineStart - r.base), keep);
+        if (r.avail + 1 == r.room) {
+            if (MessageId result = next_room(r)) return result;
         }
-        r.base = r.lineStart;
-        r.avail = keep;
-        size_t want = r.capacity - keep;
+        size_t want = r.room - 1 - r.avail;
         if (want > r.readSize) want = r.readSize;
-        const long got = file_read(r.file, r.buffer + keep, want);
-        if (got == static_cast<long>(want) && r.largeReadSize) grow_buffer(r);
+        const long got = file_read(r.file, r.buffer + r.avail, want);
+        if (got == static_cast<long>(want) && r.largeReadSize) {
+            r.readSize = r.largeReadSize;
+            r.largeReadSize = 0;
+        }
         if (got < 0) return MSG_READ_FROM_FILE_ERROR;
         if (got == 0) {
             if (r.pendingEnd) r.ends |= r.pendingEnd == LF ? ENDS_LF : ENDS_OTHER;
             // What follows the last line end is the last line, trailing blanks and all.
-            if (keep) return add_line(r, 0, keep, false);
-            return MSG_NONE;
+            const size_t lineOffset = static_cast<size_t>(r.lineStart - r.base);
+            if (lineOffset == r.avail) return MSG_NONE;
+            r.buffer[r.avail] = '\0';
+            return link_line(r, reinterpret_cast<char*>(r.buffer + lineOffset));
         }
-        r.avail = keep + static_cast<size_t>(got);
-        size_t pos = keep;
+        size_t pos = r.avail;
+        r.avail += static_cast<size_t>(got);
         if (r.pendingEnd) {
             pos = take_second_half(r, pos, r.pendingEnd);
             r.pendingEnd = 0;
@@ -267,9 +415,28 @@ MessageId read_all(Reader& r) {
 
 // Reads the whole file; the lines found before a failure stay.
 MessageId read_lines(Reader& r) {
+    const size_t least = 1 + (r.readSize < kLeastRead ? r.readSize : kLeastRead);
+    size_t wanted = least;
+    if (r.smallRooms) {
+        // Test reads: the lines cross from one room to the next often.
+    } else if (r.sizeKnown) {
+        // With room for a terminator and for the read that finds the end.
+        uint64_t size = r.expected;
+        if (size > SIZE_MAX / 2) size = SIZE_MAX / 2;
+        wanted = static_cast<size_t>(size) + 1 + kLeastRead;
+    } else {
+        wanted = kFirstRoom;
+    }
+    size_t room = 0;
+    char* start = store_begin_read(r.store, least, wanted, &room);
+    if (!start) return MSG_RAN_OUT_OF_MEMORY;
+    r.buffer = reinterpret_cast<unsigned char*>(start);
+    r.room = room;
     const MessageId result = read_all(r);
-    const MessageId inserted = insert_batch(r);
-    return inserted ? inserted : result;
+    finish_lines(r);
+    // The terminator of a last line without a line end is within what is kept.
+    store_end_read(r.store, reinterpret_cast<char*>(r.buffer + r.avail + 1));
+    return result;
 }
 
 uint8_t line_end_kind(uint8_t seen) {
@@ -296,27 +463,30 @@ MessageId read_file_into_lines(const char* fileName, TextLine* after, uint8_t* l
 
     const FileHandle file = file_open_read(fileName);
     if (file == NO_FILE) return MSG_FILE_NOT_FOUND;
+    RingItem* item = editor.currentItem;
+    if (!item || !after || !after->next) {
+        file_close(file);
+        return editor.messageId = MSG_COMMAND_FAILED;
+    }
 
     Reader r{};
     r.file = file;
+    r.store = item->store;
     r.readSize = readSizeForTests ? readSizeForTests : kFirstReadSize;
     r.largeReadSize = readSizeForTests ? 0 : kReadSize;
-    r.capacity = LINE_BUFFER + r.readSize;
-    r.buffer = static_cast<unsigned char*>(std::malloc(r.capacity));
-    r.ownBuffer = r.buffer != nullptr;
-    if (!r.ownBuffer) {
-        // Without a block of its own the editor's read buffer does, more slowly.
-        r.buffer = reinterpret_cast<unsigned char*>(editor.readBuffer);
-        r.capacity = WORK_BUFFER_SIZE;
-        r.largeReadSize = 0;
-    }
+    r.smallRooms = readSizeForTests != 0;
+    const FileStatus status = file_status(fileName);
     r.chunkEnd = READ_CHUNK;
     r.limited = !(editor.optionFlags & NO_SIZE_LIMIT);
     r.limit = editor.fileSizeLimit;
+    r.sizeKnown = status.kind == KIND_REGULAR;
+    r.expected = r.sizeKnown ? status.size : 0;
+    // Reading stops within two chunks after the limit.
+    if (r.limited && r.expected > r.limit + 2 * LINE_BUFFER) r.expected = r.limit + 2 * LINE_BUFFER;
     r.last = after;
+    r.following = after->next;
 
-    MessageId result = r.buffer ? read_lines(r) : MSG_RAN_OUT_OF_MEMORY;
-    if (r.ownBuffer) std::free(r.buffer);
+    MessageId result = read_lines(r);
     if (file_close(file) != 0 && result != MSG_RAN_OUT_OF_MEMORY) result = MSG_READ_FROM_FILE_ERROR;
     if (lineEnds) *lineEnds = line_end_kind(r.ends);
 

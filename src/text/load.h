@@ -24,7 +24,9 @@ MessageId tab_out();
 
 // Test-only: the most bytes one read of a file asks for (0 = the normal size).
 // Whatever the size, lines are cut and the size limit is checked exactly as if
-// the file were read a line buffer at a time.
+// the file were read a line buffer at a time. With a size set, the texts are
+// also read into rooms as small as can be, so that lines often cross from one
+// room to the next.
 void set_load_read_size(size_t bytes);
 
 }  // namespace pled

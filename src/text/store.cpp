@@ -1,5 +1,6 @@
 #include "text/store.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -25,7 +26,10 @@ constexpr size_t kFirstBlock = 16 * 1024;
 constexpr size_t kLargestBlock = 4 * 1024 * 1024;
 // A text this long gets a block of its own.
 constexpr size_t kOwnBlockText = 64 * 1024;
+// Loading sizes node blocks for the lines it expects, up to this size.
+constexpr size_t kLargestLoadBlock = 64 * 1024 * 1024;
 
+constexpr size_t kPage = 4096;
 constexpr size_t kHugePage = 2 * 1024 * 1024;
 
 struct alignas(16) BlockHeader {
@@ -50,6 +54,21 @@ size_t text_block_size(size_t bytes) {
     return (bytes + kTextStep - 1) / kTextStep * kTextStep;
 }
 
+// The size of a block that holds `bytes`: whole pages, and whole huge pages
+// once it is that large, so that a source backing them with huge pages can.
+size_t block_size_for(size_t bytes) {
+    if (bytes <= kFirstBlock) return kFirstBlock;
+    const size_t unit = bytes >= kHugePage ? kHugePage : kPage;
+    return (bytes + unit - 1) / unit * unit;
+}
+
+// Where texts were read in place. They lie end to end, so a text given back
+// from there may own no more than its length and terminator.
+struct ReadRange {
+    uintptr_t begin;
+    uintptr_t end;
+};
+
 }  // namespace
 
 struct LineStore {
@@ -63,13 +82,19 @@ struct LineStore {
     size_t nextTextBlock;
     TextLine* freeLines;
     char* freeTexts[kTextClasses];  // indexed by block size / kTextStep
+    // The room handed to a reader, and the ranges of texts read in place, in
+    // address order.
+    char* readStart;
+    char* readEnd;
+    ReadRange* readRanges;
+    size_t readRangeCount;
+    size_t readRangeCapacity;
 };
 
 namespace {
 
 // A new block of `bytes` (header included); returns the memory after the header.
-char* new_block(LineStore* store, size_t bytes) {
-    if (allocation_should_fail()) return nullptr;
+char* obtain_block(LineStore* store, size_t bytes) {
     const BlockSource source = currentSource;
     void* memory = source.obtain(bytes);
     if (!memory) return nullptr;
@@ -77,6 +102,11 @@ char* new_block(LineStore* store, size_t bytes) {
     store->blocks = header;
     store->bytesHeld += bytes;
     return reinterpret_cast<char*>(header + 1);
+}
+
+char* new_block(LineStore* store, size_t bytes) {
+    if (allocation_should_fail()) return nullptr;
+    return obtain_block(store, bytes);
 }
 
 size_t grow(size_t* next) {
@@ -91,26 +121,31 @@ void push_free_text(LineStore* store, char* text, size_t size) {
     head = text;
 }
 
+// Room that is not used up is kept as a free text.
+void keep_rest(LineStore* store, char* rest, size_t bytes) {
+    if (bytes < kSmallestText) return;
+    size_t size = bytes / kTextStep * kTextStep;
+    if (size > kLargestKeptText) size = kLargestKeptText;
+    push_free_text(store, rest, size);
+}
+
 bool refill_texts(LineStore* store, size_t needed) {
     size_t bytes = grow(&store->nextTextBlock);
     while (bytes < needed + sizeof(BlockHeader)) bytes *= 2;
     char* memory = new_block(store, bytes);
     if (!memory) return false;
-    // What is left of the old block is kept as a free text.
-    const size_t rest = static_cast<size_t>(store->textEnd - store->textCursor);
-    if (rest >= kSmallestText) {
-        size_t size = rest / kTextStep * kTextStep;
-        if (size > kLargestKeptText) size = kLargestKeptText;
-        push_free_text(store, store->textCursor, size);
-    }
+    keep_rest(store, store->textCursor, static_cast<size_t>(store->textEnd - store->textCursor));
     store->textCursor = memory;
     store->textEnd = memory + (bytes - sizeof(BlockHeader));
     return true;
 }
 
-bool refill_nodes(LineStore* store, size_t needed) {
-    size_t bytes = grow(&store->nextNodeBlock);
-    while (bytes < needed + sizeof(BlockHeader)) bytes *= 2;
+// A new node block of `bytes`, or of the usual size when that is 0.
+bool refill_nodes(LineStore* store, size_t needed, size_t bytes = 0) {
+    if (!bytes) {
+        bytes = grow(&store->nextNodeBlock);
+        while (bytes < needed + sizeof(BlockHeader)) bytes *= 2;
+    }
     char* memory = new_block(store, bytes);
     if (!memory) return false;
     // The nodes left in the old block are kept for use again.
@@ -123,6 +158,58 @@ bool refill_nodes(LineStore* store, size_t needed) {
     store->nodeCursor = memory;
     store->nodeEnd = memory + (bytes - sizeof(BlockHeader));
     return true;
+}
+
+bool reserve_read_range(LineStore* store) {
+    if (store->readRangeCount < store->readRangeCapacity) return true;
+    const size_t capacity = store->readRangeCapacity ? store->readRangeCapacity * 2 : 8;
+    void* grown = std::realloc(store->readRanges, capacity * sizeof(ReadRange));
+    if (!grown) return false;
+    store->readRanges = static_cast<ReadRange*>(grown);
+    store->readRangeCapacity = capacity;
+    return true;
+}
+
+// Room was reserved when the reader was handed the room, so this cannot fail.
+void add_read_range(LineStore* store, const char* begin, const char* end) {
+    if (end <= begin) return;
+    const ReadRange range{reinterpret_cast<uintptr_t>(begin), reinterpret_cast<uintptr_t>(end)};
+    size_t at = store->readRangeCount;
+    while (at > 0 && store->readRanges[at - 1].begin > range.begin) {
+        store->readRanges[at] = store->readRanges[at - 1];
+        --at;
+    }
+    store->readRanges[at] = range;
+    ++store->readRangeCount;
+}
+
+bool read_in_place(const LineStore* store, const char* text) {
+    const uintptr_t at = reinterpret_cast<uintptr_t>(text);
+    size_t low = 0;
+    size_t high = store->readRangeCount;
+    while (low < high) {
+        const size_t middle = (low + high) / 2;
+        if (store->readRanges[middle].begin <= at) {
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    return low > 0 && at < store->readRanges[low - 1].end;
+}
+
+// A block for at least `least` bytes of room, `wanted` if the source has it.
+char* obtain_room(LineStore* store, size_t least, size_t wanted, size_t* room) {
+    if (wanted < least) wanted = least;
+    for (;;) {
+        const size_t bytes = block_size_for(wanted + sizeof(BlockHeader));
+        if (char* memory = obtain_block(store, bytes)) {
+            *room = bytes - sizeof(BlockHeader);
+            return memory;
+        }
+        if (wanted == least) return nullptr;
+        wanted = wanted / 2 > least ? wanted / 2 : least;
+    }
 }
 
 }  // namespace
@@ -149,6 +236,7 @@ void destroy_line_store(LineStore* store) {
         block->give_back(block, block->bytes);
         block = next;
     }
+    std::free(store->readRanges);
     release(store);
 }
 
@@ -207,7 +295,15 @@ void store_free_text(LineStore* store, char* text) {
     if (!text) return;
     // The block is at least as large as the text it holds now, so the size
     // taken from the text never exceeds the real block.
-    const size_t size = text_block_size(std::strlen(text) + 1);
+    const size_t used = std::strlen(text) + 1;
+    size_t size;
+    if (store->readRangeCount && read_in_place(store, text)) {
+        // The next text may begin right after the terminator.
+        size = used / kTextStep * kTextStep;
+        if (size < kSmallestText) return;
+    } else {
+        size = text_block_size(used);
+    }
     if (size > kLargestKeptText) return;
     push_free_text(store, text, size);
 }
@@ -235,6 +331,83 @@ char* store_new_texts(LineStore* store, size_t bytes) {
 }
 
 size_t store_text_size(size_t bytes) { return text_block_size(bytes); }
+
+char* store_begin_read(LineStore* store, size_t least, size_t wanted, size_t* room) {
+    *room = 0;
+    if (allocation_should_fail() || !reserve_read_range(store)) return nullptr;
+    char* start;
+    const size_t rest = static_cast<size_t>(store->textEnd - store->textCursor);
+    if (rest >= wanted && rest >= least) {
+        // What is left of the text block holds it all.
+        start = store->textCursor;
+        *room = rest;
+        store->textCursor = store->textEnd;
+    } else {
+        start = obtain_room(store, least, wanted, room);
+        if (!start) return nullptr;
+    }
+    store->readStart = start;
+    store->readEnd = start + *room;
+    return start;
+}
+
+char* store_continue_read(LineStore* store, char* used, size_t keep, size_t least, size_t wanted, size_t* room) {
+    *room = 0;
+    if (allocation_should_fail() || !reserve_read_range(store)) return nullptr;
+    char* fresh = obtain_room(store, least, wanted, room);
+    if (!fresh) return nullptr;
+    add_read_range(store, store->readStart, used);
+    std::memcpy(fresh, used, keep);
+    keep_rest(store, used, static_cast<size_t>(store->readEnd - used));
+    store->readStart = fresh;
+    store->readEnd = fresh + *room;
+    return fresh;
+}
+
+void store_end_read(LineStore* store, char* used) {
+    add_read_range(store, store->readStart, used);
+    // The larger of what is left of the room and of the text block goes on
+    // as the text block.
+    const size_t tail = static_cast<size_t>(store->readEnd - used);
+    const size_t rest = static_cast<size_t>(store->textEnd - store->textCursor);
+    if (tail > rest) {
+        keep_rest(store, store->textCursor, rest);
+        store->textCursor = used;
+        store->textEnd = store->readEnd;
+    } else {
+        keep_rest(store, used, tail);
+    }
+    store->readStart = store->readEnd = nullptr;
+}
+
+TextLine* store_take_lines(LineStore* store, size_t wanted, size_t expected, size_t* got) {
+    *got = 0;
+    if (allocation_should_fail()) return nullptr;
+    size_t room = static_cast<size_t>(store->nodeEnd - store->nodeCursor) / sizeof(TextLine);
+    if (room == 0) {
+        size_t bytes = 0;
+        if (expected) {
+            bytes = expected * sizeof(TextLine) + sizeof(BlockHeader);
+            if (bytes > kLargestLoadBlock) bytes = kLargestLoadBlock;
+            bytes = block_size_for(bytes);
+        }
+        if (!refill_nodes(store, sizeof(TextLine), bytes)) return nullptr;
+        room = static_cast<size_t>(store->nodeEnd - store->nodeCursor) / sizeof(TextLine);
+    }
+    const size_t count = room < wanted ? room : wanted;
+    auto* lines = reinterpret_cast<TextLine*>(store->nodeCursor);
+    store->nodeCursor += count * sizeof(TextLine);
+    *got = count;
+    return lines;
+}
+
+void store_return_lines(LineStore* store, TextLine* first, size_t count) {
+    if (reinterpret_cast<char*>(first + count) == store->nodeCursor) {
+        store->nodeCursor = reinterpret_cast<char*>(first);
+        return;
+    }
+    for (size_t i = 0; i < count; ++i) store_free_line(store, first + i);
+}
 
 size_t store_bytes(const LineStore* store) { return store ? store->bytesHeld + sizeof(LineStore) : 0; }
 

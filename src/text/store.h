@@ -31,6 +31,27 @@ TextLine* store_new_lines(LineStore* store, size_t count);
 char* store_new_texts(LineStore* store, size_t bytes);
 size_t store_text_size(size_t bytes);
 
+// Loading a file reads its bytes straight into the store and cuts them into
+// texts where they lie, each ended by a zero byte in place of its line end, so
+// that no text needs a second copy. store_begin_read hands out room for at
+// least `least` bytes, `wanted` where it can, and *room tells how much. Only
+// the reader uses that room until store_end_read; other texts come from
+// elsewhere meanwhile. When the room is full, store_continue_read keeps the
+// texts up to `used`, hands out new room, and copies the `keep` bytes at `used`
+// (the line not finished yet) to its start; null leaves the old room open.
+// store_end_read keeps the texts up to `used` and takes back what is after it.
+// Texts read in place may be given back with store_free_text like any other.
+char* store_begin_read(LineStore* store, size_t least, size_t wanted, size_t* room);
+char* store_continue_read(LineStore* store, char* used, size_t keep, size_t least, size_t wanted, size_t* room);
+void store_end_read(LineStore* store, char* used);
+
+// Line nodes in a row for filling many lines at once: up to `wanted` of them,
+// not initialised; *got (at least 1) tells how many. A new block is made for
+// about `expected` nodes (0: the usual size). Null when memory ran out.
+TextLine* store_take_lines(LineStore* store, size_t wanted, size_t expected, size_t* got);
+// Gives back the `count` nodes at `first`, the unused end of the run taken last.
+void store_return_lines(LineStore* store, TextLine* first, size_t count);
+
 // Bytes the store holds from the system (for measurements).
 size_t store_bytes(const LineStore* store);
 
