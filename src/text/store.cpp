@@ -15,6 +15,18 @@ namespace {
 // that a given-back text can hold the link of its free list.
 constexpr size_t kTextStep = 4;
 constexpr size_t kSmallestText = 8;
+static_assert(sizeof(char*) <= kSmallestText);
+// A given-back text lies in the free list of its size rounded down to the step.
+// A text read in place owns its exact length and terminator, so its block may
+// be up to 3 bytes longer than its list says: that surplus is kept in the byte
+// after the link, and a request one step larger may take such a block when it
+// is long enough. Blocks of exactly the smallest size have no byte to spare;
+// they have a list of their own, below that of the smallest step.
+constexpr size_t kSurplusAt = kSmallestText;
+constexpr size_t kSmallestList = kSmallestText / kTextStep - 1;
+// How many blocks of the list below a request looks at before it takes new
+// memory, so that a request costs the same however long that list is.
+constexpr int kNearFitLooks = 4;
 // Texts up to a full work buffer are kept for use again; longer ones are rare
 // and stay where they are until the store is destroyed.
 constexpr size_t kLargestKeptText = (WORK_BUFFER_SIZE + kTextStep - 1) / kTextStep * kTextStep;
@@ -81,7 +93,7 @@ struct LineStore {
     char* textEnd;
     size_t nextTextBlock;
     TextLine* freeLines;
-    char* freeTexts[kTextClasses];  // indexed by block size / kTextStep
+    char* freeTexts[kTextClasses];  // indexed by block size / kTextStep (see kSmallestList)
     // The room handed to a reader, and the ranges of texts read in place, in
     // address order.
     char* readStart;
@@ -115,10 +127,58 @@ size_t grow(size_t* next) {
     return size;
 }
 
+char* next_free(const char* text) {
+    char* next;
+    std::memcpy(&next, text, sizeof next);
+    return next;
+}
+
+void set_next_free(char* text, char* next) { std::memcpy(text, &next, sizeof next); }
+
+// Gives back a block of exactly `size` bytes (at least the smallest text, and
+// no more than 3 bytes past the largest kept one).
 void push_free_text(LineStore* store, char* text, size_t size) {
-    char*& head = store->freeTexts[size / kTextStep];
-    std::memcpy(text, &head, sizeof head);
+    size_t list = kSmallestList;
+    if (size > kSmallestText) {
+        list = size / kTextStep;
+        text[kSurplusAt] = static_cast<char>(size % kTextStep);
+    }
+    char*& head = store->freeTexts[list];
+    set_next_free(text, head);
     head = text;
+}
+
+size_t free_block_size(size_t list, const char* text) {
+    if (list == kSmallestList) return kSmallestText;
+    return list * kTextStep + static_cast<unsigned char>(text[kSurplusAt]);
+}
+
+// A block of at least `bytes` from the list for blocks of `size` (the request
+// rounded up to the step) or, failing that, a long enough one among the first
+// few of the list below it; null when neither has one.
+char* take_free_text(LineStore* store, size_t bytes, size_t size) {
+    char*& head = store->freeTexts[size / kTextStep];
+    if (char* text = head) {
+        head = next_free(text);
+        return text;
+    }
+    const size_t below = size == kSmallestText ? kSmallestList : size / kTextStep - 1;
+    char* previous = nullptr;
+    char* text = store->freeTexts[below];
+    for (int look = 0; text && look < kNearFitLooks; ++look) {
+        char* next = next_free(text);
+        if (free_block_size(below, text) >= bytes) {
+            if (previous) {
+                set_next_free(previous, next);
+            } else {
+                store->freeTexts[below] = next;
+            }
+            return text;
+        }
+        previous = text;
+        text = next;
+    }
+    return nullptr;
 }
 
 // Room that is not used up is kept as a free text.
@@ -267,12 +327,7 @@ char* store_new_text(LineStore* store, size_t bytes) {
     if (allocation_should_fail()) return nullptr;
     const size_t size = text_block_size(bytes);
     if (size <= kLargestKeptText) {
-        char*& head = store->freeTexts[size / kTextStep];
-        if (head) {
-            char* text = head;
-            std::memcpy(&head, text, sizeof head);
-            return text;
-        }
+        if (char* text = take_free_text(store, bytes, size)) return text;
     }
     if (size >= kOwnBlockText) return new_block(store, size + sizeof(BlockHeader));
     if (static_cast<size_t>(store->textEnd - store->textCursor) < size && !refill_texts(store, size)) {
@@ -298,13 +353,14 @@ void store_free_text(LineStore* store, char* text) {
     const size_t used = std::strlen(text) + 1;
     size_t size;
     if (store->readRangeCount && read_in_place(store, text)) {
-        // The next text may begin right after the terminator.
-        size = used / kTextStep * kTextStep;
+        // The next text may begin right after the terminator: the block is
+        // the text and its terminator, to the byte.
+        size = used;
         if (size < kSmallestText) return;
     } else {
         size = text_block_size(used);
     }
-    if (size > kLargestKeptText) return;
+    if (size / kTextStep * kTextStep > kLargestKeptText) return;
     push_free_text(store, text, size);
 }
 
