@@ -73,4 +73,12 @@ GeneratedItems& generated_items() {
     return items;
 }
 
+RingItem* middle_of(int lines) {
+    GeneratedItems& built = generated_items();
+    RingItem* item = lines == kSmallLines ? built.small : built.large;
+    editor.currentItem = item;
+    item->firstShown = item->cursorLine = lines == kSmallLines ? built.smallMiddle : built.largeMiddle;
+    return item;
+}
+
 }  // namespace pled::bench

@@ -23,4 +23,8 @@ test::EditorDriver& bench_editor();
 // The two generated items, made on first use; the small one is current after.
 GeneratedItems& generated_items();
 
+// The generated item of that many lines made current, its middle line shown
+// first and the cursor line.
+RingItem* middle_of(int lines);
+
 }  // namespace pled::bench

@@ -19,19 +19,10 @@ namespace {
 using bench::kLargeLines;
 using bench::kSmallLines;
 
-// The item of that many lines, its middle shown.
-RingItem* middle_of(int lines) {
-    bench::GeneratedItems& built = bench::generated_items();
-    RingItem* item = lines == kSmallLines ? built.small : built.large;
-    editor.currentItem = item;
-    item->firstShown = item->cursorLine = lines == kSmallLines ? built.smallMiddle : built.largeMiddle;
-    return item;
-}
-
 // One page down and one page up, each followed by the redraw the input loop
 // makes, from the middle of the item (the view ends where it began).
 void BM_PageScroll(benchmark::State& state) {
-    RingItem* item = middle_of(static_cast<int>(state.range(0)));
+    RingItem* item = bench::middle_of(static_cast<int>(state.range(0)));
     item->cursorRow = 1;
     item->cursorX = 7;
     for (auto _ : state) {
@@ -49,7 +40,7 @@ BENCHMARK(BM_PageScroll)->Arg(kSmallLines)->Arg(kLargeLines)->Unit(benchmark::kM
 
 // The last page and back to the top: the jumps to either end.
 void BM_ScrollToTheEnds(benchmark::State& state) {
-    RingItem* item = middle_of(static_cast<int>(state.range(0)));
+    RingItem* item = bench::middle_of(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         run_paging_key("DOWN M");
         redraw_if_due();

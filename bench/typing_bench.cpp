@@ -22,11 +22,8 @@ using bench::kSmallLines;
 // The view shows the middle of the item, the cursor over the text of its
 // second row at column 3.
 RingItem* show_middle(int lines) {
-    bench::GeneratedItems& built = bench::generated_items();
-    RingItem* item = lines == kSmallLines ? built.small : built.large;
-    editor.currentItem = item;
     commit_line_edit();
-    item->firstShown = lines == kSmallLines ? built.smallMiddle : built.largeMiddle;
+    RingItem* item = bench::middle_of(lines);
     item->cursorLine = item->firstShown->next;
     item->columnOffset = 0;
     item->cursorColumn = 3;

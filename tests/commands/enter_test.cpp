@@ -16,11 +16,6 @@ using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
-std::string numbered_lines(int count) {
-    std::string text;
-    for (int i = 1; i <= count; ++i) text += "line " + std::to_string(i) + "\n";
-    return text;
-}
 
 std::string command_line(const EditorDriver& ed) { return ed.state().commandLine; }
 

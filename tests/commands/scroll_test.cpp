@@ -13,11 +13,6 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
-std::string numbered_lines(int count) {
-    std::string text;
-    for (int i = 1; i <= count; ++i) text += "line " + std::to_string(i) + "\n";
-    return text;
-}
 
 // The text of the line shown on the first text row.
 std::string first_shown(const EditorDriver& ed) { return ed.item()->firstShown->text; }

@@ -9,12 +9,6 @@
 namespace pled::test {
 namespace {
 
-std::string numbered_lines(int count) {
-    std::string content;
-    for (int i = 1; i <= count; ++i) content += "line " + std::to_string(i) + "\n";
-    return content;
-}
-
 TEST(KeepColumnInView, OffsetAndCursorFollowTheRules) {
     // 80 columns: the text area is 73 wide, the offset at most 8100 - 73.
     struct Case {

@@ -60,6 +60,12 @@ std::string fixture(std::string_view content, std::string name) {
     return name;
 }
 
+std::string numbered_lines(int count) {
+    std::string text;
+    for (int i = 1; i <= count; ++i) text += "line " + std::to_string(i) + "\n";
+    return text;
+}
+
 InputEvent key_down(uint16_t virtualKey, uint32_t modifiers, char character) {
     InputEvent event{};
     event.kind = EVENT_KEY;

@@ -22,6 +22,9 @@ const std::string& test_folder();
 // a name is given).
 std::string fixture(std::string_view content, std::string name = "fixture.txt");
 
+// "line 1\nline 2\n..." up to `count`.
+std::string numbered_lines(int count);
+
 struct ConsoleSetup {
     int columns = 80;
     int rows = 25;
