@@ -257,7 +257,7 @@ int process_enter() {
     editor.displayFlags |= REDRAW_ALL;
     show_message(kBusyText, MSG_NONE);
 
-    if (commit_line_edit() || scan_prefix()) {
+    if (!may_leave_line()) {
         editor.commandQueueRest = nullptr;
         editor.displayFlags &= ~FKEY_COMMAND;
         return 0;
@@ -282,8 +282,7 @@ int process_enter() {
     }
     if (item->cursorRow == 1) item->cursorX = PREFIX_WIDTH;
 
-    const bool editMode = (item->itemFlags & ITEM_EDIT) && !item->listSpec;
-    if (!entered && message == MSG_NONE && editMode && item->cursorRow > 1 && item->cursorX >= PREFIX_WIDTH) {
+    if (!entered && message == MSG_NONE && item_in_edit_mode(*item) && item->cursorRow > 1 && item->cursorX >= PREFIX_WIDTH) {
         open_line_below_cursor();
     }
     if (editor.firstOpened && (editor.messageId == MSG_NONE || editor.messageId >= MSG_FILE_NOT_FOUND)) {

@@ -2,7 +2,7 @@
 
 #include "commands/handlers.h"
 #include "core/state.h"
-#include "linecmds/prefix.h"
+#include "input/cursor.h"
 #include "screen/panel.h"
 #include "text/lines.h"
 
@@ -12,7 +12,7 @@ namespace {
 // The command line shows the slot the recall position is on; the write slot
 // shows as an empty command line.
 void show_recalled() {
-    if (commit_line_edit() || scan_prefix()) return;
+    if (!may_leave_line()) return;
     std::memset(editor.commandLine, 0, WORK_BUFFER_SIZE);
     if (editor.recallRead != editor.recallWrite) {
         const char* text = editor.recallRead->text;

@@ -4,7 +4,7 @@
 #include "commands/handlers.h"
 #include "core/helpers.h"
 #include "core/state.h"
-#include "linecmds/prefix.h"
+#include "input/cursor.h"
 #include "screen/panel.h"
 #include "text/lines.h"
 
@@ -71,7 +71,7 @@ Amount read_amount(const char* operand, long page, bool maxIsPage) {
 // moves; if either fails nothing moves.
 bool ready_to_scroll() {
     editor.displayFlags |= REDRAW_ALL;
-    return commit_line_edit() == MSG_NONE && scan_prefix() == 0;
+    return may_leave_line();
 }
 
 // Walks `steps` lines from `from`; an excluded run counts as one line and the

@@ -42,12 +42,12 @@ int find_primary_command(char* word) {
 MessageId check_command_mode(int row, const char* operand) {
     const uint32_t flags = primaryCommandTable[row].flags;
     const RingItem* item = editor.currentItem;
-    if (item->itemFlags & ITEM_EDIT) return (flags & MODE_EDIT) ? MSG_NONE : MSG_NOT_OPTION_OF_EDIT;
     if (item->listSpec) {
         if (!(flags & MODE_FLIST)) return MSG_NOT_OPTION_OF_FLIST;
         if ((flags & PC_FLIST_NEEDS_OPERAND) && operand[0] == '\0') return MSG_NOT_OPTION_OF_FLIST;
         return MSG_NONE;
     }
+    if (item_in_edit_mode(*item)) return (flags & MODE_EDIT) ? MSG_NONE : MSG_NOT_OPTION_OF_EDIT;
     return (flags & MODE_BROWSE) ? MSG_NONE : MSG_NOT_OPTION_OF_BROWSE;
 }
 

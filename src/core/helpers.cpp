@@ -126,6 +126,18 @@ void format_number(char* field, unsigned long value, int width, bool keepZeros) 
     }
 }
 
+void save_messages_in(RingItem* item) {
+    item->savedMessageId = editor.messageId;
+    item->savedHeldMessageId = editor.heldMessageId;
+    item->savedMessageValue = editor.messageValue;
+}
+
+void load_messages_from(const RingItem* item) {
+    editor.messageId = item->savedMessageId;
+    editor.heldMessageId = item->savedHeldMessageId;
+    editor.messageValue = item->savedMessageValue;
+}
+
 void warning_beep() {
     if (!(editor.optionFlags & BEEP_OFF)) warning_sound();
 }

@@ -47,6 +47,14 @@ int trimmed_length(const char* text);
 // unless keepZeros, leading zeros but the last become blanks. No terminator.
 void format_number(char* field, unsigned long value, int width, bool keepZeros);
 
+struct RingItem;
+
+// Each ring item keeps its own message while another is current: the editor's
+// messageId, heldMessageId and messageValue go into the item's saved fields,
+// and come back from them when the item is current again.
+void save_messages_in(RingItem* item);
+void load_messages_from(const RingItem* item);
+
 // The console's warning sound, unless BEEP_OFF is set.
 void warning_beep();
 

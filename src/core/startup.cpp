@@ -146,22 +146,13 @@ bool enter_directory(const char* argument) {
     return entered;
 }
 
-// Saves the current item's messages before another item becomes current.
-void save_current_messages() {
-    RingItem* item = editor.currentItem;
-    if (!item) return;
-    item->savedMessageId = editor.messageId;
-    item->savedHeldMessageId = editor.heldMessageId;
-    item->savedMessageValue = editor.messageValue;
-}
-
 // Opens the names of the command line as ring items. They enter the ring in
 // the order given, each to the right of the one before, and the first name is
 // current at the end, each item keeping the message of its own loading.
 MessageId open_start_names(char** names, int count) {
     const bool editMode = editor.displayFlags & OPEN_IN_EDIT;
     for (int i = count - 1; i >= 0; --i) {
-        save_current_messages();
+        if (editor.currentItem) save_messages_in(editor.currentItem);
         editor.messageId = MSG_NONE;
         editor.heldMessageId = MSG_NONE;
         editor.messageValue = 0;

@@ -232,6 +232,10 @@ struct EditorState {
     bool endRequested;
 };
 
+// The mode of an item follows from two fields: a list spec makes it a file
+// list, otherwise ITEM_EDIT chooses EDIT over BROWSE.
+inline bool item_in_edit_mode(const RingItem& item) { return !item.listSpec && (item.itemFlags & ITEM_EDIT); }
+
 // The one editor state of the process.
 extern EditorState editor;
 

@@ -1,25 +1,19 @@
 #include "files/ring.h"
 
+#include "core/helpers.h"
 #include "screen/panel.h"
 
 namespace pled {
 
 void switch_to_item(RingItem* item, bool clearMessages) {
-    RingItem* left = editor.currentItem;
-    if (left) {
-        left->savedMessageId = editor.messageId;
-        left->savedHeldMessageId = editor.heldMessageId;
-        left->savedMessageValue = editor.messageValue;
-    }
+    if (editor.currentItem) save_messages_in(editor.currentItem);
     editor.currentItem = item;
     if (clearMessages) {
         editor.messageId = MSG_NONE;
         editor.heldMessageId = MSG_NONE;
         editor.messageValue = 0;
     } else {
-        editor.messageId = item->savedMessageId;
-        editor.heldMessageId = item->savedHeldMessageId;
-        editor.messageValue = item->savedMessageValue;
+        load_messages_from(item);
     }
     editor.displayFlags &= ~FKEY_COMMAND;
     keep_column_in_view(VIEW_APPLY);

@@ -29,14 +29,6 @@ const char* shown_text(const RingItem& item, const TextLine* line) {
     return line->text ? line->text : "";
 }
 
-// The checks that run before the cursor leaves a line or the prefix area:
-// the line under edit is ended and the prefix entry validated. Their
-// messages stand when they fail.
-bool may_leave_line() {
-    if (commit_line_edit() != MSG_NONE) return false;
-    return scan_prefix() == 0;
-}
-
 // After a move the new cursor line is highlighted and the cursor placed,
 // unless the whole panel is redrawn anyway.
 void finish_move() {
@@ -184,6 +176,11 @@ int text_tab(RingItem& item, uint32_t modifiers) {
 }
 
 }  // namespace
+
+bool may_leave_line() {
+    if (commit_line_edit() != MSG_NONE) return false;
+    return scan_prefix() == 0;
+}
 
 // ---- the command cursor -----------------------------------------------------------
 

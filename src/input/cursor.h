@@ -27,6 +27,12 @@ int cursor_next_line(uint32_t modifiers);
 // Tab; with Shift backwards.
 int tab_key(uint32_t modifiers);
 
+// The checks that run before the cursor leaves a line or the prefix area, and
+// before anything that works on more than the cursor line: the line under edit
+// is ended and the prefix entry validated. False when either fails (its
+// message stands).
+bool may_leave_line();
+
 // CRSR2TXT: the cursor back over the text of its line, at its column.
 int cursor_to_text();
 // CRSR2CMD: the cursor to the command row, as Shift+Home.

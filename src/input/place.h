@@ -25,9 +25,6 @@ inline bool cursor_over_text(const RingItem& item) {
     return item.cursorRow >= FIRST_TEXT_ROW && item.cursorX >= TEXT_COLUMN;
 }
 
-// EDIT mode: not a file list, and opened for editing.
-inline bool item_in_edit_mode(const RingItem& item) { return !item.listSpec && (item.itemFlags & ITEM_EDIT); }
-
 // Only text lines and the TABS line take typed text.
 inline bool line_takes_text(const TextLine& line) { return !(line.flags & ~(LINE_TEXT | LINE_TABS)); }
 

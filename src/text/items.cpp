@@ -193,9 +193,7 @@ int close_item(int options) {
             // Not even an empty item could be made; the old one goes anyway.
             reloadFailed = true;
         } else {
-            fresh->savedMessageId = editor.messageId;
-            fresh->savedHeldMessageId = editor.heldMessageId;
-            fresh->savedMessageValue = editor.messageValue;
+            save_messages_in(fresh);
             fresh->itemFlags = static_cast<uint8_t>((fresh->itemFlags & ~ITEM_EXIT_BLOCKED) |
                                                     (item->itemFlags & ITEM_EXIT_BLOCKED));
             fresh->profileKind = item->profileKind;
@@ -216,9 +214,7 @@ int close_item(int options) {
         editor.endRequested = true;
         return 0;
     }
-    editor.messageId = after->savedMessageId;
-    editor.heldMessageId = after->savedHeldMessageId;
-    editor.messageValue = after->savedMessageValue;
+    load_messages_from(after);
     if (reloadFailed) editor.messageId = MSG_RAN_OUT_OF_MEMORY;
     return 0;
 }
