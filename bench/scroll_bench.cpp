@@ -9,7 +9,7 @@
 #include <string>
 
 #include "commands/enter.h"
-#include "core/startup.h"
+#include "app/startup.h"
 #include "bench_editor.h"
 #include "text/lines.h"
 

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "core/startup.h"
-#include "input/keymap.h"
+#include "app/startup.h"
+#include "app/keymap.h"
 #include "bench_editor.h"
 #include "text/lines.h"
 

@@ -1,5 +1,5 @@
 // pled32: the full editor.
-#include "core/startup.h"
+#include "app/startup.h"
 #include "platform/memory.h"
 #include "text/store.h"
 

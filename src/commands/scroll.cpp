@@ -5,6 +5,7 @@
 #include "core/helpers.h"
 #include "core/state.h"
 #include "input/cursor.h"
+#include "screen/console_ops.h"
 #include "screen/panel.h"
 #include "text/lines.h"
 

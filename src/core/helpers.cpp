@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "core/state.h"
-#include "screen/console.h"
 
 namespace pled {
 namespace {
@@ -136,10 +135,6 @@ void load_messages_from(const RingItem* item) {
     editor.messageId = item->savedMessageId;
     editor.heldMessageId = item->savedHeldMessageId;
     editor.messageValue = item->savedMessageValue;
-}
-
-void warning_beep() {
-    if (!(editor.optionFlags & BEEP_OFF)) warning_sound();
 }
 
 }  // namespace pled

@@ -55,9 +55,6 @@ struct RingItem;
 void save_messages_in(RingItem* item);
 void load_messages_from(const RingItem* item);
 
-// The console's warning sound, unless BEEP_OFF is set.
-void warning_beep();
-
 // Test-only: make the nth allocation from now fail (0 switches this off).
 void inject_allocation_failure(long nth);
 

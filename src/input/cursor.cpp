@@ -7,6 +7,7 @@
 #include "input/place.h"
 #include "input/typing.h"
 #include "linecmds/prefix.h"
+#include "screen/console_ops.h"
 #include "screen/panel.h"
 #include "text/lines.h"
 

@@ -7,6 +7,7 @@
 #include "input/cursor.h"
 #include "input/place.h"
 #include "linecmds/prefix.h"
+#include "screen/console_ops.h"
 #include "screen/panel.h"
 #include "text/lines.h"
 

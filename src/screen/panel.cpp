@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "core/helpers.h"
-#include "screen/console.h"
+#include "screen/console_ops.h"
 #include "screen/rows.h"
 #include "text/lines.h"
 

@@ -2,7 +2,6 @@
 #include <functional>
 
 #include "core/helpers.h"
-#include "screen/panel.h"
 #include "text/lines.h"
 #include "text/load.h"
 #include "text/store.h"
@@ -139,14 +138,14 @@ void forget_item(RingItem* item) {
 
 }  // namespace
 
-MessageId open_item(const char* fileName, bool editMode, bool emptyOnly) {
+MessageId open_item(const char* fileName, bool editMode, bool emptyOnly, ShowLoading showLoading) {
     RingItem* item = nullptr;
     if (make_item(fileName, &item)) return editor.messageId = MSG_RAN_OUT_OF_MEMORY;
     link_before_current(item);
 
     // The message is on the screen while the file is read.
     editor.messageId = MSG_LOADING;
-    draw_title();
+    if (showLoading) showLoading();
     if (emptyOnly) return MSG_NONE;
 
     const MessageId result = read_file_into_lines(item->fileName, item->topLine, &item->lineEnds);
@@ -172,7 +171,7 @@ MessageId open_item(const char* fileName, bool editMode, bool emptyOnly) {
     return editor.messageId;
 }
 
-int close_item(int options) {
+int close_item(int options, ShowLoading showLoading) {
     RingItem* item = editor.currentItem;
     if (!item) return 0;
     drop_marking_in_current_item();
@@ -187,7 +186,7 @@ int close_item(int options) {
     bool reloadFailed = false;
     if (options == CLOSE_RELOAD) {
         editor.heldMessageId = MSG_NONE;
-        open_item(item->fileName, item->itemFlags & ITEM_EDIT, false);
+        open_item(item->fileName, item->itemFlags & ITEM_EDIT, false, showLoading);
         RingItem* fresh = editor.currentItem;
         if (fresh == item) {
             // Not even an empty item could be made; the old one goes anyway.

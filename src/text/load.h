@@ -12,10 +12,16 @@ MessageId read_file_into_lines(const char* fileName, TextLine* after);
 // As above; *lineEnds receives the LineEndKind of the file's line ends.
 MessageId read_file_into_lines(const char* fileName, TextLine* after, uint8_t* lineEnds);
 
-MessageId open_item(const char* fileName, bool editMode, bool emptyOnly);
+// Draws the loading title. Lines draw nothing themselves: whoever opens an
+// item passes the drawing, and it runs once the new item is current and
+// before its file is read.
+using ShowLoading = void (*)();
+
+MessageId open_item(const char* fileName, bool editMode, bool emptyOnly,
+                    ShowLoading showLoading = nullptr);
 
 enum CloseOptions : int { CLOSE_PLAIN = 0, CLOSE_EMPTY = 1, CLOSE_RELOAD = 2 };
-int close_item(int options);
+int close_item(int options, ShowLoading showLoading = nullptr);
 
 // Expands the tab characters of every text line of the current item (stops
 // every 8 columns); lines that grow past the longest line are carried over.

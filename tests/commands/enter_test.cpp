@@ -6,7 +6,7 @@
 
 #include "commands/enter.h"
 #include "core/helpers.h"
-#include "core/startup.h"
+#include "app/startup.h"
 #include "support/driver.h"
 
 namespace pled::test {

@@ -2,7 +2,7 @@
 // the end of the program and a change of size.
 #include <gtest/gtest.h>
 
-#include "screen/console.h"
+#include "screen/console_ops.h"
 #include "screen/panel.h"
 #include "screen_support.h"
 

@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "core/helpers.h"
-#include "core/startup.h"
+#include "app/startup.h"
 #include "platform/files.h"
 
 namespace pled::test {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/helpers.h"
+#include "screen/panel.h"
 #include "support/driver.h"
 #include "text/lines.h"
 #include "text/load.h"
@@ -51,7 +52,7 @@ TEST(RingItems, NewItemsEnterLeftAndClosingShowsTheRightNeighbour) {
 
 TEST(RingItems, EmptyOnlyMakesMarkersAndShowsTheLoadingMessage) {
     EditorDriver ed{{fixture("a\n", "a.txt")}};
-    ASSERT_EQ(open_item("no such file", false, true), MSG_NONE);
+    ASSERT_EQ(open_item("no such file", false, true, draw_title), MSG_NONE);
     RingItem* item = ed.item();
     EXPECT_EQ(item->topLine->next, item->bottomLine);
     EXPECT_EQ(item->lineCount, 0);

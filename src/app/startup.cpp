@@ -1,22 +1,19 @@
-#include "core/startup.h"
+#include "app/startup.h"
 
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 
+#include "app/keymap.h"
 #include "core/helpers.h"
 #include "core/state.h"
-#include "input/keymap.h"
 #include "platform/files.h"
 #include "profile/profile.h"
-#include "screen/console.h"
+#include "screen/console_ops.h"
 #include "screen/panel.h"
 #include "text/load.h"
 
 namespace pled {
-
-EditorState editor;
-
 namespace {
 
 const char kOutOfMemory[] = "RAN OUT OF MEMORY";
@@ -159,7 +156,7 @@ MessageId open_start_names(char** names, int count) {
         char* name = names[i];
         char* rest = nullptr;
         if (name[0] == '"' || name[0] == '\'') next_token(&name, &rest, 0);
-        MessageId result = open_item(name, editMode, false);
+        MessageId result = open_item(name, editMode, false, draw_title);
         if (result == MSG_RAN_OUT_OF_MEMORY && editor.messageId == MSG_NONE) {
             editor.messageId = result;
         }

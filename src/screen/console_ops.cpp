@@ -1,4 +1,4 @@
-#include "screen/console.h"
+#include "screen/console_ops.h"
 
 #include "core/helpers.h"
 #include "profile/colours.h"
@@ -78,6 +78,10 @@ void restore_console() {
 }
 
 void warning_sound() { console_beep(); }
+
+void warning_beep() {
+    if (!(editor.optionFlags & BEEP_OFF)) warning_sound();
+}
 
 InputEvent read_event() {
     // The panel drawn for the last event is shown before the editor waits.

@@ -26,6 +26,8 @@ void clear_screen();
 // the normal size, terminal given back.
 void restore_console();
 void warning_sound();
+// The console's warning sound, unless BEEP_OFF is set.
+void warning_beep();
 InputEvent read_event();
 char key_character(uint16_t virtualKey);
 

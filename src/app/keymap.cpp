@@ -1,10 +1,10 @@
-#include "input/keymap.h"
+#include "app/keymap.h"
 
 #include "commands/enter.h"
 #include "core/state.h"
 #include "input/cursor.h"
 #include "input/typing.h"
-#include "screen/console.h"
+#include "screen/console_ops.h"
 #include "screen/panel.h"
 
 namespace pled {
