@@ -163,8 +163,15 @@ int lc_line_execute(TextLine* line, TextLine*, int) {
     release_record_of(line);
     const int start = first_nonblank(line->text);
     if (start < 0) return LC_DISPLAY_CHANGED;
-    // Carried out in this same Enter, after the command being taken now.
-    if (MessageId failed = queue_command_text(line->text + start)) return failed;
+    // Carried out in this same Enter, after the command being taken now and
+    // before the ones that follow it: the delimiter behind the text keeps its
+    // last command from taking the rest of the command line as its operand.
+    char queued[WORK_BUFFER_SIZE];
+    const size_t length = strnlen(line->text + start, MAX_LINE);
+    std::memcpy(queued, line->text + start, length);
+    queued[length] = editor.delimiter;
+    queued[length + 1] = '\0';
+    if (MessageId failed = queue_command_text(queued)) return failed;
     return LC_DISPLAY_CHANGED;
 }
 
