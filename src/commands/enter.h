@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "core/command_queue.h"
 #include "core/messages.h"
 
 namespace pled {
@@ -22,10 +23,6 @@ int run_paging_key(const char* commandText);
 // blanks removed) and the rest after the delimiter. Terminators are written
 // into the text; all three are empty texts when there is nothing.
 void split_command(char* text, char** word, char** operand, char** rest);
-
-// Makes the queued commands the text, followed by the delimiter and what was
-// still queued. 0, or 1 when memory ran out (also left in messageId).
-MessageId queue_command_text(const char* text);
 
 // Stores prefix + text in the next slot of the command recall ring unless the
 // text is empty; the recall position goes back to the write slot in any case.

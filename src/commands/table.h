@@ -6,25 +6,21 @@
 #include <string_view>
 
 #include "core/messages.h"
+#include "core/modes.h"
 
 namespace pled {
 
-// Flag bits of a command row. The mode bits are shared with the line-command
-// table.
+// Flag bits of a command row, besides the mode bits it shares with the
+// line-command table (core/modes.h).
 enum CommandFlags : uint32_t {
     PC_DIRECT_KEY = 0x01,           // first word of a function key: runs at once, no Enter
     PC_SEARCH = 0x02,               // a search; drops the text of a key that yields
     PC_KEY_YIELDS = 0x04,           // a key beginning with it gives way to a typed search
-    MODE_BROWSE = 0x10,
-    MODE_EDIT = 0x20,
-    MODE_FLIST = 0x40,
     PC_FLIST_NEEDS_OPERAND = 0x100,
     PC_BEFORE_LINE_COMMANDS = 0x200,       // pending line commands are not run before it
     PC_BARE_BEFORE_LINE_COMMANDS = 0x400,  // the same, when it has no operand
     PC_NEEDS_OPERAND = 0x800,              // without an operand the word is no command
 };
-
-inline constexpr uint32_t MODE_ALL = MODE_BROWSE | MODE_EDIT | MODE_FLIST;
 
 // A handler gets an owned copy of its operand (possibly empty), which it may
 // change, and reports through editor.messageId.

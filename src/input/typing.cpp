@@ -172,17 +172,7 @@ int delete_cursor_line(RingItem& item) {
     if (commit_line_edit() != MSG_NONE) return 1;
     TextLine* last = first;
     skip_excluded_group(&last, false);
-    TextLine* after = last->next;
-    // The text of the last line deleted becomes the newest entry of the line history.
-    if (last->flags & (LINE_TEXT | LINE_EXCLUDED)) begin_line_edit(last);
-    for (TextLine* line = first;;) {
-        TextLine* next = line->next;
-        const bool wasLast = line == last;
-        delete_line(line);
-        if (wasLast) break;
-        line = next;
-    }
-    if (after == item.bottomLine) item.cursorLine = after->prev;
+    delete_range(first, last);
     editor.messageId = MSG_NONE;
     editor.displayFlags |= REDRAW_ALL;
     return 0;

@@ -120,6 +120,7 @@ int delete_line(TextLine* line) {
         item->cursorX = 0;
     }
     if (item->foundLine == line) item->foundLine = nullptr;
+    if (editor.insertCursorLine == line) editor.insertCursorLine = nullptr;
     drop_marking_in_current_item();
     if (item->editLine == line) {
         item->editLine = nullptr;
@@ -291,6 +292,70 @@ void set_line_flags(TextLine* line, uint32_t set, uint32_t clear) {
     const bool countedBefore = before & kCountedLine;
     const bool countedAfter = after & kCountedLine;
     if (item && countedBefore != countedAfter) item->lineCount += countedAfter ? 1 : -1;
+}
+
+void delete_range(TextLine* first, TextLine* last) {
+    RingItem* item = editor.currentItem;
+    TextLine* after = last->next;
+    for (TextLine* line = first;;) {
+        TextLine* next = line->next;
+        const bool isLast = line == last;
+        if (isLast && (line->flags & (LINE_TEXT | LINE_EXCLUDED))) begin_line_edit(line);
+        delete_line(line);
+        if (isLast) break;
+        line = next;
+    }
+    if (after == item->bottomLine) item->cursorLine = after->prev;
+}
+
+void move_lines_after(TextLine* first, TextLine* last, TextLine* after) {
+    RingItem* item = editor.currentItem;
+    drop_marking_in_current_item();
+    // The prefix entries of the moved lines stand together in the list; they
+    // are taken out and put back where the lines now stand.
+    LineCommand* firstRecord = nullptr;
+    LineCommand* lastRecord = nullptr;
+    bool shownInside = false;
+    for (TextLine* line = first;; line = line->next) {
+        if (line == item->firstShown) shownInside = true;
+        if (line->lineCommand) {
+            if (!firstRecord) firstRecord = line->lineCommand;
+            lastRecord = line->lineCommand;
+        }
+        if (line == last) break;
+    }
+    if (shownInside) item->firstShown = first->prev;
+
+    if (firstRecord) {
+        LineCommand** link = &item->lineCommands;
+        while (*link != firstRecord) link = &(*link)->next;
+        *link = lastRecord->next;
+        // The record the scheduler takes next moves on, as if released.
+        for (LineCommand* record = firstRecord;; record = record->next) {
+            if (editor.nextLineCommand == record) editor.nextLineCommand = lastRecord->next;
+            if (record == lastRecord) break;
+        }
+    }
+
+    first->prev->next = last->next;
+    last->next->prev = first->prev;
+    first->prev = after;
+    last->next = after->next;
+    after->next->prev = last;
+    after->next = first;
+
+    if (firstRecord) {
+        LineCommand* before = nullptr;
+        for (TextLine* above = first->prev; above; above = above->prev) {
+            if (above->lineCommand) {
+                before = above->lineCommand;
+                break;
+            }
+        }
+        LineCommand** link = before ? &before->next : &item->lineCommands;
+        lastRecord->next = *link;
+        *link = firstRecord;
+    }
 }
 
 void drop_marking_in_current_item() {

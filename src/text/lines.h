@@ -40,6 +40,17 @@ MessageId replace_line_text(TextLine* line, const char* text, size_t length);
 // Sets or clears flag bits of a line, keeping lineCount right.
 void set_line_flags(TextLine* line, uint32_t set, uint32_t clear);
 
+// Deletes the lines from first to last as the D line command does: the text
+// of the last one (a text line) becomes the newest entry of the line history,
+// and when the bottom marker follows them the cursor goes to the line before it.
+void delete_range(TextLine* first, TextLine* last);
+
+// Unlinks the lines from first to last and links them in behind `after`
+// (which lies outside them), with their texts, flags and prefix entries; the
+// list of prefix entries stays in line order. When firstShown lies among them
+// it becomes the line before first.
+void move_lines_after(TextLine* first, TextLine* last, TextLine* after);
+
 // Drops the marked area when it lies in the current item.
 void drop_marking_in_current_item();
 

@@ -363,15 +363,21 @@ TEST(Enter, LineCommandEntryOfTheCommandLine) {
     EXPECT_EQ(ed.message(), MSG_CURSOR_NOT_IN_TEXT_AREA);
     EXPECT_EQ(command_line(ed), ":X 5!SCROLL 2");
     EXPECT_EQ(ed.state().scrollAmount, 0);
-    // Beside a line the word and its operand fill the prefix area.
+    // Beside a line the word and its operand fill the prefix area, and the
+    // command is carried out in the same Enter.
     ed.press(VK_ESCAPE);
     ed.press(VK_DOWN);
     ed.press(VK_DOWN);
     bind_key(ed, 6, ":X 5");
     ed.press(VK_F7);
-    ASSERT_NE(ed.item()->cursorLine->lineCommand, nullptr);
-    EXPECT_EQ(std::string(ed.item()->cursorLine->lineCommand->prefixText, 6).substr(0, 2), "X5");
+    EXPECT_TRUE(ed.item()->topLine->next->flags & LINE_EXCLUDED);
+    EXPECT_THAT(ed.screen_row(3), StartsWith("-XCLD- -"));
     EXPECT_EQ(command_line(ed), "");
+    // An entry that is no command stays for correction.
+    bind_key(ed, 7, ":Q");
+    ed.press(VK_F8);
+    EXPECT_EQ(ed.message(), MSG_INVALID_LINE_COMMAND);
+    EXPECT_THAT(ed.screen_row(3), StartsWith("Q      -"));
 }
 
 TEST(Enter, ConfirmationSurvivesOnlyAnEnterThatAsksForIt) {

@@ -70,7 +70,8 @@ TEST(Typing, ThePrefixAreaAlwaysOvertypesAndItsSeventhColumnBeeps) {
     ed.press(VK_HOME);
     ed.press(VK_HOME);
     ed.type("c");
-    EXPECT_EQ(ed.screen_row(3).substr(0, 7), "cd     ");
+    // Home checked the entry on its way (dd became DD).
+    EXPECT_EQ(ed.screen_row(3).substr(0, 7), "cD     ");
     ed.type("12345");
     EXPECT_EQ(ed.cursor_column(), 6);
     ed.type("9");

@@ -1,0 +1,140 @@
+// The cost of the line commands that reach over many lines: it must follow
+// the number of lines they touch, not the length of the file. All of them
+// run on the item of 10^7 lines, through the prefix check and the scheduler,
+// and each leaves the item as it found it (outside the timing).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bench_editor.h"
+#include "linecmds/prefix.h"
+#include "linecmds/schedule.h"
+#include "text/lines.h"
+
+namespace pled::test {
+namespace {
+
+using bench::kLargeLines;
+
+constexpr int kDeleted = 99999;
+constexpr int kBlock = 1000000;
+
+RingItem* large_item() {
+    RingItem* item = bench::middle_of(kLargeLines);
+    commit_line_edit();
+    item->firstShown = item->topLine;
+    // Copy and move are EDIT commands.
+    item->itemFlags |= ITEM_EDIT;
+    return item;
+}
+
+TextLine* nth_line(RingItem* item, int n) {
+    TextLine* line = item->topLine;
+    for (int i = 0; i < n; ++i) line = line->next;
+    return line;
+}
+
+// The entry typed into the prefix area of `line` and checked as the cursor
+// leaves it.
+void type_entry(RingItem* item, TextLine* line, const char* entry) {
+    item->cursorLine = line;
+    item->cursorRow = 2;
+    item->cursorX = 0;
+    if (create_line_command(line)) std::abort();
+    std::memcpy(line->lineCommand->prefixText, entry, std::strlen(entry));
+    if (scan_prefix()) std::abort();
+}
+
+void run(RingItem* item) {
+    editor.messageId = MSG_NONE;
+    run_line_commands();
+    if (editor.messageId != MSG_NONE || item->lineCommands) {
+        std::fprintf(stderr, "message %d, entries left %d\n", editor.messageId, item->lineCommands != nullptr);
+        std::abort();
+    }
+}
+
+// D99999 on the first line of the file.
+void BM_DeleteAtTheTop(benchmark::State& state) {
+    RingItem* item = large_item();
+    std::vector<std::string> texts;
+    for (TextLine* line = item->topLine->next; static_cast<int>(texts.size()) < kDeleted; line = line->next) {
+        texts.emplace_back(line->text);
+    }
+    std::vector<LineSpan> spans;
+    for (const std::string& text : texts) spans.push_back({text.data(), text.size()});
+    for (auto _ : state) {
+        const int before = item->lineCount;
+        type_entry(item, item->topLine->next, "D99999");
+        run(item);
+        state.PauseTiming();
+        if (item->lineCount != before - kDeleted) std::abort();
+        if (insert_lines_after(item->topLine, spans.data(), spans.size(), LINE_TEXT)) std::abort();
+        item->firstShown = item->cursorLine = item->topLine;
+        state.ResumeTiming();
+    }
+    state.counters["lines"] = static_cast<double>(item->lineCount);
+}
+BENCHMARK(BM_DeleteAtTheTop)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// CC on the first and the millionth line, A on the middle line of the file.
+void BM_CopyBlock(benchmark::State& state) {
+    RingItem* item = large_item();
+    TextLine* first = item->topLine->next;
+    TextLine* last = nth_line(item, kBlock);
+    TextLine* destination = nth_line(item, kLargeLines / 2);
+    for (auto _ : state) {
+        type_entry(item, first, "CC");
+        type_entry(item, last, "CC");
+        type_entry(item, destination, "A");
+        run(item);
+        state.PauseTiming();
+        if (item->lineCount != kLargeLines + kBlock) std::abort();
+        for (int i = 0; i < kBlock; ++i) delete_line(destination->next);
+        item->firstShown = item->cursorLine = item->topLine;
+        state.ResumeTiming();
+    }
+    state.counters["lines"] = static_cast<double>(item->lineCount);
+}
+BENCHMARK(BM_CopyBlock)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// MM on the first and the millionth line, A on the middle line of the file.
+void BM_MoveBlock(benchmark::State& state) {
+    RingItem* item = large_item();
+    TextLine* first = item->topLine->next;
+    TextLine* last = nth_line(item, kBlock);
+    TextLine* destination = nth_line(item, kLargeLines / 2);
+    for (auto _ : state) {
+        type_entry(item, first, "MM");
+        type_entry(item, last, "MM");
+        type_entry(item, destination, "A");
+        run(item);
+        state.PauseTiming();
+        if (first->prev != destination) std::abort();
+        move_lines_after(first, last, item->topLine);
+        item->firstShown = item->cursorLine = item->topLine;
+        state.ResumeTiming();
+    }
+    state.counters["lines"] = static_cast<double>(item->lineCount);
+}
+BENCHMARK(BM_MoveBlock)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// X99999 on the first line, then F99999 on the run: hiding and showing.
+void BM_ExcludeAndShow(benchmark::State& state) {
+    RingItem* item = large_item();
+    for (auto _ : state) {
+        type_entry(item, item->topLine->next, "X99999");
+        run(item);
+        type_entry(item, item->topLine->next, "F99999");
+        run(item);
+    }
+    state.counters["lines"] = static_cast<double>(item->lineCount);
+}
+BENCHMARK(BM_ExcludeAndShow)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+}  // namespace pled::test

@@ -1,0 +1,35 @@
+#pragma once
+// The handlers of the line-command table, called by the scheduler as
+// handler(first line, last line, count). Used inside the linecmds folder.
+
+#include "core/state.h"
+
+namespace pled {
+
+// Destinations and labels: they do nothing themselves and stay pending.
+int lc_nothing(TextLine* first, TextLine* last, int count);
+// A row whose command is not part of the editor yet.
+int lc_not_built(TextLine* first, TextLine* last, int count);
+
+// Inserting, deleting, repeating, copying and moving lines.
+int lc_insert(TextLine* first, TextLine* last, int count);
+int lc_delete(TextLine* first, TextLine* last, int count);
+int lc_repeat(TextLine* first, TextLine* last, int count);
+int lc_copy(TextLine* first, TextLine* last, int count);
+int lc_move(TextLine* first, TextLine* last, int count);
+int lc_make_data(TextLine* first, TextLine* last, int count);
+int lc_line_recall(TextLine* first, TextLine* last, int count);
+int lc_line_execute(TextLine* first, TextLine* last, int count);
+
+// Excluding and showing lines.
+int lc_exclude(TextLine* first, TextLine* last, int count);
+int lc_show_first(TextLine* first, TextLine* last, int count);
+int lc_show_last(TextLine* first, TextLine* last, int count);
+int lc_show_column(TextLine* first, TextLine* last, int count);
+int lc_exclude_up(TextLine* first, TextLine* last, int count);
+int lc_exclude_down(TextLine* first, TextLine* last, int count);
+
+// The copy and move of lines onto an overlay destination (O or OO).
+int overlay_lines(TextLine* first, TextLine* last, TextLine* destination, int kind, bool move);
+
+}  // namespace pled

@@ -1,0 +1,109 @@
+#include "linecmds/table.h"
+
+#include "linecmds/handlers.h"
+
+namespace pled {
+namespace {
+
+constexpr uint32_t B = MODE_BROWSE;
+constexpr uint32_t E = MODE_EDIT;
+constexpr uint32_t F = MODE_FLIST;
+constexpr uint32_t BEF = MODE_ALL;
+constexpr uint32_t COUNTED = SHAPE_COUNTED;
+constexpr uint32_t BLOCK = SHAPE_BLOCK;
+constexpr uint32_t SHOW = LC_SHOW_COUNT;
+
+}  // namespace
+
+// In this order: a LineCommand keeps its row number. Rows that hold
+// lc_not_built are refused as invalid until their commands are built.
+constexpr LineCommandEntry lineCommandTable[] = {
+    {lc_nothing, BEF, ""},                               // 0: a pure label
+    {lc_exclude, BEF | COUNTED | SHOW, "X"},
+    {lc_delete, E | F | COUNTED | SHOW, "D"},
+    {lc_copy, E | COUNTED | SHOW, "C"},
+    {lc_nothing, E | F | LC_AFTER, "A"},
+    {lc_exclude, BEF | BLOCK, "XX"},                     // 5
+    {lc_copy, E | BLOCK, "CC"},
+    {lc_move, E | F | COUNTED | SHOW, "M"},
+    {lc_move, E | F | BLOCK, "MM"},
+    {lc_repeat, E | SHOW, "R"},
+    {lc_not_built, E | F | LC_GLOBAL_TARGET, "GA"},      // 10
+    {lc_not_built, BEF | COUNTED | SHOW, "GC"},
+    {lc_not_built, BEF | BLOCK, "GCC"},
+    {lc_not_built, E | F | COUNTED | SHOW, "GM"},
+    {lc_not_built, E | F | BLOCK, "GMM"},
+    {lc_not_built, E, "J"},                              // 15
+    {lc_not_built, E | SHOW, "TF"},
+    {lc_not_built, E | SHOW, "TFF"},
+    {lc_show_column, BEF | SHOW, "S"},
+    {lc_exclude_up, BEF, "XU"},
+    {lc_exclude_down, BEF, "XD"},                        // 20
+    {lc_not_built, E, "TS"},
+    {lc_delete, E | F | BLOCK, "DD"},
+    {lc_repeat, E | BLOCK | SHOW, "RR"},
+    {lc_not_built, F, "DEL"},
+    {lc_not_built, F | BLOCK, "DDEL"},                   // 25
+    {lc_not_built, F, "V"},
+    {lc_not_built, F | BLOCK, "VV"},
+    {lc_not_built, F, "E"},
+    {lc_not_built, F | BLOCK, "EE"},
+    {lc_show_first, BEF | SHOW, "F"},                    // 30
+    {lc_show_last, BEF | SHOW, "L"},
+    {lc_not_built, BEF, "TABS"},
+    {lc_not_built, BEF, "COLS"},
+    {lc_nothing, E | F | LC_BEFORE, "B"},
+    {lc_insert, E | LC_INSERT | SHOW, "I"},              // 35
+    {lc_nothing, E | LC_OVERLAY, "O"},
+    {lc_nothing, E | LC_OVERLAY_BLOCK, "OO"},
+    {lc_not_built, E | SHOW, ")"},
+    {lc_not_built, E | SHOW, "("},
+    {lc_not_built, E | BLOCK | SHOW, "))"},              // 40
+    {lc_not_built, E | BLOCK | SHOW, "(("},
+    {lc_not_built, E | SHOW, ">"},
+    {lc_not_built, E | SHOW, "<"},
+    {lc_not_built, E | BLOCK | SHOW, ">>"},
+    {lc_not_built, E | BLOCK | SHOW, "<<"},              // 45
+    {lc_not_built, E | COUNTED | SHOW, "LC"},
+    {lc_not_built, E | BLOCK, "LCC"},
+    {lc_not_built, E | COUNTED | SHOW, "UC"},
+    {lc_not_built, E | BLOCK, "UCC"},
+    {lc_make_data, E, "MD"},                             // 50
+    {lc_line_recall, E | SHOW, "LR"},
+    {lc_line_execute, B | E, "LEX"},
+#if !defined(PLED16)
+    {lc_not_built, BEF | SHOW, "SAA"},
+#endif
+    {nullptr, 0, ""},
+};
+static_assert(lineCommandTable[ROW_LEX].name == "LEX");
+#if !defined(PLED16)
+static_assert(lineCommandTable[ROW_SAA].name == "SAA");
+#endif
+
+int find_line_command(std::string_view name) {
+    for (int row = 1; lineCommandTable[row].handler; ++row) {
+        if (lineCommandTable[row].name == name) return row;
+    }
+    return -1;
+}
+
+MessageId check_mode(int row) {
+    const uint32_t flags = lineCommandTable[row].flags;
+    const RingItem* item = editor.currentItem;
+    if (item_in_edit_mode(*item)) return (flags & MODE_EDIT) ? MSG_NONE : MSG_NOT_OPTION_OF_EDIT;
+    if (item->listSpec) return (flags & MODE_FLIST) ? MSG_NONE : MSG_NOT_OPTION_OF_FLIST;
+    return (flags & MODE_BROWSE) ? MSG_NONE : MSG_NOT_OPTION_OF_BROWSE;
+}
+
+bool valid_on_line(const LineCommand& record, int row) {
+    const uint32_t flags = lineCommandTable[row].flags;
+    const uint32_t lineFlags = record.line->flags;
+    if (lineFlags & LINE_TOP) return flags & (LC_AFTER | LC_INSERT | LC_GLOBAL_TARGET);
+    if (lineFlags & LINE_BOTTOM) return flags & LC_BEFORE;
+    if ((flags & LC_OVERLAY) && (lineFlags & LINE_TABS)) return true;
+    if ((flags & (LC_OVERLAY | LC_OVERLAY_BLOCK)) && (lineFlags & (LINE_INFO | LINE_TABS | LINE_COLS))) return false;
+    return true;
+}
+
+}  // namespace pled
