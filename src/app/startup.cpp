@@ -143,25 +143,51 @@ bool enter_directory(const char* argument) {
     return entered;
 }
 
-// Opens the names of the command line as ring items. They enter the ring in
-// the order given, each to the right of the one before, and the first name is
-// current at the end, each item keeping the message of its own loading.
-MessageId open_start_names(char** names, int count) {
+// The names the arguments give, as the name list gives them: an argument that
+// begins with a quote is taken as written, so whatever follows its closing
+// quote gives further names, while any other argument is one name. A name
+// left empty once its quotes are removed is skipped, as blank names are. The
+// names are pointers into the arguments, which are split in place.
+MessageId list_start_names(char** arguments, int count, char*** names, int* nameCount) {
+    *nameCount = 0;
+    // A token takes at least two characters, or one at the end of its text.
+    size_t room = 1;
+    for (int i = 0; i < count; ++i) room += std::strlen(arguments[i]) / 2 + 1;
+    if (allocate_zeroed(names, sizeof(char*) * room)) return MSG_RAN_OUT_OF_MEMORY;
+    for (int i = 0; i < count; ++i) {
+        char* text = arguments[i];
+        if (text[0] != '"' && text[0] != '\'') {
+            (*names)[(*nameCount)++] = text;
+            continue;
+        }
+        while (*text) {
+            char* rest = nullptr;
+            next_token(&text, &rest, 0);
+            if (!trim_blanks(text)) (*names)[(*nameCount)++] = text;
+            text = rest;
+        }
+    }
+    return MSG_NONE;
+}
+
+// Opens the names as ring items. They enter the ring in the order given, each
+// to the right of the one before, and the first name is current at the end,
+// each item keeping the message of its own loading.
+void open_start_names(char** names, int count) {
     const bool editMode = editor.displayFlags & OPEN_IN_EDIT;
+    bool noItemMade = false;
     for (int i = count - 1; i >= 0; --i) {
         if (editor.currentItem) save_messages_in(editor.currentItem);
         editor.messageId = MSG_NONE;
         editor.heldMessageId = MSG_NONE;
         editor.messageValue = 0;
-        char* name = names[i];
-        char* rest = nullptr;
-        if (name[0] == '"' || name[0] == '\'') next_token(&name, &rest, 0);
-        MessageId result = open_item(name, editMode, false, draw_title);
-        if (result == MSG_RAN_OUT_OF_MEMORY && editor.messageId == MSG_NONE) {
-            editor.messageId = result;
-        }
+        RingItem* before = editor.currentItem;
+        open_item(names[i], editMode, false, draw_title);
+        if (editor.currentItem == before) noItemMade = true;
     }
-    return MSG_NONE;
+    // A name that got no item has none to keep its message: the item shown
+    // says that memory ran out.
+    if (noItemMade && editor.currentItem) editor.messageId = MSG_RAN_OUT_OF_MEMORY;
 }
 
 }  // namespace
@@ -229,9 +255,17 @@ int start_editor(int argc, char** argv) {
     }
     apply_start_options();
 
+    char** startNames = nullptr;
+    int startNameCount = 0;
+    if (list_start_names(names, nameCount, &startNames, &startNameCount)) {
+        drop_names();
+        return fatal_error(kOutOfMemory, "File Names");
+    }
+
     clear_screen();
     place_cursor(0, 0, false);
-    open_start_names(names, nameCount);
+    open_start_names(startNames, startNameCount);
+    release(startNames);
     drop_names();
     if (blockExit && editor.currentItem) editor.currentItem->itemFlags |= ITEM_EXIT_BLOCKED;
 

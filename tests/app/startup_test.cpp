@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "core/helpers.h"
 #include "support/driver.h"
@@ -10,6 +11,17 @@ namespace pled::test {
 namespace {
 
 namespace fs = std::filesystem;
+
+std::vector<std::string> ring_names(const EditorDriver& ed) {
+    std::vector<std::string> names;
+    RingItem* item = ed.item();
+    if (!item) return names;
+    do {
+        names.emplace_back(item->fileName);
+        item = item->next;
+    } while (item != ed.item());
+    return names;
+}
 
 std::string fatal_report(const char* text, const char* context) {
     return std::string("\n\n") + text + "\nWhile Processing : '" + context + "'\nProgram Terminated!\n\n";
@@ -118,6 +130,43 @@ TEST(StartUp, QuotedNameWithBlanksIsOneName) {
     ASSERT_TRUE(ed.running());
     EXPECT_STREQ(ed.item()->fileName, "a b.txt");
     EXPECT_EQ(ed.text_of_line(1), "q");
+}
+
+TEST(StartUp, QuotedArgumentsGiveTheNamesTheNameListGives) {
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {{"\"a b\" extra"}, {"a b", "extra"}},
+        {{"'x y'  \"\"  z"}, {"x y", "z"}},
+        {{"\"\"", "f.txt"}, {"f.txt"}},
+        {{"''"}, {}},
+        {{"\"unclosed name"}, {"unclosed name"}},
+        {{"in\"side"}, {"in\"side"}},
+    };
+    for (const Case& c : cases) {
+        EditorDriver ed{c.args};
+        EXPECT_EQ(ring_names(ed), c.names) << c.args[0];
+        EXPECT_EQ(ed.running(), !c.names.empty()) << c.args[0];
+    }
+}
+
+TEST(StartUp, ANameThatGetsNoItemForWantOfMemoryShowsMessage1) {
+    fixture("1\n", "one");
+    fixture("2\n", "two");
+    fixture("3\n", "three");
+    int shortRings = 0;
+    for (long nth = 1; nth < 400; ++nth) {
+        inject_allocation_failure(nth);
+        EditorDriver ed{{"one", "two", "three"}};
+        inject_allocation_failure(0);
+        if (!ed.running() || ring_names(ed).size() == 3) continue;
+        ++shortRings;
+        EXPECT_EQ(ed.message(), MSG_RAN_OUT_OF_MEMORY) << nth;
+        EXPECT_NE(ed.screen_row(0).find("RAN OUT OF MEMORY"), std::string::npos) << nth;
+    }
+    EXPECT_GT(shortRings, 0);
 }
 
 TEST(StartUp, NamesFormTheRingInOrderWithTheFirstCurrent) {
