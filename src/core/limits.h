@@ -21,6 +21,7 @@ inline constexpr int EDIT_BUFFER_SIZE = MAX_LINE + 3;  // 8102: a ring item's ed
 inline constexpr int WORK_BUFFER_SIZE = MAX_LINE + 5;  // 8104: command line, read and scratch buffers
 inline constexpr int READ_CHUNK = LINE_BUFFER;         // bytes of one read while loading
 inline constexpr int PREFIX_WIDTH = 7;                 // columns of the prefix area
+inline constexpr int TAB_STOP = 8;                     // a tab of a file or a paste goes to the next multiple
 inline constexpr unsigned DEFAULT_FILE_SIZE_LIMIT = 5000000;
 
 }  // namespace pled

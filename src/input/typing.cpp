@@ -209,6 +209,34 @@ int open_line_below(RingItem& item) {
     return 0;
 }
 
+// A tab in a paste types blanks up to the next tab stop from where it
+// lands, as loading expands the tabs of a file; in the prefix area no
+// further than its last column that takes a character.
+int type_pasted_tab(const RingItem& item) {
+    int column;
+    int stop;
+    if (cursor_in_prefix(item)) {
+        column = item.cursorX;
+        stop = column < kPrefixTyped ? kPrefixTyped : column + 1;
+    } else {
+        column = cursor_on_command_row(item) ? editor.commandCursor : item.cursorColumn;
+        stop = (column / TAB_STOP + 1) * TAB_STOP;
+    }
+    for (; column < stop; ++column) {
+        if (type_character(' ')) return 1;
+    }
+    return 0;
+}
+
+// A pasted byte is typed as a key would type it: no control byte is typed
+// (no key types one), and a tab becomes blanks.
+int type_pasted_byte(char character) {
+    const unsigned char byte = static_cast<unsigned char>(character);
+    if (byte == '\t') return type_pasted_tab(*editor.currentItem);
+    if (byte < 0x20 || byte == 0x7F) return 0;
+    return type_character(character);
+}
+
 }  // namespace
 
 // ---- buffers ------------------------------------------------------------------------
@@ -312,9 +340,8 @@ int type_pasted_text(const char* text, int length) {
             if (open_line_below(*editor.currentItem)) return 1;
             continue;
         }
-        if (c == '\0') continue;
         // A refused character ends the paste: the rest would be refused too.
-        if (type_character(c)) return 1;
+        if (type_pasted_byte(c)) return 1;
     }
     return 0;
 }

@@ -20,7 +20,8 @@ int erase_and_next_line();
 
 // A pasted text typed at the cursor. It never acts as Enter: on the command
 // row it stops at the first line break; in the text a line break opens a new
-// line below the cursor line and the typing goes on there.
+// line below the cursor line and the typing goes on there. As with keys, no
+// control byte is typed; a tab types blanks up to the next tab stop.
 int type_pasted_text(const char* text, int length);
 
 enum InsertResult : int { INSERT_DONE = 0, INSERT_FULL = 1, INSERT_BEYOND_LIMIT = 2 };

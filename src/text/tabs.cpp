@@ -7,8 +7,6 @@ namespace pled {
 
 namespace {
 
-constexpr int kTabStop = 8;
-
 bool blank_or_tab(char c) { return c == ' ' || c == '\t'; }
 
 // One line expanded: `length` characters of `expanded`, and where the rest of
@@ -26,7 +24,7 @@ Expansion expand_tabs(const char* text, char* out) {
     const char* lastBlank = nullptr;
     size_t lengthAtBlank = 0;
     for (const char* at = text; *at; ++at) {
-        const size_t grown = *at == '\t' ? (length / kTabStop + 1) * kTabStop : length + 1;
+        const size_t grown = *at == '\t' ? (length / TAB_STOP + 1) * TAB_STOP : length + 1;
         if (blank_or_tab(*at)) {
             lastBlank = at;
             lengthAtBlank = length;

@@ -242,6 +242,19 @@ TEST_F(Editing, APasteIsTypedAndNeverActsAsEnter) {
     EXPECT_TRUE(wait_for_row(24, "3:TLines"));
 }
 
+TEST_F(Editing, APasteWhoseStartMarkComesSplitIsStillAPaste) {
+    ASSERT_TRUE(open(kTwoLines)) << session.screen_text();
+    to_first_line();
+    // The rest of the mark comes well after the wait of a lone ESC, as over ssh.
+    session.send("\x1b[20");
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    keys("0~one\r\nCANCEL\r\n\x1b[201~");
+    EXPECT_TRUE(wait_for_row(3, "------ oneha ")) << session.screen_text();
+    EXPECT_TRUE(wait_for_row(4, "------ CANCEL "));
+    EXPECT_TRUE(wait_for_row(6, "------ beta "));
+    EXPECT_FALSE(session.exited());
+}
+
 // Names in the folder other than the given ones.
 std::set<std::string> other_entries(const std::string& folder, const std::set<std::string>& known) {
     std::set<std::string> names;

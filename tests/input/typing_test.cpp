@@ -366,5 +366,45 @@ TEST(Erasing, EraseToCursorBlanksUpToAndIncludingTheCursorColumn) {
     EXPECT_EQ(ed.beeps(), 1);
 }
 
+// A paste types as keys do: no control byte goes into the text, and a tab
+// becomes blanks up to the next tab stop from where it lands.
+TEST(Paste, TypesNoControlByteAndATabGoesToTheNextStop) {
+    const struct {
+        const char* what;
+        int column;
+        std::string pasted;
+        std::string line;
+        int cursorColumn;
+    } cases[] = {
+        {"control bytes dropped, a tab from column 5", 0, "x\x1b[1my\tz\x07w\x7f", "x[1my   zw", 10},
+        {"a tab on a stop goes a whole stop", 8, "\tq", "abcdefgh" + std::string(8, ' ') + "q", 17},
+        {"a tab just before a stop", 7, "\t\x1a" "q", "abcdefg qj", 9},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EditorDriver ed{{"-E", fixture("abcdefghij\n")}};
+        cursor_to_line(ed, 1);
+        press_times(ed, c.column, VK_RIGHT);
+        ed.send(paste_event(c.pasted));
+        EXPECT_EQ(ed.text_of_line(1), c.line);
+        EXPECT_EQ(ed.item()->cursorColumn, c.cursorColumn);
+        EXPECT_EQ(ed.beeps(), 0);
+    }
+
+    // On the command row the stops count from its start; in the prefix area
+    // a tab goes no further than its last column that takes a character.
+    EditorDriver ed{{"-E", fixture("abc\n")}};
+    ed.send(paste_event("L\t\x1b" "x"));
+    EXPECT_EQ(ed.screen_row(1).substr(0, 17), "Cmd==> L       x ");
+    ed.press(VK_ESCAPE);
+    cursor_to_line(ed, 1);
+    ed.press(VK_TAB, MOD_SHIFT);
+    ASSERT_EQ(ed.cursor_column(), 0);
+    ed.send(paste_event("d\t"));
+    EXPECT_EQ(ed.cursor_column(), PREFIX_WIDTH - 1);
+    EXPECT_EQ(ed.screen_row(3).substr(0, 7), "d      ");
+    EXPECT_EQ(ed.beeps(), 0);
+}
+
 }  // namespace
 }  // namespace pled::test

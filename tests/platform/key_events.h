@@ -50,7 +50,8 @@ inline void feed(KeyReader& reader, const std::string& bytes, int64_t now) {
 
 // The events of bytes that came at time 0, read well after any wait for
 // the rest of a sequence.
-inline std::vector<Ev> events_of(const std::string& bytes, const KeyReaderSetup& setup, int64_t at = 500) {
+inline std::vector<Ev> events_of(const std::string& bytes, const KeyReaderSetup& setup,
+                                 int64_t at = 2 * SEQUENCE_WAIT_MS) {
     static KeyReader reader;
     key_reader_start(reader, setup);
     feed(reader, bytes, 0);

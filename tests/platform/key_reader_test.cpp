@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,58 @@ TEST_F(KeyReaderTest, ALoneEscIsEscOnlyAfterAShortWait) {
     feed(reader, "5A", 215);
     EXPECT_EQ(drain(reader, 216), (std::vector<Ev>{{VK_UP, 0, MOD_ENHANCED | MOD_LEFT_CTRL}}));
     EXPECT_EQ(step(217).wakeAt, -1);  // nothing more to wait for
+}
+
+TEST_F(KeyReaderTest, ASequenceBegunWaitsLongForItsRest) {
+    start();
+    // A paste mark whose rest comes later, as over a network, is still a paste.
+    feed(reader, "\x1b[20", 100);
+    const ReadStep waiting = step(140);
+    EXPECT_FALSE(waiting.ready);
+    EXPECT_EQ(waiting.wakeAt, 100 + SEQUENCE_WAIT_MS);
+    feed(reader, "0~CANCEL\r\n", 400);
+    feed(reader, PASTE_END_MARK, 420);
+    EXPECT_EQ(drain(reader, 420), (std::vector<Ev>{pasted("CANCEL\r\n")}));
+
+    // A sequence that never ends is dropped when the wait is over.
+    feed(reader, "\x1b[1;", 1000);
+    EXPECT_EQ(drain(reader, 1000 + SEQUENCE_WAIT_MS - 1), std::vector<Ev>{});
+    EXPECT_EQ(drain(reader, 1000 + SEQUENCE_WAIT_MS), std::vector<Ev>{});
+    feed(reader, "x", 3000);
+    EXPECT_EQ(drain(reader, 3000), (std::vector<Ev>{{'X', 'x', 0}}));
+}
+
+TEST_F(KeyReaderTest, AStringGoesWholeHoweverItIsCutAndIsOverAtItsTimeOrLimit) {
+    start();
+    // Cut inside, and between the ESC and the backslash of its end.
+    feed(reader, "a\x1b]11;rgb:00", 0);
+    EXPECT_EQ(drain(reader, 0), (std::vector<Ev>{{'A', 'a', 0}}));
+    feed(reader, "00/ff\x1b", 50);
+    EXPECT_EQ(drain(reader, 60), std::vector<Ev>{});
+    feed(reader, "\\b", 120);
+    EXPECT_EQ(drain(reader, 120), (std::vector<Ev>{{'B', 'b', 0}}));
+
+    // Never ended: what comes within its time is part of it, what comes
+    // after is keys again.
+    feed(reader, "\x1bP1$r", 1000);
+    EXPECT_EQ(drain(reader, 1000), std::vector<Ev>{});
+    feed(reader, "more", 1500);
+    const ReadStep waiting = step(1500);
+    EXPECT_FALSE(waiting.ready);
+    EXPECT_EQ(waiting.wakeAt, 1000 + SEQUENCE_WAIT_MS);
+    feed(reader, "c", 1000 + SEQUENCE_WAIT_MS);
+    EXPECT_EQ(drain(reader, 1000 + SEQUENCE_WAIT_MS), (std::vector<Ev>{{'C', 'c', 0}}));
+
+    // Longer than the limit: it is over there, and the byte after it is a key.
+    feed(reader, "\x1b_", 5000);
+    std::vector<Ev> events;
+    for (size_t sent = 0; sent < CONTROL_STRING_LIMIT; sent += 1000) {
+        feed(reader, std::string(std::min<size_t>(1000, CONTROL_STRING_LIMIT - sent), 'z'), 5000);
+        for (const Ev& ev : drain(reader, 5000)) events.push_back(ev);
+    }
+    feed(reader, "d", 5000);
+    for (const Ev& ev : drain(reader, 5000)) events.push_back(ev);
+    EXPECT_EQ(events, (std::vector<Ev>{{'D', 'd', 0}}));
 }
 
 TEST_F(KeyReaderTest, WithoutReleasesTheAltCodeEndsAtTheNextKeyOrAfterASecond) {

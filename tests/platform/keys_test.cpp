@@ -104,6 +104,29 @@ TEST(KeyDecoder, EachTerminalFamilysBytesGiveThePcKeys) {
         // Super and Hyper chords belong to the desktop.
         {"kitty", "\x1b[97;9u\x1b[1;17A", protocol(), {}},
 
+        // Alt with a UTF-8 character is one chord of the whole character;
+        // a lead byte alone is a character of its own, a broken one goes.
+        {"ESC-Alt", "\x1b\xc3\xa9x", legacy(), {{VK_PACKET, 0xC3, ALT}, {VK_PACKET, 0xA9, ALT}, {'X', 'x', 0}}},
+        {"ESC-Alt", "\x1b\xe2\x82\xac", legacy(),
+         {{VK_PACKET, 0xE2, ALT}, {VK_PACKET, 0x82, ALT}, {VK_PACKET, 0xAC, ALT}}},
+        {"ESC-Alt", "\x1b\xe9x", legacy(), {{VK_PACKET, 0xE9, ALT}, {'X', 'x', 0}}},
+        {"ESC-Alt", "\x1b\xe2\x82x\x1b\xc0\x80x\x1b\xc3", legacy(), {{'X', 'x', 0}, {'X', 'x', 0}}},
+
+        // Strings the editor did not ask for go whole, up to BEL or ESC \.
+        {"string", "\x1b]11;rgb:0000/0000/0000\x07x", legacy(), {{'X', 'x', 0}}},
+        {"string", "\x1bP1$r0m\x1b\\x\x1b_Gi=1;OK\x1b\\\x1b^note\x07\x1bXsos \xc3\xa9\x1b\\x", legacy(),
+         {{'X', 'x', 0}, {'X', 'x', 0}}},
+        // Cut off: by an ESC that begins the next key, by a control byte
+        // (itself a key), or by the end of the bytes.
+        {"string", "\x1b]0;cut\x1b[Ax\x1bPq#0\r", legacy(), {{VK_UP, 0, ENH}, {'X', 'x', 0}, {VK_RETURN, 13, 0}}},
+        {"string", "\x1b]0;never ended", legacy(), {}},
+        // Alone, or before what cannot begin a string, ESC and the
+        // introducer are Alt with its character.
+        {"string", "\x1bP", legacy(), {{'P', 'P', SH | ALT}}},
+        {"string", "\x1b]\x1b[A\x1b_\r\x1bX\x1b", legacy(),
+         {{VK_OEM_6, ']', ALT}, {VK_UP, 0, ENH}, {VK_OEM_MINUS, '_', SH | ALT}, {VK_RETURN, 13, 0},
+          {'X', 'X', SH | ALT}, {VK_ESCAPE, 27, 0}}},
+
         // Unknown and malformed sequences go whole, never as text.
         {"unknown", "\x1b[99~x", legacy(), {{'X', 'x', 0}}},
         {"unknown", "\x1b[<0;5;7Mx", legacy(), {{'X', 'x', 0}}},      // a mouse report
@@ -111,6 +134,11 @@ TEST(KeyDecoder, EachTerminalFamilysBytesGiveThePcKeys) {
         {"unknown", "\x1b[2$~x\x1b[1;2?Ax", legacy(), {{'X', 'x', 0}, {'X', 'x', 0}}},
         {"unknown", "\x1b[12\x1b[A", legacy(), {{VK_UP, 0, ENH}}},  // cut by the next ESC
         {"unknown", "\x1bOzx\x1b[[Zx", legacy(), {{'X', 'x', 0}, {'X', 'x', 0}}},
+        {"unknown", "\x1bO1;2Px\x1bO $Px", legacy(), {{'X', 'x', 0}, {'X', 'x', 0}}},  // SS3 with parameters
+        {"unknown", "\x1b[1$2~x\x1b[>1 2;3qx", legacy(), {{'X', 'x', 0}, {'X', 'x', 0}}},  // parameters after intermediates
+        // ESC [ or ESC O before a byte that cannot go on with a sequence: Alt with [ or O.
+        {"unknown", "\x1b[\x1b[B\x1bO\r", legacy(),
+         {{VK_OEM_4, '[', ALT}, {VK_DOWN, 0, ENH}, {'O', 'O', SH | ALT}, {VK_RETURN, 13, 0}}},
         {"unknown", "\x1b[?1;2c\x1b[?31u\x1b[>1;2c\x1b[201~", legacy(), {}},  // answers and a stray end mark
         {"unknown", "\x1b[1;5", legacy(), {}},                                 // cut off at the end
     };
@@ -123,13 +151,25 @@ TEST(KeyDecoder, EachTerminalFamilysBytesGiveThePcKeys) {
     }
 }
 
+// What a key sends alone waits briefly; a sequence begun waits long.
 TEST(KeyDecoder, ASequenceCutOffWaitsForItsRest) {
-    for (const char* start : {"\x1b", "\x1b[", "\x1b[1;5", "\x1bO", "\x1b[[", "\x1b\x1b", "\x1b\x1b[1"}) {
-        SCOPED_TRACE(testing::PrintToString(std::string(start)));
+    const struct {
+        const char* start;
+        int wait;
+    } cases[] = {
+        {"\x1b", ESCAPE_WAIT_MS},         {"\x1b\x1b", ESCAPE_WAIT_MS},   {"\x1bO", ESCAPE_WAIT_MS},
+        {"\x1bP", ESCAPE_WAIT_MS},        {"\x1b]\x1b", ESCAPE_WAIT_MS},  {"\x1b\x1bO", ESCAPE_WAIT_MS},
+        {"\x1b[", SEQUENCE_WAIT_MS},      {"\x1b[20", SEQUENCE_WAIT_MS},  {"\x1b[1;5", SEQUENCE_WAIT_MS},
+        {"\x1bO2", SEQUENCE_WAIT_MS},     {"\x1b[[", SEQUENCE_WAIT_MS},   {"\x1b\x1b[1", SEQUENCE_WAIT_MS},
+        {"\x1b\xe2\x82", SEQUENCE_WAIT_MS},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.start)));
         const KeyDecoding decoding =
-            decode_key(reinterpret_cast<const uint8_t*>(start), std::char_traits<char>::length(start), false);
+            decode_key(reinterpret_cast<const uint8_t*>(c.start), std::char_traits<char>::length(c.start), false);
         EXPECT_EQ(decoding.kind, DECODED_INCOMPLETE);
         EXPECT_EQ(decoding.consumed, 0u);
+        EXPECT_EQ(decoding.wait, c.wait);
     }
 }
 

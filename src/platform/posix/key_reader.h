@@ -1,7 +1,8 @@
 #pragma once
 // The keys of a terminal as a stream of console events. The bytes read from
 // the terminal are decoded into key events; a bracketed paste is collected
-// into one paste event; where the terminal reports no key releases, the Alt
+// into one paste event; a string the terminal sends unasked is dropped,
+// however it is cut; where the terminal reports no key releases, the Alt
 // release that types a character code entered with Alt is made up; on the
 // Linux console the modifier and lock state is taken from the console itself.
 // Time is passed in, so that the reader never waits by itself.
@@ -51,6 +52,9 @@ struct KeyReader {
     bool pasteOverflow = false;   // memory ran out: the rest of the paste is dropped
     std::string paste;            // the paste being collected
     std::string given;            // the text of the last paste event
+    bool inString = false;        // the rest of a string the editor did not ask for is dropped
+    size_t stringTaken = 0;       // its bytes so far
+    int64_t stringDeadline = 0;   // after this it is over, ended or not
     int keyboardFlagsAnswer = -1; // the answer to the keyboard protocol query, -1 before it
     bool deviceAnswered = false;  // the device attributes answer came
 };

@@ -4,6 +4,7 @@ namespace pled {
 namespace {
 
 constexpr uint8_t ESC = 0x1B;
+constexpr uint8_t BEL = 0x07;
 
 struct PunctuationKey {
     char plain;
@@ -46,7 +47,11 @@ KeyDecoding found(size_t consumed, InputEvent event) {
 }
 
 KeyDecoding dropped(size_t consumed) { return result(consumed, DECODED_DROPPED); }
-KeyDecoding incomplete() { return result(0, DECODED_INCOMPLETE); }
+KeyDecoding incomplete(int wait) {
+    KeyDecoding decoding = result(0, DECODED_INCOMPLETE);
+    decoding.wait = wait;
+    return decoding;
+}
 
 // The key of one byte as a terminal in raw mode sends it. Byte 8 is
 // Backspace too: it is also Ctrl+H, and the line that Ctrl+Backspace
@@ -464,29 +469,64 @@ KeyDecoding decode_csi_keys(size_t consumed, uint8_t final, const Parameters& pa
     return found(consumed, event);
 }
 
+// ESC before a key is how terminals send it with Alt held.
+KeyDecoding alt_chord(uint8_t byte) {
+    InputEvent event = key_of_byte(byte);
+    event.modifiers |= MOD_LEFT_ALT;
+    return found(2, event);
+}
+
+bool is_final(uint8_t byte) { return byte >= 0x40 && byte <= 0x7E; }
+
+// The body of a CSI or SS3 from `start`: parameter bytes (0x30 to 0x3F) and
+// intermediate bytes (0x20 to 0x2F), up to the first byte that is neither.
+// Parameter bytes after intermediate ones are still part of the body, so
+// that such a sequence goes whole.
+struct SequenceBody {
+    size_t parameterEnd;   // the end of the parameter bytes before any intermediate
+    size_t end;            // the first byte after the body: the final byte, if it is one
+};
+
+SequenceBody scan_body(const uint8_t* bytes, size_t length, size_t start) {
+    SequenceBody body{start, start};
+    bool intermediates = false;
+    size_t i = start;
+    for (; i < length; ++i) {
+        const uint8_t byte = bytes[i];
+        if (byte >= 0x30 && byte <= 0x3F) {
+            if (!intermediates) body.parameterEnd = i + 1;
+        } else if (byte >= 0x20 && byte <= 0x2F) {
+            intermediates = true;
+        } else {
+            break;
+        }
+    }
+    body.end = i;
+    return body;
+}
+
 // ESC [ ...: parameters, intermediates, one final byte.
 KeyDecoding decode_csi(const uint8_t* bytes, size_t length, bool complete, const KeyboardMode& mode) {
-    // ESC [ alone is also what Alt with [ sends.
-    if (length == 2) return complete ? found(2, key_event(VK_OEM_4, '[', MOD_LEFT_ALT)) : incomplete();
+    // ESC [ alone is also what Alt with [ sends; it may also be the start of
+    // a paste mark whose rest is on its way.
+    if (length == 2) return complete ? alt_chord('[') : incomplete(SEQUENCE_WAIT_MS);
     // The Linux console sends F1-F5 as ESC [ [ A to ESC [ [ E.
     if (bytes[2] == '[') {
-        if (length < 4) return complete ? dropped(length) : incomplete();
+        if (length < 4) return complete ? dropped(length) : incomplete(SEQUENCE_WAIT_MS);
         if (bytes[3] >= 'A' && bytes[3] <= 'E') return found(4, function_key(bytes[3] - 'A' + 1, 0));
         if (bytes[3] < 0x20 || bytes[3] > 0x7E) return dropped(3);
         return dropped(4);
     }
-    size_t position = 2;
-    while (position < length && bytes[position] >= 0x30 && bytes[position] <= 0x3F) ++position;
-    const size_t parameterEnd = position;
-    while (position < length && bytes[position] >= 0x20 && bytes[position] <= 0x2F) ++position;
-    if (position == length) return complete ? dropped(length) : incomplete();
-    const uint8_t final = bytes[position];
-    // A byte that cannot be part of a sequence ends it malformed; the byte
-    // itself (perhaps the ESC of the next key) is read again.
-    if (final < 0x40 || final > 0x7E) return dropped(position);
-    const size_t consumed = position + 1;
-    if (position != parameterEnd) return dropped(consumed);
-    const Parameters parameters = parse_parameters(bytes + 2, parameterEnd - 2);
+    const SequenceBody body = scan_body(bytes, length, 2);
+    if (body.end == length) return complete ? dropped(length) : incomplete(SEQUENCE_WAIT_MS);
+    // A byte that cannot be part of a sequence: right after ESC [ it shows
+    // that the two were Alt with [; later it ends the sequence malformed.
+    // The byte itself (perhaps the ESC of the next key) is read again.
+    if (!is_final(bytes[body.end])) return body.end == 2 ? alt_chord('[') : dropped(body.end);
+    const uint8_t final = bytes[body.end];
+    const size_t consumed = body.end + 1;
+    if (body.end != body.parameterEnd) return dropped(consumed);  // no key has intermediates
+    const Parameters parameters = parse_parameters(bytes + 2, body.parameterEnd - 2);
     if (parameters.malformed) return dropped(consumed);
     if (parameters.marker == '?') {
         // The answers to the queries of the start.
@@ -504,28 +544,29 @@ KeyDecoding decode_csi(const uint8_t* bytes, size_t length, bool complete, const
 
 // ESC O, an optional modifier number (older xterms), one final byte.
 KeyDecoding decode_ss3(const uint8_t* bytes, size_t length, bool complete, const KeyboardMode& mode) {
-    size_t position = 2;
+    // ESC O alone is also what Alt with Shift and O sends.
+    if (length == 2) return complete ? alt_chord('O') : incomplete(ESCAPE_WAIT_MS);
+    const SequenceBody body = scan_body(bytes, length, 2);
+    if (body.end == length) return complete ? dropped(length) : incomplete(SEQUENCE_WAIT_MS);
+    if (!is_final(bytes[body.end])) return body.end == 2 ? alt_chord('O') : dropped(body.end);
+    const uint8_t final = bytes[body.end];
+    const size_t consumed = body.end + 1;
+    // Only a modifier number may stand before the final byte; more
+    // parameters or intermediates make no key.
     int modifier = 0;
-    while (position < length && bytes[position] >= '0' && bytes[position] <= '9') {
-        if (modifier < 1000) modifier = modifier * 10 + (bytes[position] - '0');
-        ++position;
+    for (size_t i = 2; i < body.end; ++i) {
+        if (bytes[i] < '0' || bytes[i] > '9') return dropped(consumed);
+        if (modifier < 1000) modifier = modifier * 10 + (bytes[i] - '0');
     }
-    if (position == length) {
-        // ESC O alone is also what Alt with Shift and O sends.
-        if (position == 2 && complete) return found(2, key_event('O', 'O', MOD_SHIFT | MOD_LEFT_ALT));
-        return complete ? dropped(length) : incomplete();
-    }
-    const uint8_t final = bytes[position];
-    if (final < 0x40 || final > 0x7E) return dropped(position);
     const uint32_t modifiers = modifiers_of(modifier, KeyboardMode{}).bits;
     InputEvent event{};
-    if (letter_key(final, modifiers, &event)) return found(position + 1, event);
-    if (final == 'M') return found(position + 1, key_event(VK_RETURN, 13, modifiers | MOD_ENHANCED));  // keypad Enter
+    if (letter_key(final, modifiers, &event)) return found(consumed, event);
+    if (final == 'M') return found(consumed, key_event(VK_RETURN, 13, modifiers | MOD_ENHANCED));  // keypad Enter
     if (keypad_key(final, modifiers, &event)) {
         event.modifiers = keypad_num_lock(event.modifiers, mode);
-        return found(position + 1, event);
+        return found(consumed, event);
     }
-    return dropped(position + 1);
+    return dropped(consumed);
 }
 
 KeyDecoding decode_sequence(const uint8_t* bytes, size_t length, bool complete, const KeyboardMode& mode) {
@@ -533,17 +574,83 @@ KeyDecoding decode_sequence(const uint8_t* bytes, size_t length, bool complete, 
     return decode_ss3(bytes, length, complete, mode);
 }
 
+// The introducers of the strings a terminal may send: OSC, DCS, APC, PM, SOS.
+bool is_string_introducer(uint8_t byte) {
+    return byte == ']' || byte == 'P' || byte == '_' || byte == '^' || byte == 'X';
+}
+
+// ESC and a string's introducer, then the string, which is dropped whole.
+// Alone, or before a byte that cannot begin a string, the two are Alt with
+// the introducer's character.
+KeyDecoding decode_string(const uint8_t* bytes, size_t length, bool complete) {
+    if (length == 2) return complete ? alt_chord(bytes[1]) : incomplete(ESCAPE_WAIT_MS);
+    const StringScan scan = scan_control_string(bytes + 2, length - 2, 0);
+    if (scan.consumed == 0) {
+        // ESC at the end: wait to see whether it ends an empty string.
+        if (!scan.ended && !complete) return incomplete(ESCAPE_WAIT_MS);
+        return alt_chord(bytes[1]);
+    }
+    if (scan.ended || complete) return dropped(2 + scan.consumed);
+    KeyDecoding open = result(2 + scan.consumed, DECODED_STRING_OPEN);
+    open.value = static_cast<int>(scan.consumed);
+    return open;
+}
+
+// ESC before a UTF-8 character is Alt with that character: one key whose
+// text is the whole character, so that none of its bytes is typed alone.
+KeyDecoding decode_alt_utf8(const uint8_t* bytes, size_t length, bool complete) {
+    const uint8_t lead = bytes[1];
+    const int count = lead >= 0xF8 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    // A byte that begins no UTF-8 character is a character of its own, as
+    // it is without Alt.
+    if (count == 1) return alt_chord(lead);
+    int code = lead & (0x7F >> count);
+    for (int k = 1; k < count; ++k) {
+        const size_t at = 1 + static_cast<size_t>(k);
+        if (at == length) return complete ? dropped(length) : incomplete(SEQUENCE_WAIT_MS);
+        if ((bytes[at] & 0xC0) != 0x80) {
+            // A lead byte alone is a character of its own; a character
+            // broken off after some of its bytes is dropped.
+            return k == 1 ? alt_chord(lead) : dropped(at);
+        }
+        code = (code << 6) | (bytes[at] & 0x3F);
+    }
+    const size_t consumed = 1 + static_cast<size_t>(count);
+    uint8_t shortest[4];
+    if (utf8_encode(code, shortest) != count) return dropped(consumed);  // an overlong form
+    KeyDecoding decoding = found(consumed, key_event(VK_PACKET, 0, MOD_LEFT_ALT));
+    if (!set_text(&decoding, &code, 1)) return dropped(consumed);
+    return decoding;
+}
+
 }  // namespace
 
+StringScan scan_control_string(const uint8_t* bytes, size_t length, size_t taken) {
+    for (size_t i = 0; i < length; ++i) {
+        if (taken + i >= CONTROL_STRING_LIMIT) return {i, true};
+        const uint8_t byte = bytes[i];
+        if (byte == BEL) return {i + 1, true};
+        if (byte == ESC) {
+            if (i + 1 == length) return {i, false};
+            if (bytes[i + 1] == '\\') return {i + 2, true};
+            return {i, true};
+        }
+        if (byte < 0x20 || byte == 0x7F) return {i, true};
+    }
+    return {length, false};
+}
+
 KeyDecoding decode_key(const uint8_t* bytes, size_t length, bool complete, const KeyboardMode& mode) {
-    if (length == 0) return incomplete();
+    if (length == 0) return incomplete(ESCAPE_WAIT_MS);
     if (bytes[0] != ESC) return found(1, key_of_byte(bytes[0]));
-    if (length == 1) return complete ? found(1, key_of_byte(ESC)) : incomplete();
+    if (length == 1) return complete ? found(1, key_of_byte(ESC)) : incomplete(ESCAPE_WAIT_MS);
     if (bytes[1] == '[' || bytes[1] == 'O') return decode_sequence(bytes, length, complete, mode);
+    if (is_string_introducer(bytes[1])) return decode_string(bytes, length, complete);
+    if (bytes[1] >= 0x80) return decode_alt_utf8(bytes, length, complete);
     if (bytes[1] == ESC) {
         // ESC before a sequence is Alt with its key (rxvt, older xterms);
         // otherwise the first ESC is an Esc key of its own.
-        if (length == 2) return complete ? found(1, key_of_byte(ESC)) : incomplete();
+        if (length == 2) return complete ? found(1, key_of_byte(ESC)) : incomplete(ESCAPE_WAIT_MS);
         if (bytes[2] != '[' && bytes[2] != 'O') return found(1, key_of_byte(ESC));
         KeyDecoding inner = decode_sequence(bytes + 1, length - 1, complete, mode);
         if (inner.kind == DECODED_INCOMPLETE) return inner;
@@ -551,10 +658,7 @@ KeyDecoding decode_key(const uint8_t* bytes, size_t length, bool complete, const
         if (inner.kind == DECODED_KEY) inner.event.modifiers |= MOD_LEFT_ALT;
         return inner;
     }
-    // ESC before a key is how terminals send it with Alt held.
-    InputEvent event = key_of_byte(bytes[1]);
-    event.modifiers |= MOD_LEFT_ALT;
-    return found(2, event);
+    return alt_chord(bytes[1]);
 }
 
 char us_key_character(uint16_t virtualKey) {

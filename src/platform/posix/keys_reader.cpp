@@ -171,6 +171,26 @@ void take_paste(KeyReader& reader, int64_t now) {
     give_paste(reader, now);
 }
 
+// Drops the pending bytes of a string up to its end. A string that has not
+// ended by its deadline, or has reached its limit, is over: what follows is
+// decoded as keys.
+void take_string(KeyReader& reader, int64_t now) {
+    if (now >= reader.stringDeadline) {
+        reader.inString = false;
+        return;
+    }
+    const StringScan scan = scan_control_string(reader.pending, reader.pendingLength, reader.stringTaken);
+    drop_pending(reader, scan.consumed);
+    reader.stringTaken += scan.consumed;
+    if (scan.ended) reader.inString = false;
+}
+
+void begin_string(KeyReader& reader, const KeyDecoding& decoding, int64_t now) {
+    reader.inString = true;
+    reader.stringTaken = static_cast<size_t>(decoding.value);
+    reader.stringDeadline = now + SEQUENCE_WAIT_MS;
+}
+
 int64_t earliest(int64_t a, int64_t b) {
     if (a < 0) return b;
     if (b < 0) return a;
@@ -189,6 +209,7 @@ void key_reader_start(KeyReader& reader, const KeyReaderSetup& setup) {
     reader.altCodePending = false;
     reader.inPaste = false;
     reader.pasteOverflow = false;
+    reader.inString = false;
     reader.paste.clear();
     reader.given.clear();
     reader.keyboardFlagsAnswer = -1;
@@ -213,7 +234,10 @@ void key_reader_take_answers(KeyReader& reader) {
     while (position < reader.pendingLength) {
         const KeyDecoding decoding =
             decode_key(reader.pending + position, reader.pendingLength - position, false, reader.setup.mode);
-        if (decoding.kind == DECODED_INCOMPLETE || decoding.kind == DECODED_PASTE_BEGIN) return;
+        if (decoding.kind == DECODED_INCOMPLETE || decoding.kind == DECODED_PASTE_BEGIN ||
+            decoding.kind == DECODED_STRING_OPEN) {
+            return;
+        }
         if (decoding.kind == DECODED_KEYBOARD_FLAGS || decoding.kind == DECODED_DEVICE_ATTRIBUTES) {
             if (decoding.kind == DECODED_KEYBOARD_FLAGS) reader.keyboardFlagsAnswer = decoding.value;
             if (decoding.kind == DECODED_DEVICE_ATTRIBUTES) reader.deviceAnswered = true;
@@ -243,11 +267,16 @@ ReadStep key_reader_next(KeyReader& reader, int64_t now, InputEvent* event) {
             if (reader.queueLength || !reader.inPaste) continue;
             return waiting(reader, -1);
         }
+        if (reader.inString) {
+            take_string(reader, now);
+            if (reader.inString) return waiting(reader, reader.stringDeadline);
+            continue;
+        }
         if (reader.pendingLength == 0) break;
         KeyDecoding decoding = decode_key(reader.pending, reader.pendingLength, false, reader.setup.mode);
         if (decoding.kind == DECODED_INCOMPLETE) {
-            // The start of a sequence: its rest follows at once or not at all.
-            const int64_t deadline = reader.lastBytesAt + ESCAPE_WAIT_MS;
+            // The start of a sequence: its rest follows soon or not at all.
+            const int64_t deadline = reader.lastBytesAt + decoding.wait;
             if (now < deadline && key_reader_room(reader) > 0) return waiting(reader, deadline);
             decoding = decode_key(reader.pending, reader.pendingLength, true, reader.setup.mode);
         }
@@ -261,6 +290,7 @@ ReadStep key_reader_next(KeyReader& reader, int64_t now, InputEvent* event) {
                 break;
             case DECODED_KEYBOARD_FLAGS: reader.keyboardFlagsAnswer = decoding.value; break;
             case DECODED_DEVICE_ATTRIBUTES: reader.deviceAnswered = true; break;
+            case DECODED_STRING_OPEN: begin_string(reader, decoding, now); break;
             default: break;  // dropped whole
         }
     }
