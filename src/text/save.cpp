@@ -125,7 +125,10 @@ MessageId note_kept_copy(const char* kept, char* room) {
         used += std::strlen(room + used);
         if (used < kNameRoom - 1) room[used++] = '/';
     }
-    std::snprintf(room + used, kNameRoom - used, "%s", kept);
+    size_t length = std::strlen(kept);
+    if (length > kNameRoom - 1 - used) length = kNameRoom - 1 - used;
+    std::memcpy(room + used, kept, length);
+    room[used + length] = '\0';
     room[MAX_LINE] = '\0';
     RingItem* item = editor.currentItem;
     char* info = nullptr;
