@@ -107,7 +107,8 @@ bool write_in_place(FileHandle from, uint64_t size, const char* target, char* bl
     bool written = true;
     for (uint64_t at = 0; written && at < size;) {
         const uint64_t left = size - at;
-        const long count = file_read_at(from, block, left < kOutputBlock ? static_cast<size_t>(left) : kOutputBlock, at);
+        const size_t piece = left < kOutputBlock ? static_cast<size_t>(left) : kOutputBlock;
+        const long count = file_read_at(from, block, piece, at);
         written = count > 0 && file_write(to, block, static_cast<size_t>(count)) == 0;
         at += count > 0 ? static_cast<uint64_t>(count) : 0;
     }
@@ -192,7 +193,8 @@ MessageId write_file(const char* fileName, TextLine* first, TextLine* last) {
     // Renaming replaces the target only where the new file can be it in all
     // but the text: the one name it has, its owner and group, its permission
     // bits and attributes. Otherwise the target is written in place.
-    const bool byRename = written && (!exists || (file_link_count(target) == 1 && file_take_attributes(fresh, target) == 0));
+    const bool byRename =
+        written && (!exists || (file_link_count(target) == 1 && file_take_attributes(fresh, target) == 0));
     written = written && file_sync(fresh) == 0;
     if (!written) {
         file_close(fresh);

@@ -226,9 +226,10 @@ bool copy_extended_attributes(int file, const char* model) {
         }
         // A value the file already has is not set again: setting some (a
         // security label) needs a right that keeping them does not.
-        const bool same = fetch(own, [&](char* out, size_t size) { return fgetxattr(file, name, out, size); }) &&
-                          own.size == value.size && (value.size == 0 || std::memcmp(own.bytes, value.bytes,
-                                                                                     static_cast<size_t>(value.size)) == 0);
+        const bool same =
+            fetch(own, [&](char* out, size_t size) { return fgetxattr(file, name, out, size); }) &&
+            own.size == value.size &&
+            (value.size == 0 || std::memcmp(own.bytes, value.bytes, static_cast<size_t>(value.size)) == 0);
         if (!same && fsetxattr(file, name, value.bytes, static_cast<size_t>(value.size), 0) != 0) return false;
     }
     return true;
