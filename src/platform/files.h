@@ -49,10 +49,39 @@ int working_directory(char* out, size_t size);
 // The value of an environment variable, or null.
 const char* environment_value(const char* name);
 
+// ---- Saving over a file --------------------------------------------------------
+// A save writes a new file beside the target and renames it over the target,
+// or, where that would change the file's owner or cut its other names off,
+// copies the new file over the target in place.
+
+// Makes a file under a name that nothing has yet (a link there counts), for
+// reading and writing. While it is open it is held: file_delete_abandoned
+// leaves it alone. Fails as FAULT_CREATE.
+FileHandle file_create_new(const char* name, unsigned permissions);
+// Deletes a regular file that no open file_create_new holds any more (its
+// maker closed it or ended). Returns 0 when it was deleted.
+int file_delete_abandoned(const char* name);
+// How many names (hard links) the file has; 0 when it cannot be told.
+unsigned file_link_count(const char* name);
+// Gives the open file the owner, group and permission bits of `model`, and
+// its extended attributes (the access-control list among them) where the
+// system has them. -1 when any of it cannot be given. Fails as FAULT_ATTRIBUTES.
+int file_take_attributes(FileHandle file, const char* model);
+// Opens an existing file for writing over its bytes from the start: nothing
+// is created or emptied. Fails as FAULT_OPEN_WRITE.
+FileHandle file_open_write(const char* name);
+// Reads up to `size` bytes at `offset`; the count (0 at the end) or -1.
+// Fails as FAULT_READ.
+long file_read_at(FileHandle file, void* buffer, size_t size, uint64_t offset);
+// Cuts the file to `size` bytes.
+int file_set_size(FileHandle file, uint64_t size);
+// Forces the folder that holds the name, and so a rename in it, onto the disk.
+int file_sync_folder(const char* name);
+
 // Test-only: make the nth call (1 = the next one) of the named service fail.
 enum FaultPoint : uint8_t {
     FAULT_OPEN_READ, FAULT_READ, FAULT_CLOSE, FAULT_CREATE, FAULT_WRITE, FAULT_SYNC,
-    FAULT_RENAME, FAULT_POINT_COUNT
+    FAULT_RENAME, FAULT_ATTRIBUTES, FAULT_OPEN_WRITE, FAULT_POINT_COUNT
 };
 void inject_file_fault(FaultPoint point, int nth);
 void clear_file_faults();

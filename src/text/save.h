@@ -7,10 +7,18 @@ namespace pled {
 
 // Writes the text lines from `first` to `last` (both included) of the current
 // item to the named file, each without its trailing blanks (the lines keep the
-// shortened texts). The old file is replaced only once the new contents are
-// safely on the disk. Returns 0, 4 when the file cannot be written at all
-// (read-only, a directory or other special file, no such folder), 2 when
-// writing failed, or 1 when memory ran out.
+// shortened texts). The whole new text is first written to a new file beside
+// the target and flushed to the disk. That file is then renamed over the
+// target, or, where the renamed file could not keep the target's owner,
+// group, permissions, attributes or other hard links, copied over the target
+// in place. Returns 0, 4 when the file cannot be written at all (read-only, a
+// directory or other special file, no such folder), 2 when writing failed
+// (when the write in place failed, the item's pending INFO line names where
+// the complete text was kept), or 1 when memory ran out.
 MessageId write_file(const char* fileName, TextLine* first, TextLine* last);
+
+// The bytes that end each line SAVE writes for the item: those of the file it
+// was loaded from when all its line ends agreed, else a line feed.
+const char* line_end_of(const RingItem* item);
 
 }  // namespace pled

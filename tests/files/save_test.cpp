@@ -1,8 +1,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -58,12 +60,53 @@ int as_ordinary_user(const std::function<int()>& body) {
     std::fflush(nullptr);
     const pid_t child = fork();
     if (child == 0) {
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(100);
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) _exit(100);
         _exit(body());
     }
     int status = 0;
     if (child < 0 || waitpid(child, &status, 0) != child) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+struct stat stat_of(const std::string& name) {
+    struct stat info {};
+    stat(in_folder(name).c_str(), &info);
+    return info;
+}
+
+// An extended attribute's value, or "<none>".
+std::string attribute(const std::string& name, const char* attribute) {
+    char value[256];
+    const ssize_t size = getxattr(in_folder(name).c_str(), attribute, value, sizeof value);
+    return size < 0 ? "<none>" : std::string(value, static_cast<size_t>(size));
+}
+
+// An access list in the system's own form: the owner rw, the user nobody r,
+// the group r, the mask r, others nothing.
+std::string access_list_for_nobody() {
+    struct Entry {
+        uint16_t tag;
+        uint16_t permissions;
+        uint32_t id;
+    };
+    const uint32_t version = 2;
+    const uint32_t none = 0xFFFFFFFF;
+    const Entry entries[] = {{0x01, 6, none}, {0x02, 4, 65534}, {0x04, 4, none}, {0x10, 4, none}, {0x20, 0, none}};
+    std::string bytes(reinterpret_cast<const char*>(&version), sizeof version);
+    bytes.append(reinterpret_cast<const char*>(entries), sizeof entries);
+    return bytes;
+}
+
+constexpr char kAccessList[] = "system.posix_acl_access";
+constexpr char kDefaultList[] = "system.posix_acl_default";
+
+// The INFO lines of the current item, top to bottom.
+std::vector<std::string> info_lines(EditorDriver& ed) {
+    std::vector<std::string> texts;
+    for (TextLine* line = ed.item()->topLine; line; line = line->next) {
+        if (line->flags & LINE_INFO) texts.push_back(line->text);
+    }
+    return texts;
 }
 
 TEST(WriteFile, LineEndOfTheLoadedFileIsKeptWhenAllAgree) {
@@ -140,6 +183,132 @@ TEST(WriteFile, PermissionBitsOfTheTargetAreKept) {
     EXPECT_EQ(folder_names(), (std::vector<std::string>{"fixture.txt", "fresh.txt"}));
 }
 
+TEST(WriteFile, OwnerGroupPermissionsAndAttributesOfTheTargetAreKept) {
+    if (geteuid() != 0) GTEST_SKIP() << "giving a file to another owner needs root";
+    EditorDriver ed{{"-E", fixture("abc\n")}};
+    const std::string path = in_folder("fixture.txt");
+    const std::string list = access_list_for_nobody();
+    if (setxattr(path.c_str(), "user.note", "kept", 4, 0) != 0 ||
+        setxattr(path.c_str(), kAccessList, list.data(), list.size(), 0) != 0) {
+        GTEST_SKIP() << "this file system keeps no extended attributes";
+    }
+    ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chmod(path.c_str(), 02640), 0);
+    // The folder gives new files an access list of their own, which the
+    // saved file must not take.
+    ASSERT_EQ(setxattr(test_folder().c_str(), kDefaultList, list.data(), list.size(), 0), 0);
+    fixture("plain\n", "plain.txt");
+    ASSERT_EQ(removexattr(in_folder("plain.txt").c_str(), kAccessList), 0);
+    ASSERT_EQ(chmod(in_folder("plain.txt").c_str(), 0644), 0);
+    const ino_t before = stat_of("fixture.txt").st_ino;
+
+    replace_line_text(ed.item()->topLine->next, "changed", 7);
+    ASSERT_EQ(save_item(ed, "fixture.txt"), MSG_NONE);
+    ASSERT_EQ(save_item(ed, "plain.txt"), MSG_NONE);
+    EXPECT_EQ(ed.read_file("fixture.txt"), "changed\n");
+    const struct stat after = stat_of("fixture.txt");
+    EXPECT_NE(after.st_ino, before);   // a new file took the old one's place
+    EXPECT_EQ(after.st_uid, 65534u);
+    EXPECT_EQ(after.st_gid, 65534u);
+    EXPECT_EQ(after.st_mode & 07777, 02640u);
+    EXPECT_EQ(attribute("fixture.txt", "user.note"), "kept");
+    EXPECT_EQ(attribute("fixture.txt", kAccessList), list);
+    EXPECT_EQ(attribute("plain.txt", kAccessList), "<none>");
+    EXPECT_EQ(mode_of("plain.txt"), 0644u);
+    EXPECT_EQ(folder_names(), (std::vector<std::string>{"fixture.txt", "plain.txt"}));
+}
+
+// Where renaming a new file over the target would cut its other names off or
+// change it in more than its text, the target is written in place.
+TEST(WriteFile, TargetWithOtherNamesOrAnOwnerNotGivenIsWrittenInPlace) {
+    struct Case {
+        const char* name;
+        std::string newText;
+        bool secondName;
+        FaultPoint fault;
+    };
+    const Case cases[] = {
+        {"a longer text over a file with two names", "a line longer than the old text\n", true, FAULT_POINT_COUNT},
+        {"a shorter text over a file with two names", "x\n", true, FAULT_POINT_COUNT},
+        {"the owner and group cannot be given", "changed\n", false, FAULT_ATTRIBUTES},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorDriver ed{{"-E", fixture("the old text of the file\n")}};
+        fs::permissions(in_folder("fixture.txt"), fs::perms(0604));
+        if (c.secondName) fs::create_hard_link(in_folder("fixture.txt"), in_folder("other.txt"));
+        const ino_t before = stat_of("fixture.txt").st_ino;
+        replace_line_text(ed.item()->topLine->next, c.newText.c_str(), c.newText.size() - 1);
+        if (c.fault != FAULT_POINT_COUNT) inject_file_fault(c.fault, 1);
+        EXPECT_EQ(save_item(ed, "fixture.txt"), MSG_NONE);
+        clear_file_faults();
+        EXPECT_EQ(ed.read_file("fixture.txt"), c.newText);
+        if (c.secondName) {
+            EXPECT_EQ(ed.read_file("other.txt"), c.newText);
+        }
+        EXPECT_EQ(stat_of("fixture.txt").st_ino, before);
+        EXPECT_EQ(mode_of("fixture.txt"), 0604u);
+        std::vector<std::string> expected{"fixture.txt"};
+        if (c.secondName) expected.push_back("other.txt");
+        EXPECT_EQ(folder_names(), expected);
+        fs::remove(in_folder("other.txt"));
+    }
+}
+
+TEST(WriteFile, AFailedWriteInPlaceTellsWhereTheCompleteTextIsKept) {
+    struct Case {
+        const char* name;
+        FaultPoint fault;
+        int nth;
+    };
+    // The first write, flush and close are those of the new file.
+    const Case cases[] = {
+        {"the target cannot be opened", FAULT_OPEN_WRITE, 1},
+        {"full disk", FAULT_WRITE, 2},
+        {"reading the new file back", FAULT_READ, 1},
+        {"flush to disk", FAULT_SYNC, 2},
+        {"close", FAULT_CLOSE, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorDriver ed{{"-E", fixture("old\n")}};
+        fs::create_hard_link(in_folder("fixture.txt"), in_folder("other.txt"));
+        ed.press(VK_DOWN);
+        ed.press(VK_DOWN);
+        ed.press(VK_END);
+        ed.type(" new");
+        inject_file_fault(c.fault, c.nth);
+        run(ed, "SAVE");
+        clear_file_faults();
+        EXPECT_EQ(ed.message(), MSG_WRITE_TO_FILE_ERROR);
+        EXPECT_TRUE(ed.item()->itemFlags & ITEM_MODIFIED);
+        const std::string kept = (fs::current_path() / ".fixture.txt.pled1").string();
+        EXPECT_EQ(info_lines(ed),
+                  std::vector<std::string>{"*>*>*> Write-In-Place-Failed, Complete-Text-Kept-In: " + kept});
+        EXPECT_EQ(ed.read_file(".fixture.txt.pled1"), "old new\n");
+        // Once the target holds the text, the kept copy goes.
+        run(ed, "SAVE");
+        EXPECT_EQ(ed.message(), MSG_FILE_SAVED);
+        EXPECT_EQ(ed.read_file("other.txt"), "old new\n");
+        EXPECT_EQ(folder_names(), (std::vector<std::string>{"fixture.txt", "other.txt"}));
+        fs::remove(in_folder("other.txt"));
+    }
+}
+
+TEST(WriteFile, NewFilesLeftByEarlierSavesAreDeletedUnlessStillHeld) {
+    EditorDriver ed{{"-E", fixture("abc\n")}};
+    fixture("killed during a save", ".fixture.txt.pled1");
+    fixture("not one of ours", ".fixture.txt.pled");
+    const FileHandle held = file_create_new(in_folder(".fixture.txt.pled3").c_str(), 0600);
+    ASSERT_NE(held, NO_FILE);
+    ASSERT_EQ(save_item(ed, "fixture.txt"), MSG_NONE);
+    EXPECT_EQ(folder_names(), (std::vector<std::string>{".fixture.txt.pled", ".fixture.txt.pled3", "fixture.txt"}));
+    file_close(held);
+    ASSERT_EQ(save_item(ed, "fixture.txt"), MSG_NONE);
+    EXPECT_EQ(folder_names(), (std::vector<std::string>{".fixture.txt.pled", "fixture.txt"}));
+    EXPECT_EQ(ed.read_file("fixture.txt"), "abc\n");
+}
+
 TEST(WriteFile, SymbolicLinkIsWrittenThrough) {
     fixture("old\n", "target.txt");
     fs::create_directory(in_folder("sub"));
@@ -212,9 +381,15 @@ TEST(WriteFile, ReadOnlyFilesAndFoldersForAnOrdinaryUser) {
     EditorDriver ed{{"-E", fixture("abc\n", "locked.txt")}};
     fs::create_directory(in_folder("sub"));
     fixture("free\n", "sub/free.txt");
+    fixture("root's\n", "roots.txt");
+    fixture("nobody's\n", "foreign-group.txt");
     fs::permissions(in_folder("locked.txt"), fs::perms(0444));
     fs::permissions(in_folder("sub"), fs::perms(0555));
     fs::permissions(in_folder("sub/free.txt"), fs::perms(0666));
+    fs::permissions(in_folder("roots.txt"), fs::perms(0666));
+    // Owned by the user, in a group the user is not in.
+    const bool asRoot = geteuid() == 0 && chown(in_folder("foreign-group.txt").c_str(), 65534, 0) == 0;
+    fs::permissions(in_folder("foreign-group.txt"), fs::perms(0664));
     const int result = as_ordinary_user([&] {
         replace_line_text(ed.item()->topLine->next, "changed", 7);
         if (save_item(ed, "locked.txt") != MSG_UNABLE_TO_SAVE) return 1;
@@ -223,10 +398,21 @@ TEST(WriteFile, ReadOnlyFilesAndFoldersForAnOrdinaryUser) {
         if (save_item(ed, "sub/free.txt") != MSG_NONE) return 3;
         if (ed.read_file("sub/free.txt") != "changed\n") return 4;
         if (save_item(ed, "sub/new.txt") != MSG_UNABLE_TO_SAVE) return 5;
-        return 0;
+        // A new file could not be given the owner or group: the old one is
+        // written in place and keeps them.
+        if (save_item(ed, "roots.txt") != MSG_NONE || ed.read_file("roots.txt") != "changed\n") return 6;
+        if (save_item(ed, "foreign-group.txt") != MSG_NONE) return 7;
+        const std::vector<std::string> all{"foreign-group.txt", "locked.txt", "roots.txt", "sub"};
+        return folder_names() == all ? 0 : 8;   // no new file left behind
     });
     fs::permissions(in_folder("sub"), fs::perms::all);
     EXPECT_EQ(result, 0);
+    if (asRoot) {
+        EXPECT_EQ(stat_of("roots.txt").st_uid, 0u);
+        EXPECT_EQ(stat_of("foreign-group.txt").st_gid, 0u);
+        EXPECT_EQ(ed.read_file("foreign-group.txt"), "changed\n");
+        EXPECT_EQ(mode_of("foreign-group.txt"), 0664u);
+    }
 }
 
 TEST(WriteFile, OutOfMemoryWritesNothing) {

@@ -185,6 +185,81 @@ TEST_F(FilesTest, AnInjectedFaultFailsTheNthCallOnly) {
     EXPECT_EQ(file_rename(path("out").c_str(), path("moved").c_str()), 0);
 }
 
+TEST_F(FilesTest, ANewFileIsHeldUntilItsMakerLetsGo) {
+    make_file("taken", "x");
+    ASSERT_EQ(symlink("nowhere", path("dangling").c_str()), 0);
+    EXPECT_EQ(file_create_new(path("taken").c_str(), 0600), NO_FILE);
+    EXPECT_EQ(file_create_new(path("dangling").c_str(), 0600), NO_FILE);
+    EXPECT_EQ(read_whole("taken"), "x");
+
+    const FileHandle held = file_create_new(path("new").c_str(), 0600);
+    ASSERT_NE(held, NO_FILE);
+    EXPECT_EQ(file_delete_abandoned(path("new").c_str()), -1);
+    // A maker that ends without closing lets go as well.
+    const pid_t child = fork();
+    if (child == 0) _exit(file_create_new(path("orphan").c_str(), 0600) == NO_FILE);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_EQ(file_delete_abandoned(path("orphan").c_str()), 0);
+    file_close(held);
+    EXPECT_EQ(file_delete_abandoned(path("new").c_str()), 0);
+    EXPECT_EQ(file_status(path("new").c_str()).kind, KIND_MISSING);
+
+    // Only regular files are deleted, never what a link leads to.
+    ASSERT_EQ(symlink("taken", path("link").c_str()), 0);
+    ASSERT_EQ(mkfifo(path("pipe").c_str(), 0644), 0);
+    EXPECT_EQ(file_delete_abandoned(path("link").c_str()), -1);
+    EXPECT_EQ(file_delete_abandoned(path("pipe").c_str()), -1);
+    EXPECT_EQ(file_status(path("taken").c_str()).kind, KIND_REGULAR);
+    EXPECT_EQ(file_status(path("pipe").c_str()).kind, KIND_OTHER);
+}
+
+TEST_F(FilesTest, WritingInPlaceKeepsTheFileAndItsNames) {
+    make_file("data", "0123456789", 0640);
+    ASSERT_EQ(link(path("data").c_str(), path("second").c_str()), 0);
+    EXPECT_EQ(file_link_count(path("data").c_str()), 2u);
+    EXPECT_EQ(file_link_count(path("missing").c_str()), 0u);
+    EXPECT_EQ(file_open_write(path("missing").c_str()), NO_FILE);
+    EXPECT_EQ(file_status(path("missing").c_str()).kind, KIND_MISSING);
+    // Something other than a regular file is not written over, nor waited for.
+    ASSERT_EQ(mkfifo(path("pipe").c_str(), 0644), 0);
+    EXPECT_EQ(file_open_write(path("pipe").c_str()), NO_FILE);
+
+    const FileHandle out = file_open_write(path("data").c_str());
+    ASSERT_NE(out, NO_FILE);
+    EXPECT_EQ(file_write(out, "ab", 2), 0);
+    EXPECT_EQ(read_whole("second"), "ab23456789");
+    EXPECT_EQ(file_set_size(out, 2), 0);
+    char buffer[8] = {};
+    const FileHandle in = file_open_read(path("data").c_str());
+    EXPECT_EQ(file_read_at(in, buffer, sizeof buffer, 1), 1);
+    EXPECT_EQ(buffer[0], 'b');
+    file_close(in);
+    EXPECT_EQ(file_close(out), 0);
+    EXPECT_EQ(read_whole("second"), "ab");
+    EXPECT_EQ(file_status(path("data").c_str()).permissions, 0640u);
+    EXPECT_EQ(file_sync_folder(path("data").c_str()), 0);
+    EXPECT_EQ(file_sync_folder("relative-name"), 0);
+}
+
+TEST_F(FilesTest, ANewFileTakesTheOwnerGroupAndBitsOfAnother) {
+    if (getuid() != 0) GTEST_SKIP() << "giving a file to another owner needs root";
+    make_file("model", "x");
+    ASSERT_EQ(chown(path("model").c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chmod(path("model").c_str(), 02751), 0);
+    const FileHandle file = file_create_new(path("new").c_str(), 0600);
+    ASSERT_NE(file, NO_FILE);
+    EXPECT_EQ(file_take_attributes(file, path("model").c_str()), 0);
+    EXPECT_EQ(file_take_attributes(file, path("missing").c_str()), -1);
+    file_close(file);
+    struct stat info {};
+    ASSERT_EQ(stat(path("new").c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 65534u);
+    EXPECT_EQ(info.st_gid, 65534u);
+    // The set-group bit survives the change of owner.
+    EXPECT_EQ(info.st_mode & 07777, 02751u);
+}
+
 TEST_F(FilesTest, LinksResolveToTheirTargetAndOtherNamesToThemselves) {
     make_file("target.txt", "x");
     ASSERT_EQ(symlink("target.txt", path("link").c_str()), 0);

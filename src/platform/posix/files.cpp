@@ -2,8 +2,12 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#if defined(__linux__)
+#include <sys/xattr.h>
+#endif
 
 #include <cerrno>
 #include <cstdio>
@@ -148,6 +152,188 @@ int change_directory(const char* path) { return chdir(path) == 0 ? 0 : -1; }
 int working_directory(char* out, size_t size) { return getcwd(out, size) ? 0 : -1; }
 
 const char* environment_value(const char* name) { return std::getenv(name); }
+
+// ---- Saving over a file --------------------------------------------------------
+
+namespace {
+
+#if defined(__linux__)
+// A block of bytes from the attribute calls, grown until the answer fits.
+struct AttributeBytes {
+    char* bytes = nullptr;
+    ssize_t size = 0;
+    AttributeBytes() = default;
+    AttributeBytes(const AttributeBytes&) = delete;
+    AttributeBytes& operator=(const AttributeBytes&) = delete;
+    ~AttributeBytes() { std::free(bytes); }
+};
+
+// Asks `call` for the size, then for the bytes; the size may change between
+// the two, so it asks again a few times. False when it cannot be had.
+template <typename Call>
+bool fetch(AttributeBytes& out, Call call) {
+    for (int tries = 0; tries < 4; ++tries) {
+        const ssize_t size = call(nullptr, 0);
+        if (size < 0) return false;
+        if (size == 0) {
+            out.size = 0;
+            return true;
+        }
+        char* bytes = static_cast<char*>(std::realloc(out.bytes, static_cast<size_t>(size)));
+        if (!bytes) return false;
+        out.bytes = bytes;
+        const ssize_t got = call(bytes, static_cast<size_t>(size));
+        if (got >= 0) {
+            out.size = got;
+            return true;
+        }
+        if (errno != ERANGE) return false;
+    }
+    return false;
+}
+
+// The names of a list, each ended by a zero byte.
+bool lists_name(const AttributeBytes& names, const char* name) {
+    for (ssize_t at = 0; at < names.size; at += static_cast<ssize_t>(std::strlen(names.bytes + at)) + 1) {
+        if (std::strcmp(names.bytes + at, name) == 0) return true;
+    }
+    return false;
+}
+
+// The file ends with exactly the attributes of the model: those it has of its
+// own (a folder's default access list) and the model lacks are taken away.
+bool copy_extended_attributes(int file, const char* model) {
+    AttributeBytes wanted;
+    AttributeBytes present;
+    // A file system without attributes gives the model none.
+    if (!fetch(wanted, [&](char* out, size_t size) { return listxattr(model, out, size); }) && errno != ENOTSUP) {
+        return false;
+    }
+    if (!fetch(present, [&](char* out, size_t size) { return flistxattr(file, out, size); }) && errno != ENOTSUP) {
+        return false;
+    }
+    for (ssize_t at = 0; at < present.size; at += static_cast<ssize_t>(std::strlen(present.bytes + at)) + 1) {
+        const char* name = present.bytes + at;
+        if (!lists_name(wanted, name) && fremovexattr(file, name) != 0 && errno != ENODATA) return false;
+    }
+    for (ssize_t at = 0; at < wanted.size; at += static_cast<ssize_t>(std::strlen(wanted.bytes + at)) + 1) {
+        const char* name = wanted.bytes + at;
+        AttributeBytes value;
+        AttributeBytes own;
+        if (!fetch(value, [&](char* out, size_t size) { return getxattr(model, name, out, size); })) {
+            if (errno == ENODATA) continue;   // gone from the model meanwhile
+            return false;
+        }
+        // A value the file already has is not set again: setting some (a
+        // security label) needs a right that keeping them does not.
+        const bool same =
+            fetch(own, [&](char* out, size_t size) { return fgetxattr(file, name, out, size); }) &&
+            own.size == value.size &&
+            (value.size == 0 || std::memcmp(own.bytes, value.bytes, static_cast<size_t>(value.size)) == 0);
+        if (!same && fsetxattr(file, name, value.bytes, static_cast<size_t>(value.size), 0) != 0) return false;
+    }
+    return true;
+}
+#else
+bool copy_extended_attributes(int, const char*) { return true; }
+#endif
+
+}  // namespace
+
+FileHandle file_create_new(const char* name, unsigned permissions) {
+    if (fault_due(FAULT_CREATE)) return NO_FILE;
+    int fd = -1;
+    do {
+        fd = open(name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(permissions));
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return NO_FILE;
+    // The hold ends with the file's last handle, also when the program is killed.
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        close(fd);
+        return NO_FILE;
+    }
+    return fd;
+}
+
+int file_delete_abandoned(const char* name) {
+    const int fd = open(name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat held {};
+    struct stat named {};
+    // The name must still lead to the file that was found free.
+    const bool deleted = fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+                         lstat(name, &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino &&
+                         unlink(name) == 0;
+    close(fd);
+    return deleted ? 0 : -1;
+}
+
+unsigned file_link_count(const char* name) {
+    struct stat info {};
+    return stat(name, &info) == 0 ? static_cast<unsigned>(info.st_nlink) : 0;
+}
+
+int file_take_attributes(FileHandle file, const char* model) {
+    if (fault_due(FAULT_ATTRIBUTES)) return -1;
+    struct stat info {};
+    if (stat(model, &info) != 0 || fchown(file, info.st_uid, info.st_gid) != 0) return -1;
+    if (!copy_extended_attributes(file, model)) return -1;
+    // Last, because a change of owner clears the set-user and set-group bits.
+    return fchmod(file, info.st_mode & 07777) == 0 ? 0 : -1;
+}
+
+FileHandle file_open_write(const char* name) {
+    if (fault_due(FAULT_OPEN_WRITE)) return NO_FILE;
+    int fd = -1;
+    do {
+        fd = open(name, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return NO_FILE;
+    // Only a regular file is written over; something put in its place is not.
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || fcntl(fd, F_SETFL, 0) != 0) {
+        close(fd);
+        return NO_FILE;
+    }
+    return fd;
+}
+
+long file_read_at(FileHandle file, void* buffer, size_t size, uint64_t offset) {
+    if (fault_due(FAULT_READ)) return -1;
+    for (;;) {
+        const ssize_t count = pread(file, buffer, size, static_cast<off_t>(offset));
+        if (count >= 0) return static_cast<long>(count);
+        if (errno != EINTR) return -1;
+    }
+}
+
+int file_set_size(FileHandle file, uint64_t size) {
+    for (;;) {
+        if (ftruncate(file, static_cast<off_t>(size)) == 0) return 0;
+        if (errno != EINTR) return -1;
+    }
+}
+
+int file_sync_folder(const char* name) {
+    const char* slash = std::strrchr(name, '/');
+    char* folder = nullptr;
+    if (slash) {
+        const size_t length = slash == name ? 1 : static_cast<size_t>(slash - name);
+        folder = static_cast<char*>(std::malloc(length + 1));
+        if (!folder) return -1;
+        std::memcpy(folder, name, length);
+        folder[length] = '\0';
+    }
+    const int fd = open(folder ? folder : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    std::free(folder);
+    if (fd < 0) return -1;
+    int result = -1;
+    do {
+        result = fsync(fd);
+    } while (result != 0 && errno == EINTR);
+    close(fd);
+    return result == 0 ? 0 : -1;
+}
 
 void inject_file_fault(FaultPoint point, int nth) {
     if (point < FAULT_POINT_COUNT) faultCountdown[point] = nth;

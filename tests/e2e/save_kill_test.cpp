@@ -1,0 +1,197 @@
+// The real program killed (SIGKILL) at a few hundred moments spread over a
+// save of a file of several megabytes: the file holds exactly its old or its
+// new text every time, and what a killed save leaves behind is only its new
+// file, which the next save deletes.
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <mutex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e/pty_harness.h"
+#include "e2e/xterm_keys.h"
+
+namespace pled::e2e {
+namespace {
+
+using namespace keys;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kKills = 240;
+// The kills run side by side; each is a program of its own.
+constexpr int kWorkers = 4;
+// Kills go from the moment F2 is sent to a little after the save has ended.
+constexpr double kSpan = 1.2;
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::set<std::string> entries(const std::string& folder) {
+    std::set<std::string> names;
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (dirent* entry = readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..") names.insert(name);
+        }
+        closedir(dir);
+    }
+    return names;
+}
+
+// A name a later save of a.txt deletes when nothing holds it: the new file
+// of a save, a regular file.
+bool left_by_a_save(const std::string& folder, const std::string& name) {
+    const std::string prefix = ".a.txt.pled";
+    if (name.compare(0, prefix.size(), prefix) != 0 || name.size() == prefix.size()) return false;
+    const std::string number = name.substr(prefix.size());
+    if (number.find_first_not_of("0123456789") != std::string::npos || std::stoi(number) > 100) return false;
+    struct stat info {};
+    return lstat((folder + "/" + name).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// Just under the default size limit, so that the file is read whole. Every
+// line ends in blanks, which saving cuts: no part of the new text is the old
+// one, and a file written only in part is neither.
+std::string several_megabytes() {
+    std::string text;
+    char line[64];
+    for (int number = 0; text.size() < 4000u * 1000; ++number) {
+        std::snprintf(line, sizeof line, "%08d the quick brown fox jumps over  \r\n", number);
+        text += line;
+    }
+    return text;
+}
+
+std::string saved_text(const std::string& original) {
+    std::string text;
+    for (size_t at = 0; at < original.size();) {
+        const size_t end = original.find("  \r\n", at);
+        text.append(original, at, end - at).append("\r\n");
+        at = end + 4;
+    }
+    text[0] = 'X';
+    return text;
+}
+
+// pled32 on a.txt with an X typed over the first character, F2 not yet sent.
+bool ready_to_save(PtySession& session, const std::string& text) {
+    session.write_file("a.txt", text);
+    if (!session.start({"a.txt"})) return false;
+    if (!session.wait_until([&] { return session.row_text(24).find(":TLines") != std::string::npos; }, 20000)) {
+        return false;
+    }
+    session.send(DOWN + DOWN + TAB + "X");
+    return session.wait_until([&] { return session.row_text(3).find("------ X") == 0; });
+}
+
+enum Outcome { KILLED_BEFORE, KILLED_DURING, KILLED_AFTER, BROKEN };
+
+struct KillRun {
+    Outcome outcome;
+    std::string problem;
+};
+
+// Sends F2, waits `delay` and kills the program.
+KillRun kill_saving(const std::string& original, const std::string& changed, Clock::duration delay) {
+    PtySession session;
+    if (!ready_to_save(session, original)) return {BROKEN, "the program did not come up: " + session.screen_text()};
+    const auto killAt = Clock::now() + delay;
+    session.send(F2);
+    std::this_thread::sleep_until(killAt);
+    session.send_signal(SIGKILL);
+    if (!session.wait_for_exit() || session.exit_signal() != SIGKILL) return {BROKEN, "not ended by the kill"};
+
+    const std::string onDisk = read_file(session.folder() + "/a.txt");
+    if (onDisk != original && onDisk != changed) {
+        return {BROKEN, "a file of " + std::to_string(onDisk.size()) + " bytes, neither the old nor the new text"};
+    }
+    bool leftOver = false;
+    for (const std::string& name : entries(session.folder())) {
+        if (name == "a.txt") continue;
+        if (!left_by_a_save(session.folder(), name)) return {BROKEN, "left behind: " + name};
+        leftOver = true;
+    }
+    if (onDisk == changed) return {KILLED_AFTER, ""};
+    return {leftOver ? KILLED_DURING : KILLED_BEFORE, ""};
+}
+
+// A whole save, from F2 until the panel says it is done.
+Clock::duration time_a_save(const std::string& original) {
+    PtySession session;
+    if (!ready_to_save(session, original)) return Clock::duration::zero();
+    const auto start = Clock::now();
+    session.send(F2);
+    if (!session.wait_for_text("FILE SAVED", 20000)) return Clock::duration::zero();
+    return Clock::now() - start;
+}
+
+TEST(SaveKilled, AtAnyMomentLeavesTheOldOrTheNewTextAndNothingTheNextSaveKeeps) {
+    const std::string original = several_megabytes();
+    const std::string changed = saved_text(original);
+
+    // Timed as the kills run: side by side.
+    std::vector<Clock::duration> saves(kWorkers);
+    {
+        std::vector<std::thread> workers;
+        for (int w = 0; w < kWorkers; ++w) workers.emplace_back([&, w] { saves[w] = time_a_save(original); });
+        for (std::thread& worker : workers) worker.join();
+    }
+    std::sort(saves.begin(), saves.end());
+    const Clock::duration save = saves[kWorkers / 2];
+    ASSERT_GT(save, Clock::duration::zero()) << "a save without a kill did not end";
+
+    std::vector<KillRun> runs(kKills);
+    {
+        std::vector<std::thread> workers;
+        for (int w = 0; w < kWorkers; ++w) {
+            workers.emplace_back([&, w] {
+                for (int i = w; i < kKills; i += kWorkers) {
+                    const auto delay = std::chrono::duration_cast<Clock::duration>(save * (kSpan * i / kKills));
+                    runs[i] = kill_saving(original, changed, delay);
+                }
+            });
+        }
+        for (std::thread& worker : workers) worker.join();
+    }
+
+    int counts[4] = {};
+    for (int i = 0; i < kKills; ++i) {
+        ++counts[runs[i].outcome];
+        EXPECT_NE(runs[i].outcome, BROKEN) << "kill " << i << ": " << runs[i].problem;
+    }
+    std::printf("a save of %zu bytes took %lld ms; of %d kills, %d came before the new file, %d while it was "
+                "written, %d after the rename\n",
+                original.size(),
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(save).count()), kKills,
+                counts[KILLED_BEFORE], counts[KILLED_DURING], counts[KILLED_AFTER]);
+    // The kills were spread over the save, not all before or after it.
+    EXPECT_GT(counts[KILLED_DURING], 0);
+    EXPECT_GT(counts[KILLED_AFTER], 0);
+
+    // The next save deletes what a killed save left.
+    PtySession next;
+    next.write_file(".a.txt.pled1", original.substr(0, 1000));
+    next.write_file(".a.txt.pled2", changed);
+    ASSERT_TRUE(ready_to_save(next, original)) << next.screen_text();
+    next.send(F2);
+    ASSERT_TRUE(next.wait_for_text("FILE SAVED")) << next.screen_text();
+    EXPECT_EQ(read_file(next.folder() + "/a.txt"), changed);
+    EXPECT_EQ(entries(next.folder()), std::set<std::string>{"a.txt"});
+}
+
+}  // namespace
+}  // namespace pled::e2e
