@@ -165,6 +165,50 @@ TEST(Terminal, ASilentTerminalDelaysTheStartOnlyBriefly) {
     ASSERT_TRUE(session.wait_for_text("------ xirst line"));
 }
 
+// The file is read and shown while the answers to the keyboard queries
+// travel; they are taken when they come, within the wait counted from the
+// queries, and one that comes later is dropped. Neither is typed, and keys
+// typed before the answer work.
+TEST(Terminal, ThePanelDoesNotWaitForTheTerminalsAnswer) {
+    const struct {
+        bool hold;
+        int releaseAfterPanelMs;
+    } cases[] = {{false, 0}, {true, 0}, {true, 300}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.hold << " " << c.releaseAfterPanelMs);
+        PtySession session;
+        session.write_file("a.txt", kSmallFile);
+        RunOptions options;
+        options.holdAnswers = c.hold;
+        const auto started = std::chrono::steady_clock::now();
+        ASSERT_TRUE(session.start({"a.txt"}, options));
+        ASSERT_TRUE(session.wait_until([&] {
+            return session.row_text(24).find(":TLines") != std::string::npos &&
+                   session.screen_text().find("Bottom Line") != std::string::npos;
+        })) << session.screen_text();
+        session.send("\x1b[B\x1b[B\tx");
+        if (c.releaseAfterPanelMs) session.settle(c.releaseAfterPanelMs, c.releaseAfterPanelMs);
+        const auto released = std::chrono::steady_clock::now() - started;
+        session.release_answers();
+        ASSERT_TRUE(session.wait_for_text("------ xirst line")) << session.screen_text();
+        session.send("y");
+        ASSERT_TRUE(session.wait_for_text("------ xyrst line")) << session.screen_text();
+        session.settle(50);
+        EXPECT_EQ(session.row_text(0), "EDIT:  a.txt " + dashes(80 - 13));
+        EXPECT_EQ(session.row_text(1), padded("Cmd==> ", 80));
+        const std::string& out = session.output();
+        const size_t modes = out.find("\x1b[>4;2m");
+        // The wait ends 100 ms after the queries were sent; the figures keep
+        // clear of that edge on a busy machine.
+        if (released < std::chrono::milliseconds(70)) {
+            ASSERT_NE(modes, std::string::npos);
+            EXPECT_GT(modes, out.find("Bottom Line"));  // the panel came first
+        } else if (released > std::chrono::milliseconds(130)) {
+            EXPECT_EQ(modes, std::string::npos);
+        }
+    }
+}
+
 TEST(Terminal, KeyboardModesAreTakenOnTheAlternateScreenAndGivenBack) {
     const struct {
         bool keyboardProtocol;
