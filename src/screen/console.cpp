@@ -79,6 +79,8 @@ void restore_console() {
 
 void warning_sound() { console_beep(); }
 
+void show_now() { console_flush(); }
+
 InputEvent read_event() {
     // The panel drawn for the last event is shown before the editor waits.
     console_flush();

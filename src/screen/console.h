@@ -26,6 +26,9 @@ void clear_screen();
 // the normal size, terminal given back.
 void restore_console();
 void warning_sound();
+// What has been drawn reaches the terminal now, not only when the editor
+// next waits for a key: for a draw that goes before long work.
+void show_now();
 InputEvent read_event();
 char key_character(uint16_t virtualKey);
 

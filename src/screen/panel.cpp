@@ -106,6 +106,9 @@ void show_message(const char* text, MessageId id) {
     }
     write_cells(length > width ? 0 : width - length, 0, out, shown, TMSGFG, TRIMBG);
     if (message_beeps(id)) warning_beep();
+    // The loading title and BUSY (a text of its own) stand while the work
+    // they announce is done, before the editor waits for a key again.
+    if (id == MSG_LOADING || id == MSG_NONE) show_now();
 }
 
 void draw_command_row(bool placeCursor) {

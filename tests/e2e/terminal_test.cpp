@@ -90,6 +90,25 @@ TEST(Terminal, DrawsThePanelInTheDefaultColours) {
     }
 }
 
+// The loading title and BUSY stand while the editor works, before it waits
+// for a key again: they reach the terminal at once, not only with the panel
+// that follows.
+TEST(Terminal, LoadingAndBusyReachTheScreenBeforeTheWork) {
+    PtySession session;
+    ASSERT_TRUE(start_on_small_file(session)) << session.screen_text();
+    const std::string& out = session.output();
+    const size_t loading = out.find(" <<-- LOADING <<<");
+    ASSERT_NE(loading, std::string::npos);
+    EXPECT_LT(loading, out.find("Bottom Line"));
+    EXPECT_EQ(session.row_text(0), "EDIT:  a.txt " + dashes(80 - 13));
+
+    const size_t before = out.size();
+    session.send("UP\r");
+    session.settle(50);
+    EXPECT_NE(out.find(" --------<< BUSY >>--------", before), std::string::npos);
+    EXPECT_EQ(session.row_text(0), "EDIT:  a.txt " + dashes(80 - 13));
+}
+
 TEST(Terminal, WithNoColorThePanelHasNoColours) {
     PtySession session;
     RunOptions options;
