@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <termios.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 
@@ -168,6 +169,29 @@ TEST(Terminal, ResizingRedrawsThePanelAtTheNewSize) {
     session.settle(50);
     EXPECT_EQ(session.row_text(0), "EDIT:  a.txt " + dashes(60 - 13));
     EXPECT_EQ(session.row_text(11), status_row(1, 2, 60));
+}
+
+// The bell belongs to the command that failed, not to the drawing: the
+// panel drawn again after a resize or a continue does not ring it again.
+TEST(Terminal, ARedrawDoesNotRingTheBellAgain) {
+    PtySession session;
+    ASSERT_TRUE(start_on_small_file(session)) << session.screen_text();
+    const std::string& out = session.output();
+    const size_t start = out.size();
+    session.send("NOPE\r");
+    ASSERT_TRUE(session.wait_for_text("INVALID PRIMARY COMMAND")) << session.screen_text();
+    session.settle(50);
+    const auto bells = [&] { return std::count(out.begin() + static_cast<long>(start), out.end(), '\a'); };
+    EXPECT_EQ(bells(), 1);
+    const size_t before = out.size();
+    session.resize(100, 30);
+    ASSERT_TRUE(session.wait_until([&] { return session.row_text(29).find(":TLines") != std::string::npos; }));
+    session.settle(50);
+    session.send_signal(SIGCONT);
+    session.settle(100);
+    EXPECT_GT(out.size(), before);
+    EXPECT_NE(session.row_text(0).find("INVALID PRIMARY COMMAND"), std::string::npos);
+    EXPECT_EQ(bells(), 1);
 }
 
 TEST(Terminal, ASilentTerminalDelaysTheStartOnlyBriefly) {
