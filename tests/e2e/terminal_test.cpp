@@ -171,6 +171,29 @@ TEST(Terminal, ResizingRedrawsThePanelAtTheNewSize) {
     EXPECT_EQ(session.row_text(11), status_row(1, 2, 60));
 }
 
+// A terminal of three rows shows one text row (the status row is beyond its
+// edge): the cursor stays on it, and on its line once the terminal grows.
+TEST(Terminal, OnThreeRowsTheCursorStaysInTheText) {
+    PtySession session;
+    ASSERT_TRUE(start_on_small_file(session)) << session.screen_text();
+    session.send("\x1b[B\x1b[B\x1b[B\t");
+    session.settle(50);
+    ASSERT_EQ(session.cursor_row(), 4);
+    session.resize(80, 3);
+    ASSERT_TRUE(session.wait_until([&] { return session.row_text(2).find("second") != std::string::npos; }))
+        << session.screen_text();
+    session.settle(50);
+    EXPECT_EQ(session.cursor_row(), 2);
+    EXPECT_EQ(session.cursor_column(), 7);
+    session.resize(80, 25);
+    ASSERT_TRUE(session.wait_until([&] { return session.row_text(24).find(":TLines") != std::string::npos; }))
+        << session.screen_text();
+    session.settle(50);
+    session.send("Q");
+    ASSERT_TRUE(session.wait_for_text("------ Qecond")) << session.screen_text();
+    EXPECT_EQ(session.row_text(session.cursor_row()).substr(0, 13), "------ Qecond");
+}
+
 // The bell belongs to the command that failed, not to the drawing: the
 // panel drawn again after a resize or a continue does not ring it again.
 TEST(Terminal, ARedrawDoesNotRingTheBellAgain) {
