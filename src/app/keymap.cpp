@@ -194,6 +194,7 @@ void character_key(const InputEvent& event) {
 void clear_message() {
     if (editor.messageId == MSG_NONE) return;
     editor.messageId = MSG_NONE;
+    editor.messageSounded = MSG_NONE;
     draw_title();
     RingItem* item = editor.currentItem;
     if (item && item->foundLine) {

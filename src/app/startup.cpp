@@ -271,6 +271,7 @@ int start_editor(int argc, char** argv) {
 
     editor.displayFlags |= REDRAW_ALL;
     if (!editor.currentItem) return finish_editor();
+    sound_message_beep();
     return EDITOR_RUNNING;
 }
 
@@ -284,6 +285,7 @@ bool editor_step() {
     if (!editor.currentItem || editor.endRequested) return false;
     redraw_if_due();
     handle_event();
+    sound_message_beep();
     return editor.currentItem && !editor.endRequested;
 }
 

@@ -165,6 +165,7 @@ struct EditorState {
     MessageId messageId;
     MessageId heldMessageId;
     int messageValue;
+    MessageId messageSounded;   // the error message whose beep has sounded, while it stands
     RingItem* firstOpened;
     RingItem* lastOrigin;
     RingItem* moveItem;

@@ -82,6 +82,7 @@ void warning_sound() { console_beep(); }
 void warning_beep() {
     if (!(editor.optionFlags & BEEP_OFF)) warning_sound();
 }
+void show_now() { console_flush(); }
 
 InputEvent read_event() {
     // The panel drawn for the last event is shown before the editor waits.

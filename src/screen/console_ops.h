@@ -28,6 +28,9 @@ void restore_console();
 void warning_sound();
 // The console's warning sound, unless BEEP_OFF is set.
 void warning_beep();
+// What has been drawn reaches the terminal now, not only when the editor
+// next waits for a key: for a draw that goes before long work.
+void show_now();
 InputEvent read_event();
 char key_character(uint16_t virtualKey);
 

@@ -105,7 +105,15 @@ void show_message(const char* text, MessageId id) {
         put_field(out, shown, 10, digits, 3);
     }
     write_cells(length > width ? 0 : width - length, 0, out, shown, TMSGFG, TRIMBG);
-    if (message_beeps(id)) warning_beep();
+    // The loading title and BUSY (a text of its own) stand while the work
+    // they announce is done, before the editor waits for a key again.
+    if (id == MSG_LOADING || id == MSG_NONE) show_now();
+}
+
+void sound_message_beep() {
+    const MessageId id = editor.currentItem ? editor.messageId : MSG_NONE;
+    if (message_beeps(id) && id != editor.messageSounded) warning_beep();
+    editor.messageSounded = id;
 }
 
 void draw_command_row(bool placeCursor) {

@@ -8,6 +8,11 @@ namespace pled {
 void redraw_all();
 void draw_title();
 void show_message(const char* text, MessageId id);
+// The warning beep of an error message (1 to 48) that the event just carried
+// out has left standing: the beep belongs to the event that set the message,
+// so a message already heard stays silent whatever draws it again. Called
+// once the start-up and each input event are done.
+void sound_message_beep();
 void draw_command_row(bool placeCursor);
 void draw_text_rows();
 void draw_row(TextLine** line, int row, bool asCursorLine);

@@ -87,9 +87,12 @@ int keep_line_in_view() {
 
     if (result) {
         // Two rows above the cursor line, fewer when the list begins sooner:
-        // the cursor line comes to stand on the third text row.
+        // the cursor line comes to stand on the third text row, or on the
+        // last one of a panel with fewer.
+        const int textRows = editor.lastRow - 2;
+        const int above = textRows > 2 ? 2 : textRows - 1;
         TextLine* first = target;
-        for (int i = 0; i < 2 && first->prev; ++i) {
+        for (int i = 0; i < above && first->prev; ++i) {
             first = first->prev;
             skip_excluded_group(&first, true);
         }

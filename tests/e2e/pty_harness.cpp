@@ -129,6 +129,7 @@ bool PtySession::start(const std::vector<std::string>& arguments, const RunOptio
     rows_ = options.rows;
     answerQueries_ = options.answerQueries;
     keyboardProtocol_ = options.keyboardProtocol;
+    holdAnswers_ = options.holdAnswers;
     auto settings = options.environment;
     settings.insert(settings.begin(), {{"TERM", options.term}, {"HOME", folder_}});
     std::vector<std::string> environment = program_environment(settings);
@@ -183,8 +184,22 @@ int PtySession::set_property(int property, void* value, void* user) {
 }
 
 void PtySession::answer(const char* bytes, size_t length, void* user) {
-    auto* session = static_cast<PtySession*>(user);
-    if (session->master_ >= 0 && session->answerQueries_) (void)!write(session->master_, bytes, length);
+    static_cast<PtySession*>(user)->send_answer(bytes, length);
+}
+
+void PtySession::send_answer(const char* bytes, size_t length) {
+    if (master_ < 0 || !answerQueries_) return;
+    if (holdAnswers_) {
+        heldAnswers_.append(bytes, length);
+    } else {
+        (void)!write(master_, bytes, length);
+    }
+}
+
+void PtySession::release_answers() {
+    holdAnswers_ = false;
+    send(heldAnswers_);
+    heldAnswers_.clear();
 }
 
 // The keyboard protocol as a terminal that offers it keeps it: a stack of
@@ -208,7 +223,7 @@ void PtySession::follow_keyboard_protocol(const char* bytes, size_t length) {
         if (text[end] == 'u' && !body.empty()) {
             if (body == "?") {
                 const std::string reply = "\x1b[?" + std::to_string(keyboard_flags()) + "u";
-                if (master_ >= 0 && answerQueries_) (void)!write(master_, reply.data(), reply.size());
+                send_answer(reply.data(), reply.size());
             } else if (body[0] == '>') {
                 keyboardStack_.push_back(std::atoi(body.c_str() + 1));
             } else if (body[0] == '<' && !keyboardStack_.empty()) {

@@ -45,6 +45,7 @@ struct RunOptions {
     std::vector<std::pair<std::string, std::string>> environment;
     bool answerQueries = true;     // the terminal answers the device attributes query
     bool keyboardProtocol = false; // the terminal offers the keyboard protocol (flags, releases)
+    bool holdAnswers = false;      // answers wait for release_answers(), as over a slow line
 };
 
 class PtySession {
@@ -62,6 +63,8 @@ public:
     void send(const std::string& bytes);
     void resize(int columns, int rows);
     void send_signal(int signal);
+    // Sends the answers held so far (holdAnswers); later ones go at once.
+    void release_answers();
 
     // Reads the program's output until the condition holds; false on timeout.
     bool wait_until(const std::function<bool()>& condition, int timeoutMs = 5000);
@@ -97,6 +100,7 @@ private:
     void reap();
     static int set_property(int property, void* value, void* user);
     static void answer(const char* bytes, size_t length, void* user);
+    void send_answer(const char* bytes, size_t length);
     void follow_keyboard_protocol(const char* bytes, size_t length);
 
     std::string folder_;
@@ -115,6 +119,8 @@ private:
     bool alternateScreen_ = false;
     bool answerQueries_ = true;
     bool keyboardProtocol_ = false;
+    bool holdAnswers_ = false;
+    std::string heldAnswers_;
     std::vector<int> keyboardStack_;
     std::string protocolTail_;   // the start of a sequence cut off by the end of a read
 };

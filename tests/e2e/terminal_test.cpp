@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <termios.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 
@@ -90,6 +91,25 @@ TEST(Terminal, DrawsThePanelInTheDefaultColours) {
     }
 }
 
+// The loading title and BUSY stand while the editor works, before it waits
+// for a key again: they reach the terminal at once, not only with the panel
+// that follows.
+TEST(Terminal, LoadingAndBusyReachTheScreenBeforeTheWork) {
+    PtySession session;
+    ASSERT_TRUE(start_on_small_file(session)) << session.screen_text();
+    const std::string& out = session.output();
+    const size_t loading = out.find(" <<-- LOADING <<<");
+    ASSERT_NE(loading, std::string::npos);
+    EXPECT_LT(loading, out.find("Bottom Line"));
+    EXPECT_EQ(session.row_text(0), "EDIT:  a.txt " + dashes(80 - 13));
+
+    const size_t before = out.size();
+    session.send("UP\r");
+    session.settle(50);
+    EXPECT_NE(out.find(" --------<< BUSY >>--------", before), std::string::npos);
+    EXPECT_EQ(session.row_text(0), "EDIT:  a.txt " + dashes(80 - 13));
+}
+
 TEST(Terminal, WithNoColorThePanelHasNoColours) {
     PtySession session;
     RunOptions options;
@@ -151,6 +171,52 @@ TEST(Terminal, ResizingRedrawsThePanelAtTheNewSize) {
     EXPECT_EQ(session.row_text(11), status_row(1, 2, 60));
 }
 
+// A terminal of three rows shows one text row (the status row is beyond its
+// edge): the cursor stays on it, and on its line once the terminal grows.
+TEST(Terminal, OnThreeRowsTheCursorStaysInTheText) {
+    PtySession session;
+    ASSERT_TRUE(start_on_small_file(session)) << session.screen_text();
+    session.send("\x1b[B\x1b[B\x1b[B\t");
+    session.settle(50);
+    ASSERT_EQ(session.cursor_row(), 4);
+    session.resize(80, 3);
+    ASSERT_TRUE(session.wait_until([&] { return session.row_text(2).find("second") != std::string::npos; }))
+        << session.screen_text();
+    session.settle(50);
+    EXPECT_EQ(session.cursor_row(), 2);
+    EXPECT_EQ(session.cursor_column(), 7);
+    session.resize(80, 25);
+    ASSERT_TRUE(session.wait_until([&] { return session.row_text(24).find(":TLines") != std::string::npos; }))
+        << session.screen_text();
+    session.settle(50);
+    session.send("Q");
+    ASSERT_TRUE(session.wait_for_text("------ Qecond")) << session.screen_text();
+    EXPECT_EQ(session.row_text(session.cursor_row()).substr(0, 13), "------ Qecond");
+}
+
+// The bell belongs to the command that failed, not to the drawing: the
+// panel drawn again after a resize or a continue does not ring it again.
+TEST(Terminal, ARedrawDoesNotRingTheBellAgain) {
+    PtySession session;
+    ASSERT_TRUE(start_on_small_file(session)) << session.screen_text();
+    const std::string& out = session.output();
+    const size_t start = out.size();
+    session.send("NOPE\r");
+    ASSERT_TRUE(session.wait_for_text("INVALID PRIMARY COMMAND")) << session.screen_text();
+    session.settle(50);
+    const auto bells = [&] { return std::count(out.begin() + static_cast<long>(start), out.end(), '\a'); };
+    EXPECT_EQ(bells(), 1);
+    const size_t before = out.size();
+    session.resize(100, 30);
+    ASSERT_TRUE(session.wait_until([&] { return session.row_text(29).find(":TLines") != std::string::npos; }));
+    session.settle(50);
+    session.send_signal(SIGCONT);
+    session.settle(100);
+    EXPECT_GT(out.size(), before);
+    EXPECT_NE(session.row_text(0).find("INVALID PRIMARY COMMAND"), std::string::npos);
+    EXPECT_EQ(bells(), 1);
+}
+
 TEST(Terminal, ASilentTerminalDelaysTheStartOnlyBriefly) {
     PtySession session;
     RunOptions options;
@@ -163,6 +229,50 @@ TEST(Terminal, ASilentTerminalDelaysTheStartOnlyBriefly) {
     EXPECT_EQ(session.output().find("\x1b[>4;2m"), std::string::npos);
     session.send("\x1b[B\x1b[B\tx");
     ASSERT_TRUE(session.wait_for_text("------ xirst line"));
+}
+
+// The file is read and shown while the answers to the keyboard queries
+// travel; they are taken when they come, within the wait counted from the
+// queries, and one that comes later is dropped. Neither is typed, and keys
+// typed before the answer work.
+TEST(Terminal, ThePanelDoesNotWaitForTheTerminalsAnswer) {
+    const struct {
+        bool hold;
+        int releaseAfterPanelMs;
+    } cases[] = {{false, 0}, {true, 0}, {true, 300}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.hold << " " << c.releaseAfterPanelMs);
+        PtySession session;
+        session.write_file("a.txt", kSmallFile);
+        RunOptions options;
+        options.holdAnswers = c.hold;
+        const auto started = std::chrono::steady_clock::now();
+        ASSERT_TRUE(session.start({"a.txt"}, options));
+        ASSERT_TRUE(session.wait_until([&] {
+            return session.row_text(24).find(":TLines") != std::string::npos &&
+                   session.screen_text().find("Bottom Line") != std::string::npos;
+        })) << session.screen_text();
+        session.send("\x1b[B\x1b[B\tx");
+        if (c.releaseAfterPanelMs) session.settle(c.releaseAfterPanelMs, c.releaseAfterPanelMs);
+        const auto released = std::chrono::steady_clock::now() - started;
+        session.release_answers();
+        ASSERT_TRUE(session.wait_for_text("------ xirst line")) << session.screen_text();
+        session.send("y");
+        ASSERT_TRUE(session.wait_for_text("------ xyrst line")) << session.screen_text();
+        session.settle(50);
+        EXPECT_EQ(session.row_text(0), "EDIT:  a.txt " + dashes(80 - 13));
+        EXPECT_EQ(session.row_text(1), padded("Cmd==> ", 80));
+        const std::string& out = session.output();
+        const size_t modes = out.find("\x1b[>4;2m");
+        // The wait ends 100 ms after the queries were sent; the figures keep
+        // clear of that edge on a busy machine.
+        if (released < std::chrono::milliseconds(70)) {
+            ASSERT_NE(modes, std::string::npos);
+            EXPECT_GT(modes, out.find("Bottom Line"));  // the panel came first
+        } else if (released > std::chrono::milliseconds(130)) {
+            EXPECT_EQ(modes, std::string::npos);
+        }
+    }
 }
 
 TEST(Terminal, KeyboardModesAreTakenOnTheAlternateScreenAndGivenBack) {

@@ -102,5 +102,47 @@ TEST(Console, ResizeRedrawsAtTheNewSizeWithTheCursorInView) {
     EXPECT_EQ(ed.screen_row(29).substr(21, 7), ":CsrCol");
 }
 
+TEST(Console, OnAFewTextRowsTheCursorStaysInTheText) {
+    // 3 rows are drawn as 4 (the status row beyond the screen): one text row.
+    const struct {
+        int rows;
+        int cursorRow;
+    } cases[] = {{3, 2}, {4, 2}, {5, 3}, {6, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rows);
+        EditorDriver ed{{fixture(numbered_lines(30))}};
+        for (int i = 0; i < 10; ++i) ed.press(VK_DOWN);
+        ed.press(VK_TAB);
+        RingItem* item = ed.item();
+        ASSERT_EQ(item->cursorLine, line_at(9));
+        ASSERT_EQ(item->cursorRow, 11);
+
+        ed.resize(80, c.rows);
+        EXPECT_EQ(item->cursorLine, line_at(9));
+        EXPECT_EQ(item->cursorRow, c.cursorRow);
+        EXPECT_EQ(item->cursorX, 7);
+        EXPECT_EQ(ed.cursor_row(), c.cursorRow);
+        EXPECT_EQ(ed.screen_row(c.cursorRow), padded("------ line 9"));
+        ed.press(VK_DOWN);
+        EXPECT_EQ(item->cursorLine, line_at(10));
+        EXPECT_EQ(ed.screen_row(item->cursorRow), padded("------ line 10"));
+        ed.press(VK_UP);
+        ed.press(VK_UP);
+        EXPECT_EQ(item->cursorLine, line_at(8));
+        EXPECT_EQ(ed.screen_row(item->cursorRow), padded("------ line 8"));
+
+        // Grown again, the view keeps its first line and the cursor its line.
+        const TextLine* first = item->firstShown;
+        ed.resize(80, 25);
+        EXPECT_EQ(item->firstShown, first);
+        EXPECT_EQ(item->cursorLine, line_at(8));
+        EXPECT_GE(item->cursorRow, 2);
+        EXPECT_EQ(ed.cursor_row(), item->cursorRow);
+        EXPECT_EQ(ed.screen_row(item->cursorRow), padded("------ line 8"));
+        ed.type("x");
+        EXPECT_EQ(ed.text_of_line(8), "xine 8");
+    }
+}
+
 }  // namespace
 }  // namespace pled::test

@@ -1,4 +1,5 @@
 // The title row with its messages, the command row and the status row.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -53,16 +54,15 @@ TEST(TitleRow, MessagesStandAtTheRightEdgeWithTheirNumbers) {
         MessageId id;
         int value;
         const char* shown;
-        int beeps;
     } cases[] = {
-        {MSG_CURSOR_LINE_NUMBER, 1234, "    1234 :CURSOR LINE NUMBER", 0},
-        {MSG_CHARS_FOUND, 7, "       7 :CHAR(S) FOUND", 0},
-        {MSG_CHARS_CHANGED, 12345678, " 2345678 :CHAR(S) CHANGED", 0},
-        {MSG_HEX_ASCII, 'A', " 41 :Hex,  65 :ASCII", 0},
-        {MSG_HEX_ASCII, 0xFE, " FE :Hex, 254 :ASCII", 0},
-        {MSG_BLOCK_EXIT_REFUSED, 0, " BLOCK EXIT SET", 1},
-        {MSG_BLOCK_EXIT_SET, 0, " BLOCK EXIT SET", 0},
-        {MSG_RAN_OUT_OF_MEMORY, 0, " RAN OUT OF MEMORY", 1},
+        {MSG_CURSOR_LINE_NUMBER, 1234, "    1234 :CURSOR LINE NUMBER"},
+        {MSG_CHARS_FOUND, 7, "       7 :CHAR(S) FOUND"},
+        {MSG_CHARS_CHANGED, 12345678, " 2345678 :CHAR(S) CHANGED"},
+        {MSG_HEX_ASCII, 'A', " 41 :Hex,  65 :ASCII"},
+        {MSG_HEX_ASCII, 0xFE, " FE :Hex, 254 :ASCII"},
+        {MSG_BLOCK_EXIT_REFUSED, 0, " BLOCK EXIT SET"},
+        {MSG_BLOCK_EXIT_SET, 0, " BLOCK EXIT SET"},
+        {MSG_RAN_OUT_OF_MEMORY, 0, " RAN OUT OF MEMORY"},
     };
     EditorDriver ed{{fixture("abc\n")}};
     for (const Case& c : cases) {
@@ -75,7 +75,7 @@ TEST(TitleRow, MessagesStandAtTheRightEdgeWithTheirNumbers) {
         // The message is drawn over the right part; the name stays on the left.
         EXPECT_EQ(ed.screen_row(0), "EDIT:  fixture.txt " + dashes(start - 19) + shown) << c.id;
         EXPECT_EQ(attribute_runs(ed, 0), (std::vector<CellRun>{{0, start, kTrim}, {start, 80, kMessage}})) << c.id;
-        EXPECT_EQ(ed.beeps() - beepsBefore, c.beeps) << c.id;
+        EXPECT_EQ(ed.beeps(), beepsBefore) << c.id;  // drawing a message never beeps
     }
 }
 
@@ -104,12 +104,76 @@ TEST(TitleRow, MessageLongerThanTheScreenStartsAtColumnZero) {
     EXPECT_EQ(ed.beeps(), beepsBefore);
 }
 
-TEST(TitleRow, BeepOffSilencesErrorMessages) {
+TEST(MessageBeep, ErrorsBeepAndNoticesDoNot) {
+    const struct {
+        MessageId id;
+        int beeps;
+    } cases[] = {
+        {MSG_RAN_OUT_OF_MEMORY, 1}, {MSG_BLOCK_EXIT_REFUSED, 1}, {MSG_BLOCK_EXIT_SET, 0},
+        {MSG_MESSAGE_IN_RECALL, 0}, {MSG_NONE, 0},
+    };
     EditorDriver ed{{fixture("abc\n")}};
+    for (const auto& c : cases) {
+        ed.state().messageId = MSG_NONE;
+        sound_message_beep();
+        const int beepsBefore = ed.beeps();
+        ed.state().messageId = c.id;
+        sound_message_beep();
+        EXPECT_EQ(ed.beeps() - beepsBefore, c.beeps) << c.id;
+    }
     ed.state().optionFlags |= BEEP_OFF;
+    ed.state().messageId = MSG_NONE;
+    sound_message_beep();
     const int beepsBefore = ed.beeps();
-    show_message("FILE NOT FOUND", MSG_FILE_NOT_FOUND);
+    ed.state().messageId = MSG_FILE_NOT_FOUND;
+    sound_message_beep();
     EXPECT_EQ(ed.beeps(), beepsBefore);
+}
+
+// The beep belongs to the event that set the message: redrawing the panel
+// (a resize, a continue after a stop) does not sound it again, and the same
+// error set again by a later command does.
+TEST(MessageBeep, SoundsForTheEventThatSetTheMessageOnly) {
+    EditorDriver ed{{"-E", fixture("abc\n")}};
+    ASSERT_EQ(ed.beeps(), 0);
+    ed.type("NOPE");
+    ed.press(VK_RETURN);
+    ASSERT_EQ(ed.message(), MSG_INVALID_PRIMARY_COMMAND);
+    EXPECT_EQ(ed.beeps(), 1);
+    ed.resize(80, 25);
+    ed.resize(100, 30);
+    redraw_all();
+    EXPECT_EQ(ed.beeps(), 1);
+    EXPECT_THAT(ed.screen_row(0), testing::EndsWith(" INVALID PRIMARY COMMAND"));
+    ed.press(VK_RETURN);
+    EXPECT_EQ(ed.message(), MSG_INVALID_PRIMARY_COMMAND);
+    EXPECT_EQ(ed.beeps(), 2);
+    ed.press(VK_END);  // a key takes the message away
+    EXPECT_EQ(ed.beeps(), 2);
+    ed.type(" ");
+    ed.press(VK_RETURN);
+    EXPECT_EQ(ed.beeps(), 3);
+}
+
+TEST(MessageBeep, AStartUpErrorBeepsWhenItsItemIsShown) {
+    // The first name's item is current at the start; the second keeps its own
+    // message until it is shown, when the first item is closed.
+    {
+        EditorDriver ed{{"missing.txt", fixture("abc\n")}};
+        EXPECT_EQ(ed.message(), MSG_FILE_NOT_FOUND);
+        EXPECT_EQ(ed.beeps(), 1);
+        ed.resize(80, 25);
+        EXPECT_EQ(ed.beeps(), 1);
+    }
+    EditorDriver second{{fixture("abc\n"), "missing.txt"}};
+    EXPECT_EQ(second.message(), MSG_NONE);
+    EXPECT_EQ(second.beeps(), 0);
+    second.press(VK_F3);
+    ASSERT_TRUE(second.running());
+    EXPECT_EQ(second.message(), MSG_FILE_NOT_FOUND);
+    EXPECT_EQ(second.beeps(), 1);
+    second.resize(80, 25);
+    EXPECT_EQ(second.beeps(), 1);
 }
 
 TEST(CommandRow, CaptionTextFromTheOffsetAndTheMarkedColumns) {

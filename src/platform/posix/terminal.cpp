@@ -246,7 +246,6 @@ bool build_mode_sequences() {
     takeSequence = terminfo_string("smcup");
     if (margins) takeSequence += terminfo_string("rmam");
 
-    session.resetLength = 0;
     // CAN ends a sequence that a signal may have cut in half.
     std::string reset = "\x18";
     reset += terminfo_string("sgr0");
@@ -256,7 +255,37 @@ bool build_mode_sequences() {
     if (margins) reset += terminfo_string("smam");
     reset += keyboard_off_sequence(features);
     reset += terminfo_string("rmcup");
+    // The reset in force stays until the new one is complete.
+    if (reset.size() > sizeof(session.resetSequence)) return false;
+    session.resetLength = 0;
     return append_reset(reset);
+}
+
+// The answers to the keyboard queries are taken before the first key is
+// read, when the first panel is on the screen, and the features they offer
+// are turned on; the reset undoes them from then on.
+void take_keyboard() {
+    if (!features.answersDue || !session.active) return;
+    if (!take_keyboard_answers(INPUT, reader, features)) return;
+    block_handled_signals(true);
+    bool ready = false;
+    try {
+        ready = build_mode_sequences();
+    } catch (const std::bad_alloc&) {
+        ready = false;
+    }
+    if (ready) {
+        enable_keyboard(INPUT, OUTPUT, reader, features);
+        key_reader_setup(reader, keyboard_reader_setup(features, &inputFd));
+    } else {
+        // Without a reset that undoes them, the features stay off.
+        features.keyboardProtocol = features.modifiedKeys = false;
+        try {
+            build_mode_sequences();
+        } catch (const std::bad_alloc&) {
+        }
+    }
+    block_handled_signals(false);
 }
 
 void report_open_failure(int number) {
@@ -444,7 +473,8 @@ int console_open(ConsoleInfo& info) {
     bool prepared = terminal_size(&columns, &rows) && draw_open(columns, rows, depth) && open_notice_pipe();
     if (prepared) {
         key_reader_start(reader, KeyReaderSetup{});
-        features = probe_keyboard(INPUT, OUTPUT, reader, type);
+        // The answers travel while the files are read; the first key takes them.
+        features = ask_keyboard(INPUT, OUTPUT, reader, type);
         try {
             bell = terminfo_string("bel");
             if (bell.empty()) bell = '\a';
@@ -470,7 +500,9 @@ int console_open(ConsoleInfo& info) {
     session.stopped = 0;
     session.suspended = 0;
     write_all(OUTPUT, takeSequence.data(), takeSequence.size());
-    enable_keyboard(INPUT, OUTPUT, reader, features);
+    // Bracketed paste needs no answer: a paste made during the load is no keys.
+    const std::string keyboard = keyboard_on_sequence(features);
+    write_all(OUTPUT, keyboard.data(), keyboard.size());
     key_reader_setup(reader, keyboard_reader_setup(features, &inputFd));
     install_handlers();
     // A resize between reading the size and installing the handler is seen
@@ -506,6 +538,8 @@ void console_flush() { flush_output(); }
 
 void console_close() {
     if (!session.open) return;
+    // Answers still on their way would reach the shell as typed text.
+    if (session.active) take_keyboard_answers(INPUT, reader, features);
     block_handled_signals(true);
     give_back_terminal(TCSAFLUSH);
     remove_handlers();
@@ -522,6 +556,7 @@ void console_close() {
 
 void console_suspend() {
     if (!session.active) return;
+    take_keyboard();
     block_handled_signals(true);
     give_back_terminal(TCSADRAIN);
     session.suspended = 1;
@@ -548,6 +583,7 @@ InputEvent console_read_event() {
     for (;;) {
         int timeout = -1;
         if (session.active) {
+            take_keyboard();
             const int64_t now = monotonic_ms();
             const ReadStep step = key_reader_next(reader, now, &event);
             if (step.ready) return event;

@@ -43,15 +43,13 @@ void send(int output, const char* text) {
 }
 
 // Reads what the terminal sends until the device attributes answer, which
-// comes after the answer to any query sent before it, or until the time is up.
-void await_answers(int input, KeyReader& reader) {
-    reader.deviceAnswered = false;
-    const int64_t deadline = monotonic_ms() + QUERY_WAIT_MS;
-    while (!reader.deviceAnswered) {
+// comes after the answer to any query sent before it, or until the deadline.
+// What has come already is read even when the deadline has passed.
+void await_answers(int input, KeyReader& reader, int64_t deadline) {
+    while (!reader.deviceAnswered && key_reader_room(reader) > 0) {
         const int64_t left = deadline - monotonic_ms();
-        if (left <= 0 || key_reader_room(reader) == 0) return;
         struct pollfd wait = {input, POLLIN, 0};
-        const int ready = poll(&wait, 1, static_cast<int>(left));
+        const int ready = poll(&wait, 1, left > 0 ? static_cast<int>(left) : 0);
         if (ready < 0 && errno == EINTR) continue;
         if (ready <= 0 || !(wait.revents & POLLIN)) return;
         uint8_t bytes[256];
@@ -62,6 +60,14 @@ void await_answers(int input, KeyReader& reader) {
         key_reader_feed(reader, bytes, static_cast<size_t>(count), monotonic_ms());
         key_reader_take_answers(reader);
     }
+}
+
+// Sends the queries; their answers are read by await_answers.
+int64_t send_queries(int output, KeyReader& reader) {
+    reader.keyboardFlagsAnswer = -1;
+    reader.deviceAnswered = false;
+    send(output, kQueries);
+    return monotonic_ms();
 }
 
 bool is_linux_console(int input) {
@@ -109,28 +115,33 @@ int64_t monotonic_ms() {
     return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
-KeyboardFeatures probe_keyboard(int input, int output, KeyReader& reader, const char* type) {
+KeyboardFeatures ask_keyboard(int input, int output, KeyReader& reader, const char* type) {
     KeyboardFeatures features;
     features.linuxConsole = is_linux_console(input);
-    send(output, kQueries);
-    reader.keyboardFlagsAnswer = -1;
-    await_answers(input, reader);
+    features.linuxType = type && std::strncmp(type, "linux", 5) == 0;
+    features.askedAt = send_queries(output, reader);
+    features.answersDue = true;
+    return features;
+}
+
+bool take_keyboard_answers(int input, KeyReader& reader, KeyboardFeatures& features) {
+    if (!features.answersDue) return false;
+    features.answersDue = false;
+    await_answers(input, reader, features.askedAt + QUERY_WAIT_MS);
     features.keyboardProtocol = reader.keyboardFlagsAnswer >= 0;
     // The modified keys of xterm, for terminals that answer like one: the
     // Linux console has its own keyboard.
-    const bool linuxType = type && std::strncmp(type, "linux", 5) == 0;
     features.modifiedKeys =
-        !features.keyboardProtocol && reader.deviceAnswered && !features.linuxConsole && !linuxType;
-    return features;
+        !features.keyboardProtocol && reader.deviceAnswered && !features.linuxConsole && !features.linuxType;
+    return features.keyboardProtocol || features.modifiedKeys;
 }
 
 void enable_keyboard(int input, int output, KeyReader& reader, KeyboardFeatures& features) {
     send(output, keyboard_on_sequence(features).c_str());
     if (!features.keyboardProtocol) return;
     // Which of the flags the terminal took.
-    send(output, kQueries);
-    reader.keyboardFlagsAnswer = -1;
-    await_answers(input, reader);
+    const int64_t askedAt = send_queries(output, reader);
+    await_answers(input, reader, askedAt + QUERY_WAIT_MS);
     features.keyboardFlags = reader.keyboardFlagsAnswer > 0 ? reader.keyboardFlagsAnswer : 0;
 }
 
