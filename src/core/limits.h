@@ -21,6 +21,9 @@ inline constexpr int EDIT_BUFFER_SIZE = MAX_LINE + 3;  // 8102: a ring item's ed
 inline constexpr int WORK_BUFFER_SIZE = MAX_LINE + 5;  // 8104: command line, read and scratch buffers
 inline constexpr int READ_CHUNK = LINE_BUFFER;         // bytes of one read while loading
 inline constexpr int PREFIX_WIDTH = 7;                 // columns of the prefix area
+// A label operand is kept up to one character more than a label holds, so
+// that a longer operand can never match.
+inline constexpr int LABEL_OPERAND_SIZE = 9;
 inline constexpr unsigned DEFAULT_FILE_SIZE_LIMIT = 5000000;
 
 }  // namespace pled
