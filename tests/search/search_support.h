@@ -10,10 +10,15 @@
 
 namespace pled::test {
 
+// Puts a text on the command line as if it had been typed.
+inline void set_command_line(EditorDriver& ed, const std::string& text) {
+    std::memset(ed.state().commandLine, 0, WORK_BUFFER_SIZE);
+    std::memcpy(ed.state().commandLine, text.data(), text.size());
+}
+
 // Puts the command on the command line, as typed, and presses Enter.
 inline void run(EditorDriver& ed, const std::string& command) {
-    std::memset(ed.state().commandLine, 0, WORK_BUFFER_SIZE);
-    std::memcpy(ed.state().commandLine, command.data(), command.size());
+    set_command_line(ed, command);
     ed.press(VK_RETURN);
 }
 
