@@ -214,12 +214,14 @@ TEST(Change, TooLongLineStopsAndKeepsTheChangesBefore) {
     EXPECT_EQ(ed.text_of_line(3), longLine + "ab");
     EXPECT_EQ(ed.text_of_line(4), "ab");
     EXPECT_THAT(ed.screen_row(0), EndsWith("LINE WOULD BE TOO BIG"));
-    // Blanks up to the column count: a short line refuses a long text far out.
-    EditorDriver again{{"-E", fixture("ab\n")}};
-    run(again, "C ' ' " + std::string(300, 'z') + " 7900");
-    EXPECT_EQ(again.message(), MSG_LINE_WOULD_BE_TOO_BIG);
-    EXPECT_EQ(again.text_of_line(1), "ab");
-    EXPECT_FALSE(again.item()->itemFlags & ITEM_MODIFIED);
+}
+
+TEST(Change, BlanksUpToAFarColumnCountTowardsTheLength) {
+    EditorDriver ed{{"-E", fixture("ab\n")}};
+    run(ed, "C ' ' " + std::string(300, 'z') + " 7900");
+    EXPECT_EQ(ed.message(), MSG_LINE_WOULD_BE_TOO_BIG);
+    EXPECT_EQ(ed.text_of_line(1), "ab");
+    EXPECT_FALSE(ed.item()->itemFlags & ITEM_MODIFIED);
 }
 
 TEST(Change, OneChangeGoesIntoTheLineHistoryButAllDoesNot) {
