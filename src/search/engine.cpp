@@ -74,9 +74,20 @@ struct Pattern {
     bool quickFirst;
     unsigned char first;         // lower-case when the scan folds the case
     bool foldFirst;
+    // The scan looks for the first few pattern characters at once, as many of
+    // them as only a character of the text can match (at least the first).
+    int scanCount;
+    unsigned char scanChars[4];  // lower-case where the scan folds the case
+    bool scanFold[4];
 };
 
+// A plain pattern character that only a character of the text can match.
+bool literal_in_text(const Pattern& p, unsigned char c) { return c != ' ' && !(p.picture && is_picture_class(c)); }
+
 Pattern pattern;
+
+// More characters looked for at once narrow the scan less than they cost.
+constexpr int kScanMost = 2;
 
 void take_pattern() {
     const SearchState& s = editor.search;
@@ -92,9 +103,16 @@ void take_pattern() {
     p.left = s.leftColumn;
     p.right = s.rightColumn;
     const unsigned char c = p.chars[0];
-    p.quickFirst = p.length > 0 && c != ' ' && !(p.picture && is_picture_class(c));
+    p.quickFirst = p.length > 0 && literal_in_text(p, c);
     p.foldFirst = !p.exact && is_letter(c);
     p.first = p.foldFirst ? static_cast<unsigned char>(c | 0x20) : c;
+    p.scanCount = 0;
+    while (p.quickFirst && p.scanCount < kScanMost && p.scanCount < p.length && literal_in_text(p, p.chars[p.scanCount])) {
+        const unsigned char d = p.chars[p.scanCount];
+        p.scanFold[p.scanCount] = !p.exact && is_letter(d);
+        p.scanChars[p.scanCount] = p.scanFold[p.scanCount] ? static_cast<unsigned char>(d | 0x20) : d;
+        ++p.scanCount;
+    }
     pattern = p;
 }
 
@@ -138,68 +156,149 @@ bool word_bounds_hold(const unsigned char* text, int length, int n) {
     return !(after < length && is_word_char(text[after]));
 }
 
-// The first column from `from` on, and not beyond `last`, that holds the
-// first pattern character; -1 when the text ends or `last` is passed first.
-// The text is read in aligned blocks of 16 bytes, which never cross into a
-// page the text does not reach; bytes after its end are never looked at.
+// The comparison at a candidate whose first character matched, reading the
+// text only up to its end (its zero byte never equals a pattern character).
+inline CompareResult compare_candidate(const unsigned char* text, int at) {
+    const unsigned char* chars = pattern.chars;
+    const int size = pattern.length;
+    int k = 1;
+    if (pattern.picture || pattern.exact) {
+        for (; k < size && text[at + k]; ++k) {
+            if (!char_matches(chars[k], text[at + k])) return COMPARE_MISMATCH;
+        }
+    } else {
+        for (; k < size; ++k) {
+            if (chars[k] != kUpper.map[text[at + k]]) break;
+        }
+        if (k < size && text[at + k]) return COMPARE_MISMATCH;
+    }
+    for (; k < size; ++k) {
+        if (!matches_past_end(chars[k])) return COMPARE_TEXT_ENDED;
+    }
+    return COMPARE_MATCH;
+}
+
+// WORD for a hit that begins inside the text: the characters around it.
+inline bool word_bounds_inside(const unsigned char* text, int at) {
+    if (!pattern.wordOnly) return true;
+    if (at > 0 && is_word_char(text[at - 1])) return false;
+    // Past the end the zero byte is read, which is no word character; a hit
+    // that ran past the end has nothing after it at all.
+    const size_t inText = strnlen(reinterpret_cast<const char*>(text + at), static_cast<size_t>(pattern.length));
+    return inText < static_cast<size_t>(pattern.length) || !is_word_char(text[at + pattern.length]);
+}
+
+// The first hit that begins from `from` on and not beyond `last`, for a
+// pattern whose first character (and, where it narrows the scan, the second
+// one) only a character of the text can match: the candidates are found 16
+// bytes at a time and compared where they are found. The text is read in
+// aligned blocks, which never cross into a page the text does not reach;
+// bytes after its end are never taken for a hit.
 #if defined(__SSE2__)
-__attribute__((no_sanitize_address)) int find_first_char(const unsigned char* text, int from, int last) {
+// With kCountAll every hit from `from` on is counted into *count (a find
+// goes on one column after each hit), and the first is returned.
+template <int N, bool kCountAll>
+__attribute__((no_sanitize_address)) int scan_blocks(const unsigned char* text, int from, int last, long* count) {
+    int firstHit = -1;
     const unsigned char* start = text + from;
     const uintptr_t misalign = reinterpret_cast<uintptr_t>(start) & 15;
     const __m128i* block = reinterpret_cast<const __m128i*>(start - misalign);
     const __m128i zero = _mm_setzero_si128();
-    const __m128i target = _mm_set1_epi8(static_cast<char>(pattern.first));
-    const __m128i fold = _mm_set1_epi8(pattern.foldFirst ? 0x20 : 0);
+    __m128i chars[N];
+    __m128i folds[N];
+    for (int k = 0; k < N; ++k) {
+        chars[k] = _mm_set1_epi8(static_cast<char>(pattern.scanChars[k]));
+        folds[k] = _mm_set1_epi8(pattern.scanFold[k] ? 0x20 : 0);
+    }
+    auto mask = [&](__m128i bytes, int k) {
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(bytes, folds[k]), chars[k])));
+    };
     long base = from - static_cast<long>(misalign);
     unsigned keep = 0xFFFFu << misalign;
+    __m128i bytes = _mm_load_si128(block);
+    unsigned masks[N];
+    for (int k = 0; k < N; ++k) masks[k] = mask(bytes, k);
     for (;;) {
-        const __m128i bytes = _mm_load_si128(block);
         const unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, zero))) & keep;
-        unsigned hits =
-            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(bytes, fold), target))) & keep;
-        if (ends) hits &= (ends & (0u - ends)) - 1;  // only what lies before the end
-        if (hits) {
-            const long at = base + __builtin_ctz(hits);
-            return at <= last ? static_cast<int>(at) : -1;
+        unsigned hits = masks[0] & keep;
+        // The pattern's characters after the first may lie in the next block.
+        // It is read only when the text goes on past this one, so it lies in
+        // memory the text reaches.
+        unsigned following[N];
+        __m128i next = zero;
+        if (!ends) {
+            next = _mm_load_si128(block + 1);
+            for (int k = 0; k < N; ++k) following[k] = mask(next, k);
+        } else {
+            for (int k = 0; k < N; ++k) following[k] = 0;
+            hits &= (ends & (0u - ends)) - 1;  // only what lies before the end
         }
-        if (ends) return -1;
+        for (int k = 1; k < N; ++k) hits &= (masks[k] | (following[k] << 16)) >> k;
+        while (hits) {
+            const long at = base + __builtin_ctz(hits);
+            if (at > last) return firstHit;
+            const CompareResult result = compare_candidate(text, static_cast<int>(at));
+            if (result == COMPARE_MATCH && word_bounds_inside(text, static_cast<int>(at))) {
+                if (!kCountAll) return static_cast<int>(at);
+                if (firstHit < 0) firstHit = static_cast<int>(at);
+                ++*count;
+            }
+            // A later start cannot do better.
+            if (result == COMPARE_TEXT_ENDED) return firstHit;
+            hits &= hits - 1;
+        }
+        if (ends) return firstHit;
         base += 16;
-        if (base > last) return -1;
+        if (base > last) return firstHit;
         ++block;
+        bytes = next;
+        for (int k = 0; k < N; ++k) masks[k] = following[k];
         keep = 0xFFFFu;
     }
 }
-#else
-int find_first_char(const unsigned char* text, int from, int last) {
-    for (int i = from; i <= last && text[i]; ++i) {
-        const unsigned char c = pattern.foldFirst ? static_cast<unsigned char>(text[i] | 0x20) : text[i];
-        if (c == pattern.first) return i;
-    }
-    return -1;
+
+template <bool kCountAll>
+int scan_text(const unsigned char* text, int from, int last, long* count) {
+    static_assert(kScanMost <= 2);
+    if (pattern.scanCount == 1) return scan_blocks<1, kCountAll>(text, from, last, count);
+    return scan_blocks<2, kCountAll>(text, from, last, count);
 }
+
+int scan_for_hit(const unsigned char* text, int from, int last) { return scan_text<false>(text, from, last, nullptr); }
+#else
+template <bool kCountAll>
+int scan_text(const unsigned char* text, int from, int last, long* count) {
+    int firstHit = -1;
+    for (int at = from; at <= last && text[at]; ++at) {
+        const unsigned char c = pattern.foldFirst ? static_cast<unsigned char>(text[at] | 0x20) : text[at];
+        if (c != pattern.first) continue;
+        const CompareResult result = compare_candidate(text, at);
+        if (result == COMPARE_MATCH && word_bounds_inside(text, at)) {
+            if (!kCountAll) return at;
+            if (firstHit < 0) firstHit = at;
+            ++*count;
+        }
+        if (result == COMPARE_TEXT_ENDED) return firstHit;
+    }
+    return firstHit;
+}
+
+int scan_for_hit(const unsigned char* text, int from, int last) { return scan_text<false>(text, from, last, nullptr); }
 #endif
 
-int match_forward_quick(const unsigned char* text, int n, int last) {
+// *length is the text's length, or -1 until it is needed.
+int match_forward_quick(const unsigned char* text, int n, int last, int* length) {
     // A hit must begin inside the text.
-    if (n > 0 && strnlen(reinterpret_cast<const char*>(text), static_cast<size_t>(n)) < static_cast<size_t>(n)) {
-        return -1;
+    if (n > 0) {
+        if (*length < 0) *length = static_cast<int>(std::strlen(reinterpret_cast<const char*>(text)));
+        if (n >= *length) return -1;
     }
-    int length = -1;  // measured when a candidate needs it
-    while (n <= last) {
-        const int at = find_first_char(text, n, last);
-        if (at < 0) return -1;
-        if (length < 0 || at >= length) length = at + static_cast<int>(std::strlen(reinterpret_cast<const char*>(text + at)));
-        const CompareResult result = compare_at(text, length, at);
-        if (result == COMPARE_MATCH && word_bounds_hold(text, length, at)) return at;
-        if (result == COMPARE_TEXT_ENDED) return -1;
-        n = at + 1;
-    }
-    return -1;
+    return scan_for_hit(text, n, last);
 }
 
-}  // namespace
-
-int match_in_line(const char* line, int n) {
+// match_in_line with the text's length kept from one call to the next on
+// the same text: *length is -1 while it is not known.
+int match_in_text(const char* line, int n, int* length) {
     const unsigned char* text = reinterpret_cast<const unsigned char*>(line);
     const int size = pattern.length;
     if (!pattern.backward) {
@@ -210,26 +309,60 @@ int match_in_line(const char* line, int n) {
             if (n > pattern.left) return -1;
             last = n;
         }
-        if (pattern.quickFirst && !pattern.singleColumn) return match_forward_quick(text, n, last);
-        const int length = static_cast<int>(std::strlen(line));
+        if (pattern.quickFirst && !pattern.singleColumn) return match_forward_quick(text, n, last, length);
+        if (*length < 0) *length = static_cast<int>(std::strlen(line));
         for (; n <= last; ++n) {
-            const CompareResult result = compare_at(text, length, n);
-            if (result == COMPARE_MATCH && word_bounds_hold(text, length, n)) return n;
+            const CompareResult result = compare_at(text, *length, n);
+            if (result == COMPARE_MATCH && word_bounds_hold(text, *length, n)) return n;
             // A later start cannot do better.
             if (result == COMPARE_TEXT_ENDED) return -1;
         }
         return -1;
     }
-    const int length = static_cast<int>(std::strlen(line));
-    if (!pattern.blankString && n > length) n = length;
+    if (*length < 0) *length = static_cast<int>(std::strlen(line));
+    if (!pattern.blankString && n > *length) n = *length;
     if (n > pattern.right - size) n = pattern.right - size;
     if (n < pattern.left) return -1;
-    int first = pattern.left;
+    const int first = pattern.left;
     if (pattern.singleColumn) n = first;
     for (; n >= first; --n) {
-        if (compare_at(text, length, n) == COMPARE_MATCH && word_bounds_hold(text, length, n)) return n;
+        if (compare_at(text, *length, n) == COMPARE_MATCH && word_bounds_hold(text, *length, n)) return n;
     }
     return -1;
+}
+
+// Every hit of a find from column n on (one column further after each):
+// their number, and the first in *first.
+long count_hits_in_text(const char* line, int n, int* length, int* first) {
+    *first = -1;
+    long count = 0;
+    if (!pattern.backward && pattern.quickFirst && !pattern.singleColumn) {
+        const unsigned char* text = reinterpret_cast<const unsigned char*>(line);
+        if (n < pattern.left) n = pattern.left;
+        const int last = pattern.right - pattern.length;
+        if (last < n) return 0;
+        if (n > 0) {
+            if (*length < 0) *length = static_cast<int>(std::strlen(line));
+            if (n >= *length) return 0;
+        }
+        *first = scan_text<true>(text, n, last, &count);
+        return count;
+    }
+    int hit;
+    while ((hit = match_in_text(line, n, length)) >= 0) {
+        if (*first < 0) *first = hit;
+        ++count;
+        n = hit + (pattern.backward ? -1 : 1);
+    }
+    return count;
+}
+
+}  // namespace
+
+int match_in_line(const char* line, int n) {
+    take_pattern();
+    int length = -1;
+    return match_in_text(line, n, &length);
 }
 
 void exclude_every_line() {
@@ -356,6 +489,12 @@ bool filter_passes(const TextLine* line, uint8_t filter) {
     return true;
 }
 
+// X excludes the lines it hits; every other search shows them.
+void mark_hit_line(TextLine* line, bool excludeHits) {
+    const bool excluded = line->flags & LINE_EXCLUDED;
+    if (excluded != excludeHits) set_line_flags(line, excludeHits ? kExcluded : 0u, excludeHits ? 0u : kExcluded);
+}
+
 void show_first_hit(TextLine* line, int column) {
     RingItem* item = editor.currentItem;
     const int length = editor.search.searchLength;
@@ -452,13 +591,25 @@ int search_lines(int kind) {
             continue;
         }
         const char* text = line->text;
-        int hit;
-        while ((hit = match_in_line(text, column)) >= 0) {
-            ++count;
-            const bool excluded = line->flags & LINE_EXCLUDED;
-            if (excluded != excludeHits) {
-                set_line_flags(line, excludeHits ? kExcluded : 0u, excludeHits ? 0u : kExcluded);
+        int length = -1;
+        if (kind == SEARCH_FIND && allHits) {
+            // A find of every hit needs only their number and the first.
+            int first = -1;
+            count += count_hits_in_text(text, column, &length, &first);
+            if (first >= 0) {
+                mark_hit_line(line, excludeHits);
+                if (!found) {
+                    found = true;
+                    show_first_hit(line, first);
+                }
             }
+            column = nextColumn;
+            continue;
+        }
+        int hit;
+        while ((hit = match_in_text(text, column, &length)) >= 0) {
+            ++count;
+            mark_hit_line(line, excludeHits);
             if (!found) {
                 found = true;
                 show_first_hit(line, hit);
@@ -473,6 +624,7 @@ int search_lines(int kind) {
                     close_change(buffer);
                     return 1;
                 }
+                length = buffer.length;
                 if (line == item->foundLine) item->foundLength = s.replaceLength;
             } else {
                 column = hit + step;
