@@ -585,7 +585,15 @@ int search_lines(int kind) {
     bool found = false;
     long count = 0;
     ChangeBuffer buffer{};
+    // The texts of the lines a little ahead are asked for early, so that the
+    // walk does not wait for each one in turn.
+    TextLine* ahead = line;
+    for (int i = 0; i < 8 && ahead; ++i) ahead = backward ? ahead->prev : ahead->next;
     for (; line && line != (backward ? before : after); line = backward ? line->prev : line->next) {
+        if (ahead) {
+            __builtin_prefetch(ahead->text);
+            ahead = backward ? ahead->prev : ahead->next;
+        }
         if (!searchable(line) || !filter_passes(line, filter)) {
             column = nextColumn;
             continue;
