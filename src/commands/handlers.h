@@ -23,5 +23,29 @@ void cmd_cursor_to_command(char* operand);
 void cmd_save(char* operand);
 void cmd_end(char* operand);
 void cmd_cancel(char* operand);
+void cmd_name(char* operand);
+void cmd_reload(char* operand);
+void cmd_copy(char* operand);
+void cmd_rcwrap(char* operand);
+
+// Find and change.
+void cmd_find(char* operand);
+void cmd_change(char* operand);
+void cmd_exclude(char* operand);
+void cmd_rfind(char* operand);
+void cmd_rchange(char* operand);
+void cmd_delete(char* operand);
+
+// Display and navigation.
+void cmd_locate(char* operand);
+void cmd_reset(char* operand);
+void cmd_tab(char* operand);
+void cmd_crsr(char* operand);
+void cmd_linenum(char* operand);
+void cmd_hexval(char* operand);
+void cmd_block(char* operand);
+void cmd_select(char* operand);
+void cmd_msg(char* operand);
+void cmd_beep(char* operand);
 
 }  // namespace pled

@@ -22,6 +22,9 @@ inline constexpr int WORK_BUFFER_SIZE = MAX_LINE + 5;  // 8104: command line, re
 inline constexpr int READ_CHUNK = LINE_BUFFER;         // bytes of one read while loading
 inline constexpr int PREFIX_WIDTH = 7;                 // columns of the prefix area
 inline constexpr int TAB_STOP = 8;                     // a tab of a file or a paste goes to the next multiple
+// A label operand is kept up to one character more than a label holds, so
+// that a longer operand can never match.
+inline constexpr int LABEL_OPERAND_SIZE = 9;
 inline constexpr unsigned DEFAULT_FILE_SIZE_LIMIT = 5000000;
 
 }  // namespace pled

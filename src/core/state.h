@@ -158,6 +158,41 @@ struct MarkCorner {
     int column;
 };
 
+// ---- SearchState ------------------------------------------------------------------
+
+enum LineFilter : uint8_t { FILTER_ALL_LINES = 0, FILTER_EXCLUDED_ONLY = 1, FILTER_SHOWN_ONLY = 2 };
+
+// The last FIND, CHANGE or X, kept from one command to the next (and across
+// items) so that RFIND and RCHANGE can repeat it. The strings live in fixed
+// buffers: a string is present when its `have` flag is set.
+struct SearchState {
+    char searchText[LINE_BUFFER + 1];   // as typed (for a picture, the picture)
+    char searchUpper[LINE_BUFFER + 1];  // searchText with its letters upper-cased
+    char replaceText[LINE_BUFFER + 1];
+    int searchLength;
+    int replaceLength;
+    bool haveSearch;
+    bool haveReplace;
+    bool searchPicture;
+    bool replacePicture;
+    uint8_t lineFilter;                 // LineFilter
+    bool excludeHits;
+    bool backward;
+    bool blankString;
+    bool wordOnly;
+    bool asis;
+    bool singleColumn;
+    bool startAtFirst;
+    bool startAtLast;
+    bool allHits;
+    bool excludeAll;
+    bool changeSeen;
+    char labelFrom[LABEL_OPERAND_SIZE]; // upper-cased; empty when none
+    char labelTo[LABEL_OPERAND_SIZE];
+    int leftColumn;                     // 0-based first column a hit may begin in
+    int rightColumn;                    // 1-based last column a hit may end in
+};
+
 inline constexpr int FUNCTION_KEY_COUNT = 36;
 
 struct EditorState {
@@ -231,6 +266,8 @@ struct EditorState {
 
     // set when the program must end now (EXIT ALL, CANCEL ALL, last item closed)
     bool endRequested;
+
+    SearchState search;
 };
 
 // The mode of an item follows from two fields: a list spec makes it a file

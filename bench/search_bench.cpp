@@ -1,0 +1,183 @@
+// Find and change over large items: CHANGE ALL followed by SAVE, a FIND that
+// finds nothing, FIND ALL of a common letter and X ALL of a common word.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "bench_editor.h"
+#include "huge_page_blocks.h"
+#include "text/load.h"
+#include "text/store.h"
+
+namespace pled::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Lines of common words, about 60 bytes each; every third line holds the
+// word "value", which no other line holds. Made once in /tmp.
+std::string words_file(long lines) {
+    const std::string name = "/tmp/pled-bench-search-" + std::to_string(lines) + "-lines.txt";
+    std::error_code error;
+    if (fs::exists(name, error) && fs::file_size(name, error) > 0) return name;
+    static const char* const kWords[] = {
+        "the", "of", "and", "to", "in", "is", "that", "for", "it", "as", "was", "with", "be", "by",
+        "on", "not", "he", "this", "are", "or", "his", "from", "at", "which", "but", "have", "an",
+        "had", "they", "you", "were", "their", "one", "all", "we", "can", "her", "has", "there",
+        "been", "if", "more", "when", "will", "would", "who", "so", "no", "box", "next", "six",
+    };
+    constexpr size_t kWordCount = sizeof kWords / sizeof kWords[0];
+    uint64_t seed = 0x2545F4914F6CDD1Dull;
+    auto next = [&seed] {
+        seed ^= seed << 13;
+        seed ^= seed >> 7;
+        seed ^= seed << 17;
+        return seed;
+    };
+    const std::string part = name + ".part";
+    std::ofstream out(part, std::ios::binary);
+    std::string buffer;
+    for (long i = 0; i < lines; ++i) {
+        const size_t target = 45 + next() % 30;
+        std::string line;
+        const size_t valueAt = i % 3 == 0 ? next() % 6 : SIZE_MAX;
+        for (size_t w = 0; line.size() < target; ++w) {
+            line += w == valueAt ? "value" : kWords[next() % kWordCount];
+            line += ' ';
+        }
+        line.pop_back();
+        buffer += line;
+        buffer += '\n';
+        if (buffer.size() > (1u << 20)) {
+            out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+            buffer.clear();
+        }
+    }
+    out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    out.close();
+    fs::rename(part, name, error);
+    return name;
+}
+
+// Opens the file as a new item of the benchmarks' editor, as pled32 would.
+RingItem* open_words(long lines) {
+    bench::bench_editor();
+    editor.optionFlags |= NO_SIZE_LIMIT;
+    set_block_source(bench::huge_page_block_source());
+    const std::string name = words_file(lines);
+    open_item(name.c_str(), true, false);
+    RingItem* item = editor.currentItem;
+    if (item->lineCount != lines) return nullptr;
+    return item;
+}
+
+void close_words() {
+    close_item(CLOSE_PLAIN);
+    set_block_source(heap_block_source());
+}
+
+// A command typed on the command line with the cursor there, and Enter.
+void enter(const char* command) {
+    RingItem* item = editor.currentItem;
+    item->cursorRow = 1;
+    item->cursorX = PREFIX_WIDTH;
+    item->firstShown = item->topLine;
+    std::memset(editor.commandLine, 0, WORK_BUFFER_SIZE);
+    std::memcpy(editor.commandLine, command, std::strlen(command));
+    bench::bench_editor().press(VK_RETURN);
+}
+
+long resident_kilobytes() {
+    std::ifstream status("/proc/self/status");
+    std::string word;
+    while (status >> word) {
+        if (word == "VmRSS:") {
+            long kilobytes = 0;
+            status >> kilobytes;
+            return kilobytes;
+        }
+    }
+    return 0;
+}
+
+// C value amount ALL, then SAVE under a name in the test folder. Every run
+// starts from the file as loaded.
+void ChangeAllAndSave(benchmark::State& state) {
+    const long lines = state.range(0);
+    const std::string target = (fs::path(test_folder()) / "changed.txt").string();
+    const std::string save = "SAVE " + target;
+    double growth = 0;
+    double residentGrowth = 0;
+    long hits = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        RingItem* item = open_words(lines);
+        if (!item) {
+            state.SkipWithError("the file did not load whole");
+            break;
+        }
+        const double before = static_cast<double>(store_bytes(item->store));
+        const double residentBefore = static_cast<double>(resident_kilobytes());
+        state.ResumeTiming();
+        enter("C value amount ALL");
+        hits = editor.messageValue;
+        const bool changed = editor.messageId == MSG_CHARS_CHANGED;
+        enter(save.c_str());
+        const bool saved = editor.messageId == MSG_FILE_SAVED;
+        state.PauseTiming();
+        growth = static_cast<double>(store_bytes(item->store)) / before;
+        residentGrowth = static_cast<double>(resident_kilobytes()) / residentBefore;
+        close_words();
+        fs::remove(target);
+        if (!changed || !saved) {
+            state.SkipWithError("the change or the save failed");
+            break;
+        }
+        state.ResumeTiming();
+    }
+    state.counters["hits"] = static_cast<double>(hits);
+    state.counters["store_after_per_before"] = growth;
+    state.counters["resident_after_per_before"] = residentGrowth;
+}
+BENCHMARK(ChangeAllAndSave)->Arg(1000000)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(ChangeAllAndSave)->Arg(10000000)->Iterations(2)->Unit(benchmark::kMillisecond);
+
+// Searches over one loaded item of 10^7 lines: each argument is a command.
+const char* const kSearches[] = {
+    "F zqxv FIRST",    // a string that is in no line
+    "F x ALL",         // a letter of many lines
+    "X the ALL",       // a common word
+    "F 'no such' WORD FIRST",
+    "F the ALL",
+    "F zq ALL",
+    "X the",
+};
+
+void SearchLargeItem(benchmark::State& state) {
+    const char* command = kSearches[state.range(0)];
+    RingItem* item = open_words(bench::kLargeLines);
+    if (!item) {
+        state.SkipWithError("the file did not load whole");
+        return;
+    }
+    long hits = 0;
+    for (auto _ : state) {
+        enter(command);
+        hits = editor.messageId == MSG_STRING_NOT_FOUND ? 0 : editor.messageValue;
+        state.PauseTiming();
+        enter("RESET");  // X leaves the lines excluded
+        state.ResumeTiming();
+    }
+    state.SetLabel(command);
+    state.counters["hits"] = static_cast<double>(hits);
+    close_words();
+}
+BENCHMARK(SearchLargeItem)->DenseRange(0, 6)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace pled::test

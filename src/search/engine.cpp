@@ -1,0 +1,657 @@
+#include "search/engine.h"
+
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "screen/panel.h"
+#include "text/lines.h"
+
+namespace pled {
+namespace {
+
+// ---- character classes ------------------------------------------------------------
+
+constexpr unsigned char upper_of(unsigned char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
+}
+
+struct UpperTable {
+    unsigned char map[256];
+    constexpr UpperTable() : map() {
+        for (int c = 0; c < 256; ++c) map[c] = upper_of(static_cast<unsigned char>(c));
+    }
+};
+constexpr UpperTable kUpper;
+
+bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
+bool is_lower(unsigned char c) { return c >= 'a' && c <= 'z'; }
+bool is_upper(unsigned char c) { return c >= 'A' && c <= 'Z'; }
+bool is_letter(unsigned char c) { return is_lower(c) || is_upper(c); }
+bool is_printable(unsigned char c) { return c >= 32 && c < 127; }
+bool is_word_char(unsigned char c) { return is_letter(c) || is_digit(c) || c == '_'; }
+
+bool is_picture_class(unsigned char p) { return std::strchr("=#@<>$-.%^", p) && p != 0; }
+
+bool in_picture_class(unsigned char p, unsigned char c) {
+    switch (p) {
+        case '=': return true;
+        case '#': return is_digit(c);
+        case '@': return is_letter(c);
+        case '<': return is_lower(c);
+        case '>': return is_upper(c);
+        case '$': return is_printable(c) && c != ' ' && !is_letter(c) && !is_digit(c);
+        case '-': return is_printable(c) && c != ' ' && !is_digit(c);
+        case '.': return c < 128 && !is_printable(c);
+        case '%': return c >= 128 && c <= 254;
+        case '^': return c >= 33 && c <= 254;
+        default: return false;
+    }
+}
+
+// ---- the pattern of one search ----------------------------------------------------
+
+enum CompareResult : int { COMPARE_MATCH, COMPARE_MISMATCH, COMPARE_TEXT_ENDED };
+
+// What one search compares against, taken from the search state once.
+struct Pattern {
+    const unsigned char* chars;  // searchText for a picture or ASIS, else searchUpper
+    int length;
+    bool picture;
+    bool exact;                  // ASIS: compared as typed
+    bool wordOnly;
+    bool backward;
+    bool blankString;
+    bool singleColumn;
+    int left;
+    int right;
+    // The quick way forwards: the first pattern character is a plain
+    // character that only a character of the text can match, so the scan
+    // for it can run over the text alone.
+    bool quickFirst;
+    unsigned char first;         // lower-case when the scan folds the case
+    bool foldFirst;
+    // The scan looks for the first few pattern characters at once, as many of
+    // them as only a character of the text can match (at least the first).
+    int scanCount;
+    unsigned char scanChars[4];  // lower-case where the scan folds the case
+    bool scanFold[4];
+};
+
+// A plain pattern character that only a character of the text can match.
+bool literal_in_text(const Pattern& p, unsigned char c) { return c != ' ' && !(p.picture && is_picture_class(c)); }
+
+Pattern pattern;
+
+// More characters looked for at once narrow the scan less than they cost.
+constexpr int kScanMost = 2;
+
+void take_pattern() {
+    const SearchState& s = editor.search;
+    Pattern p{};
+    p.picture = s.searchPicture;
+    p.exact = s.asis;
+    p.chars = reinterpret_cast<const unsigned char*>((p.picture || p.exact) ? s.searchText : s.searchUpper);
+    p.length = s.searchLength;
+    p.wordOnly = s.wordOnly;
+    p.backward = s.backward;
+    p.blankString = s.blankString;
+    p.singleColumn = s.singleColumn;
+    p.left = s.leftColumn;
+    p.right = s.rightColumn;
+    const unsigned char c = p.chars[0];
+    p.quickFirst = p.length > 0 && literal_in_text(p, c);
+    p.foldFirst = !p.exact && is_letter(c);
+    p.first = p.foldFirst ? static_cast<unsigned char>(c | 0x20) : c;
+    p.scanCount = 0;
+    while (p.quickFirst && p.scanCount < kScanMost && p.scanCount < p.length && literal_in_text(p, p.chars[p.scanCount])) {
+        const unsigned char d = p.chars[p.scanCount];
+        p.scanFold[p.scanCount] = !p.exact && is_letter(d);
+        p.scanChars[p.scanCount] = p.scanFold[p.scanCount] ? static_cast<unsigned char>(d | 0x20) : d;
+        ++p.scanCount;
+    }
+    pattern = p;
+}
+
+bool char_matches(unsigned char p, unsigned char c) {
+    if (pattern.picture) {
+        if (is_picture_class(p)) return in_picture_class(p, c);
+        return pattern.exact ? p == c : kUpper.map[p] == kUpper.map[c];
+    }
+    return pattern.exact ? p == c : p == kUpper.map[c];
+}
+
+// Pattern characters that match the blanks thought to follow every line.
+bool matches_past_end(unsigned char p) { return p == ' ' || (pattern.picture && p == '='); }
+
+// Compares the pattern with the text from column n; a start beyond the end
+// is compared at the end.
+CompareResult compare_at(const unsigned char* text, int length, int n) {
+    int i = n < length ? n : length;
+    int k = 0;
+    const unsigned char* chars = pattern.chars;
+    const int size = pattern.length;
+    if (!pattern.picture && !pattern.exact) {
+        for (; k < size && i < length; ++k, ++i) {
+            if (chars[k] != kUpper.map[text[i]]) return COMPARE_MISMATCH;
+        }
+    } else {
+        for (; k < size && i < length; ++k, ++i) {
+            if (!char_matches(chars[k], text[i])) return COMPARE_MISMATCH;
+        }
+    }
+    for (; k < size; ++k) {
+        if (!matches_past_end(chars[k])) return COMPARE_TEXT_ENDED;
+    }
+    return COMPARE_MATCH;
+}
+
+bool word_bounds_hold(const unsigned char* text, int length, int n) {
+    if (!pattern.wordOnly) return true;
+    if (n > 0 && n - 1 < length && is_word_char(text[n - 1])) return false;
+    const int after = n + pattern.length;
+    return !(after < length && is_word_char(text[after]));
+}
+
+// The comparison at a candidate whose first character matched, reading the
+// text only up to its end (its zero byte never equals a pattern character).
+inline CompareResult compare_candidate(const unsigned char* text, int at) {
+    const unsigned char* chars = pattern.chars;
+    const int size = pattern.length;
+    int k = 1;
+    if (pattern.picture || pattern.exact) {
+        for (; k < size && text[at + k]; ++k) {
+            if (!char_matches(chars[k], text[at + k])) return COMPARE_MISMATCH;
+        }
+    } else {
+        for (; k < size; ++k) {
+            if (chars[k] != kUpper.map[text[at + k]]) break;
+        }
+        if (k < size && text[at + k]) return COMPARE_MISMATCH;
+    }
+    for (; k < size; ++k) {
+        if (!matches_past_end(chars[k])) return COMPARE_TEXT_ENDED;
+    }
+    return COMPARE_MATCH;
+}
+
+// WORD for a hit that begins inside the text: the characters around it.
+inline bool word_bounds_inside(const unsigned char* text, int at) {
+    if (!pattern.wordOnly) return true;
+    if (at > 0 && is_word_char(text[at - 1])) return false;
+    // Past the end the zero byte is read, which is no word character; a hit
+    // that ran past the end has nothing after it at all.
+    const size_t inText = strnlen(reinterpret_cast<const char*>(text + at), static_cast<size_t>(pattern.length));
+    return inText < static_cast<size_t>(pattern.length) || !is_word_char(text[at + pattern.length]);
+}
+
+// The first hit that begins from `from` on and not beyond `last`, for a
+// pattern whose first character (and, where it narrows the scan, the second
+// one) only a character of the text can match: the candidates are found 16
+// bytes at a time and compared where they are found. The text is read in
+// aligned blocks, which never cross into a page the text does not reach;
+// bytes after its end are never taken for a hit.
+#if defined(__SSE2__)
+// With kCountAll every hit from `from` on is counted into *count (a find
+// goes on one column after each hit), and the first is returned.
+template <int N, bool kCountAll>
+__attribute__((no_sanitize_address)) int scan_blocks(const unsigned char* text, int from, int last, long* count) {
+    int firstHit = -1;
+    const unsigned char* start = text + from;
+    const uintptr_t misalign = reinterpret_cast<uintptr_t>(start) & 15;
+    const __m128i* block = reinterpret_cast<const __m128i*>(start - misalign);
+    const __m128i zero = _mm_setzero_si128();
+    __m128i chars[N];
+    __m128i folds[N];
+    for (int k = 0; k < N; ++k) {
+        chars[k] = _mm_set1_epi8(static_cast<char>(pattern.scanChars[k]));
+        folds[k] = _mm_set1_epi8(pattern.scanFold[k] ? 0x20 : 0);
+    }
+    auto mask = [&](__m128i bytes, int k) {
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(bytes, folds[k]), chars[k])));
+    };
+    long base = from - static_cast<long>(misalign);
+    unsigned keep = 0xFFFFu << misalign;
+    __m128i bytes = _mm_load_si128(block);
+    unsigned masks[N];
+    for (int k = 0; k < N; ++k) masks[k] = mask(bytes, k);
+    for (;;) {
+        const unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, zero))) & keep;
+        unsigned hits = masks[0] & keep;
+        // The pattern's characters after the first may lie in the next block.
+        // It is read only when the text goes on past this one, so it lies in
+        // memory the text reaches.
+        unsigned following[N];
+        __m128i next = zero;
+        if (!ends) {
+            next = _mm_load_si128(block + 1);
+            for (int k = 0; k < N; ++k) following[k] = mask(next, k);
+        } else {
+            for (int k = 0; k < N; ++k) following[k] = 0;
+            hits &= (ends & (0u - ends)) - 1;  // only what lies before the end
+        }
+        for (int k = 1; k < N; ++k) hits &= (masks[k] | (following[k] << 16)) >> k;
+        while (hits) {
+            const long at = base + __builtin_ctz(hits);
+            if (at > last) return firstHit;
+            const CompareResult result = compare_candidate(text, static_cast<int>(at));
+            if (result == COMPARE_MATCH && word_bounds_inside(text, static_cast<int>(at))) {
+                if (!kCountAll) return static_cast<int>(at);
+                if (firstHit < 0) firstHit = static_cast<int>(at);
+                ++*count;
+            }
+            // A later start cannot do better.
+            if (result == COMPARE_TEXT_ENDED) return firstHit;
+            hits &= hits - 1;
+        }
+        if (ends) return firstHit;
+        base += 16;
+        if (base > last) return firstHit;
+        ++block;
+        bytes = next;
+        for (int k = 0; k < N; ++k) masks[k] = following[k];
+        keep = 0xFFFFu;
+    }
+}
+
+template <bool kCountAll>
+int scan_text(const unsigned char* text, int from, int last, long* count) {
+    static_assert(kScanMost <= 2);
+    if (pattern.scanCount == 1) return scan_blocks<1, kCountAll>(text, from, last, count);
+    return scan_blocks<2, kCountAll>(text, from, last, count);
+}
+
+int scan_for_hit(const unsigned char* text, int from, int last) { return scan_text<false>(text, from, last, nullptr); }
+#else
+template <bool kCountAll>
+int scan_text(const unsigned char* text, int from, int last, long* count) {
+    int firstHit = -1;
+    for (int at = from; at <= last && text[at]; ++at) {
+        const unsigned char c = pattern.foldFirst ? static_cast<unsigned char>(text[at] | 0x20) : text[at];
+        if (c != pattern.first) continue;
+        const CompareResult result = compare_candidate(text, at);
+        if (result == COMPARE_MATCH && word_bounds_inside(text, at)) {
+            if (!kCountAll) return at;
+            if (firstHit < 0) firstHit = at;
+            ++*count;
+        }
+        if (result == COMPARE_TEXT_ENDED) return firstHit;
+    }
+    return firstHit;
+}
+
+int scan_for_hit(const unsigned char* text, int from, int last) { return scan_text<false>(text, from, last, nullptr); }
+#endif
+
+// *length is the text's length, or -1 until it is needed.
+int match_forward_quick(const unsigned char* text, int n, int last, int* length) {
+    // A hit must begin inside the text.
+    if (n > 0) {
+        if (*length < 0) *length = static_cast<int>(std::strlen(reinterpret_cast<const char*>(text)));
+        if (n >= *length) return -1;
+    }
+    return scan_for_hit(text, n, last);
+}
+
+// match_in_line with the text's length kept from one call to the next on
+// the same text: *length is -1 while it is not known.
+int match_in_text(const char* line, int n, int* length) {
+    const unsigned char* text = reinterpret_cast<const unsigned char*>(line);
+    const int size = pattern.length;
+    if (!pattern.backward) {
+        if (n < pattern.left) n = pattern.left;
+        int last = pattern.right - size;
+        if (last < n) return -1;
+        if (pattern.singleColumn) {
+            if (n > pattern.left) return -1;
+            last = n;
+        }
+        if (pattern.quickFirst && !pattern.singleColumn) return match_forward_quick(text, n, last, length);
+        if (*length < 0) *length = static_cast<int>(std::strlen(line));
+        for (; n <= last; ++n) {
+            const CompareResult result = compare_at(text, *length, n);
+            if (result == COMPARE_MATCH && word_bounds_hold(text, *length, n)) return n;
+            // A later start cannot do better.
+            if (result == COMPARE_TEXT_ENDED) return -1;
+        }
+        return -1;
+    }
+    if (*length < 0) *length = static_cast<int>(std::strlen(line));
+    if (!pattern.blankString && n > *length) n = *length;
+    if (n > pattern.right - size) n = pattern.right - size;
+    if (n < pattern.left) return -1;
+    const int first = pattern.left;
+    if (pattern.singleColumn) n = first;
+    for (; n >= first; --n) {
+        if (compare_at(text, *length, n) == COMPARE_MATCH && word_bounds_hold(text, *length, n)) return n;
+    }
+    return -1;
+}
+
+// Every hit of a find from column n on (one column further after each):
+// their number, and the first in *first.
+long count_hits_in_text(const char* line, int n, int* length, int* first) {
+    *first = -1;
+    long count = 0;
+    if (!pattern.backward && pattern.quickFirst && !pattern.singleColumn) {
+        const unsigned char* text = reinterpret_cast<const unsigned char*>(line);
+        if (n < pattern.left) n = pattern.left;
+        const int last = pattern.right - pattern.length;
+        if (last < n) return 0;
+        if (n > 0) {
+            if (*length < 0) *length = static_cast<int>(std::strlen(line));
+            if (n >= *length) return 0;
+        }
+        *first = scan_text<true>(text, n, last, &count);
+        return count;
+    }
+    int hit;
+    while ((hit = match_in_text(line, n, length)) >= 0) {
+        if (*first < 0) *first = hit;
+        ++count;
+        n = hit + (pattern.backward ? -1 : 1);
+    }
+    return count;
+}
+
+}  // namespace
+
+int match_in_line(const char* line, int n) {
+    take_pattern();
+    int length = -1;
+    return match_in_text(line, n, &length);
+}
+
+void exclude_every_line() {
+    RingItem* item = editor.currentItem;
+    for (TextLine* line = item->topLine->next; line && line != item->bottomLine; line = line->next) {
+        if (!(line->flags & LINE_EXCLUDED)) set_line_flags(line, LINE_EXCLUDED, 0);
+    }
+    editor.displayFlags |= REDRAW_ALL;
+}
+
+namespace {
+
+// ---- changing a hit -----------------------------------------------------------------
+
+// The text of the line being changed, while its hits are replaced one after
+// the other: in the item's edit buffer, its length kept at hand.
+struct ChangeBuffer {
+    TextLine* line;   // null while no line is being changed
+    char* text;
+    int length;
+    bool underEdit;   // the line is under edit (its old text went into the history)
+};
+
+void drop_trailing_blanks(ChangeBuffer& buffer) {
+    while (buffer.length > 0 && buffer.text[buffer.length - 1] == ' ') buffer.text[--buffer.length] = '\0';
+}
+
+// Puts the line into the buffer for its first change. Without ALL the line is
+// put under edit, so that line recall can bring the old text back; with ALL
+// the old texts are not kept.
+MessageId open_change(ChangeBuffer& buffer, TextLine* line, bool keepHistory) {
+    RingItem* item = editor.currentItem;
+    buffer.line = line;
+    buffer.text = item->editBuffer;
+    buffer.underEdit = keepHistory;
+    if (keepHistory) {
+        if (MessageId failed = begin_line_edit(line)) return failed;
+        buffer.length = static_cast<int>(strnlen(buffer.text, LINE_BUFFER));
+        return MSG_NONE;
+    }
+    const size_t length = strnlen(line->text, LINE_BUFFER);
+    std::memmove(buffer.text, line->text, length);
+    buffer.text[length] = '\0';
+    buffer.length = static_cast<int>(length);
+    return MSG_NONE;
+}
+
+MessageId close_change(ChangeBuffer& buffer) {
+    if (!buffer.line) return MSG_NONE;
+    TextLine* line = buffer.line;
+    buffer.line = nullptr;
+    if (buffer.underEdit) return commit_line_edit();
+    drop_trailing_blanks(buffer);
+    return replace_line_text(line, buffer.text, static_cast<size_t>(buffer.length));
+}
+
+// Replaces the hit at column n of the buffer; the column the search goes on
+// at, or -1 when the line would grow too long (message 19).
+int replace_at(ChangeBuffer& buffer, int n) {
+    const SearchState& s = editor.search;
+    RingItem* item = editor.currentItem;
+    char* text = buffer.text;
+    const int length = buffer.length;
+    const int searchLength = s.searchLength;
+    const int replaceLength = s.replaceLength;
+    if (s.replacePicture) {
+        // A picture change never makes the line longer: what it writes past
+        // the end is cut off again.
+        for (int k = 0; k < replaceLength && n + k < length; ++k) {
+            char& c = text[n + k];
+            const char r = s.replaceText[k];
+            if (r == '<') {
+                if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+            } else if (r == '>') {
+                c = static_cast<char>(kUpper.map[static_cast<unsigned char>(c)]);
+            } else if (r != '=') {
+                c = r;
+            }
+        }
+    } else {
+        const bool inside = n + searchLength <= length;
+        const int grown = inside ? length + replaceLength - searchLength : n + replaceLength;
+        if (grown >= LINE_BUFFER) {
+            editor.messageId = MSG_LINE_WOULD_BE_TOO_BIG;
+            return -1;
+        }
+        if (n > length) std::memset(text + length, ' ', static_cast<size_t>(n - length));
+        if (inside) {
+            std::memmove(text + n + replaceLength, text + n + searchLength,
+                         static_cast<size_t>(length - n - searchLength));
+        }
+        std::memcpy(text + n, s.replaceText, static_cast<size_t>(replaceLength));
+        buffer.length = grown;
+        text[grown] = '\0';
+    }
+    drop_trailing_blanks(buffer);
+
+    if (!editor.search.changeSeen) {
+        editor.search.changeSeen = true;
+        item->cursorColumn = n + replaceLength;
+        if (s.backward) {
+            keep_column_in_view(VIEW_APPLY);
+            item->cursorColumn = n;
+        }
+        keep_column_in_view(VIEW_APPLY);
+        keep_line_in_view();
+        item->itemFlags |= ITEM_MODIFIED;
+    }
+    return s.backward ? n : n + replaceLength;
+}
+
+// ---- the walk -----------------------------------------------------------------------
+
+// Text lines and file-list rows are searched, excluded or not; the markers and
+// the special lines never are.
+constexpr uint32_t kExcluded = LINE_EXCLUDED;
+
+bool searchable(const TextLine* line) { return line->flags < LINE_SPECIAL_FROM; }
+
+bool filter_passes(const TextLine* line, uint8_t filter) {
+    const bool excluded = line->flags & LINE_EXCLUDED;
+    if (filter == FILTER_SHOWN_ONLY) return !excluded;
+    if (filter == FILTER_EXCLUDED_ONLY) return excluded;
+    return true;
+}
+
+// X excludes the lines it hits; every other search shows them.
+void mark_hit_line(TextLine* line, bool excludeHits) {
+    const bool excluded = line->flags & LINE_EXCLUDED;
+    if (excluded != excludeHits) set_line_flags(line, excludeHits ? kExcluded : 0u, excludeHits ? 0u : kExcluded);
+}
+
+void show_first_hit(TextLine* line, int column) {
+    RingItem* item = editor.currentItem;
+    const int length = editor.search.searchLength;
+    item->cursorLine = line;
+    if (item->cursorRow < 2) item->cursorRow = 2;  // drawing puts it on the line's row
+    item->cursorX = PREFIX_WIDTH;
+    // The end of the hit first, then its start: the whole hit is shown when
+    // it fits.
+    item->cursorColumn = column + length - 1;
+    keep_column_in_view(VIEW_APPLY);
+    item->cursorColumn = column;
+    keep_column_in_view(VIEW_APPLY);
+    keep_line_in_view();
+    item->foundLine = line;
+    item->foundColumn = column;
+    item->foundLength = length;
+}
+
+}  // namespace
+
+int search_lines(int kind) {
+    SearchState& s = editor.search;
+    RingItem* item = editor.currentItem;
+    editor.displayFlags |= REDRAW_ALL;
+    if (s.excludeHits && s.excludeAll) {
+        exclude_every_line();
+        // A following RFIND is a plain find.
+        s.excludeHits = false;
+        s.lineFilter = FILTER_ALL_LINES;
+        return 0;
+    }
+    if (!s.haveSearch || s.searchLength == 0 || (kind == SEARCH_CHANGE && !s.haveReplace)) {
+        editor.messageId = MSG_SPECIFY_FIND_CHG_PARM;
+        return 1;
+    }
+    if (kind == SEARCH_CHANGE && commit_line_edit()) return 1;
+    take_pattern();
+    const bool backward = s.backward;
+
+    TextLine* line = nullptr;
+    int column = 0;
+    if (editor.searchWrapPending > 0) {
+        line = backward ? item->bottomLine : item->topLine;
+        column = backward ? s.rightColumn : 0;
+    } else if (s.startAtLast) {
+        line = item->bottomLine;
+        column = s.rightColumn;
+    } else if (s.startAtFirst) {
+        line = item->topLine;
+    } else if (item->cursorRow <= 1) {
+        line = item->firstShown ? item->firstShown : item->topLine;
+    } else {
+        line = item->cursorLine;
+        if (item->cursorX >= PREFIX_WIDTH) {
+            column = item->cursorColumn;
+            // A repeated find moves on; a change takes a hit under the cursor.
+            if (kind == SEARCH_FIND) column += backward ? -1 : 1;
+        }
+    }
+
+    TextLine* before = nullptr;
+    TextLine* after = nullptr;
+    const int range = find_label_range(s.labelFrom, s.labelTo, line, &before, &after);
+    if (range == 0 || range == 1) {
+        editor.messageId = range == 0 ? MSG_LINE_LABEL_NOT_FOUND : MSG_INVALID_PARAMETERS;
+        return 1;
+    }
+    if (range == 4) {
+        if (backward) line = nullptr;
+        else {
+            line = before->next;
+            column = 0;
+        }
+    } else if (range == 5) {
+        if (backward) {
+            line = after->prev;
+            column = s.rightColumn;
+        } else {
+            line = nullptr;
+        }
+    }
+
+    const int nextColumn = backward ? s.rightColumn : s.leftColumn;
+    const uint8_t filter = s.lineFilter;
+    const bool allHits = s.allHits;
+    const bool excludeHits = s.excludeHits;
+    const int step = backward ? -1 : 1;
+    bool found = false;
+    long count = 0;
+    ChangeBuffer buffer{};
+    // The texts of the lines a little ahead are asked for early, so that the
+    // walk does not wait for each one in turn.
+    TextLine* ahead = line;
+    for (int i = 0; i < 8 && ahead; ++i) ahead = backward ? ahead->prev : ahead->next;
+    for (; line && line != (backward ? before : after); line = backward ? line->prev : line->next) {
+        if (ahead) {
+            __builtin_prefetch(ahead->text);
+            ahead = backward ? ahead->prev : ahead->next;
+        }
+        if (!searchable(line) || !filter_passes(line, filter)) {
+            column = nextColumn;
+            continue;
+        }
+        const char* text = line->text;
+        int length = -1;
+        if (kind == SEARCH_FIND && allHits) {
+            // A find of every hit needs only their number and the first.
+            int first = -1;
+            count += count_hits_in_text(text, column, &length, &first);
+            if (first >= 0) {
+                mark_hit_line(line, excludeHits);
+                if (!found) {
+                    found = true;
+                    show_first_hit(line, first);
+                }
+            }
+            column = nextColumn;
+            continue;
+        }
+        int hit;
+        while ((hit = match_in_text(text, column, &length)) >= 0) {
+            ++count;
+            mark_hit_line(line, excludeHits);
+            if (!found) {
+                found = true;
+                show_first_hit(line, hit);
+            }
+            if (kind == SEARCH_CHANGE) {
+                if (!buffer.line) {
+                    if (open_change(buffer, line, !allHits)) return 1;
+                    text = buffer.text;
+                }
+                column = replace_at(buffer, hit);
+                if (column < 0) {
+                    close_change(buffer);
+                    return 1;
+                }
+                length = buffer.length;
+                if (line == item->foundLine) item->foundLength = s.replaceLength;
+            } else {
+                column = hit + step;
+            }
+            if (!allHits) break;
+        }
+        if (buffer.line && close_change(buffer)) return 1;
+        column = nextColumn;
+        if (!allHits && found) break;
+    }
+
+    if (!found) {
+        editor.searchWrapPending = 2;
+        editor.messageId = MSG_STRING_NOT_FOUND;
+        return 1;
+    }
+    editor.messageValue = count > 9999999 ? 9999999 : static_cast<int>(count);
+    editor.messageId = kind == SEARCH_CHANGE ? MSG_CHARS_CHANGED : MSG_CHARS_FOUND;
+    return 0;
+}
+
+}  // namespace pled

@@ -1,0 +1,62 @@
+#pragma once
+// Small helpers of the find-and-change tests: commands typed on the command
+// line, labels on lines and the cursor put on a line.
+
+#include <cstring>
+#include <string>
+
+#include "support/driver.h"
+#include "text/lines.h"
+
+namespace pled::test {
+
+// Puts a text on the command line as if it had been typed.
+inline void set_command_line(EditorDriver& ed, const std::string& text) {
+    std::memset(ed.state().commandLine, 0, WORK_BUFFER_SIZE);
+    std::memcpy(ed.state().commandLine, text.data(), text.size());
+}
+
+// Puts the command on the command line, as typed, and presses Enter.
+inline void run(EditorDriver& ed, const std::string& command) {
+    set_command_line(ed, command);
+    ed.press(VK_RETURN);
+}
+
+// The nth line after the top marker (1-based; special lines count too).
+inline TextLine* line_at(EditorDriver& ed, int n) {
+    TextLine* line = ed.item()->topLine;
+    for (int i = 0; i < n && line; ++i) line = line->next;
+    return line;
+}
+
+// Gives the nth line a label, as the prefix area leaves one.
+inline void label_line(EditorDriver& ed, int n, const char* label) {
+    TextLine* line = line_at(ed, n);
+    ASSERT_EQ(create_line_command(line), MSG_NONE);
+    LineCommand* record = line->lineCommand;
+    std::memset(record->labelText, ' ', sizeof record->labelText);
+    std::memcpy(record->labelText, label, std::strlen(label));
+    std::memcpy(record->prefixText, record->labelText, sizeof record->labelText);
+    record->entryKind = 'L';
+}
+
+// The cursor over the text of the nth line at `column` (in view).
+inline void put_cursor(EditorDriver& ed, int n, int column) {
+    RingItem* item = ed.item();
+    item->cursorLine = line_at(ed, n);
+    item->firstShown = item->topLine;
+    item->cursorRow = 2 + n;
+    item->cursorColumn = column;
+    item->columnOffset = 0;
+    item->cursorX = PREFIX_WIDTH + column;
+}
+
+// The cursor back on the command line.
+inline void cursor_to_command_line(EditorDriver& ed) {
+    ed.item()->cursorRow = 1;
+    ed.item()->cursorX = PREFIX_WIDTH;
+}
+
+inline bool excluded(EditorDriver& ed, int n) { return line_at(ed, n)->flags & LINE_EXCLUDED; }
+
+}  // namespace pled::test
