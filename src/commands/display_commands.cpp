@@ -170,7 +170,7 @@ void cmd_locate(char* operand) {
     next_token(&word, &rest, TOKEN_UPPER);
     TextLine* line = nullptr;
     if (word[0] == '.') {
-        line = find_label_line(word);
+        line = locate_label_line(word);
         if (!line) {
             editor.messageId = MSG_LINE_LABEL_NOT_FOUND;
             editor.displayFlags |= REDRAW_ALL;

@@ -8,16 +8,13 @@
 #include "files/names.h"
 #include "files/ring.h"
 #include "linecmds/schedule.h"
+#include "linecmds/table.h"
 #include "platform/files.h"
 #include "text/lines.h"
 #include "text/load.h"
 
 namespace pled {
 namespace {
-
-// Rows of the line-command table that mark where a file is to go.
-constexpr int kLineCommandAfter = 4;    // A
-constexpr int kLineCommandBefore = 34;  // B
 
 char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -56,8 +53,8 @@ TextLine* copy_destination(LineCommand** record, MessageId* message) {
     }
     TextLine* line = pending ? pending->line : nullptr;
     TextLine* after = nullptr;
-    if (pending && pending->command == kLineCommandAfter && !(line->flags & LINE_BOTTOM)) after = line;
-    if (pending && pending->command == kLineCommandBefore && line->prev) after = line->prev;
+    if (pending && pending->command == ROW_AFTER && !(line->flags & LINE_BOTTOM)) after = line;
+    if (pending && pending->command == ROW_BEFORE && line->prev) after = line->prev;
     if (!after) {
         *message = MSG_LINE_COMMAND_CONFLICT;
         return nullptr;

@@ -43,7 +43,7 @@ struct LineCommandEntry {
 extern const LineCommandEntry lineCommandTable[];
 
 // Rows the scheduler and the prefix checks ask for by name.
-enum LineCommandRow : int { ROW_LABEL = 0, ROW_LEX = 52, ROW_SAA = 53 };
+enum LineCommandRow : int { ROW_LABEL = 0, ROW_AFTER = 4, ROW_BEFORE = 34, ROW_LEX = 52, ROW_SAA = 53 };
 
 inline uint32_t row_shape(int row) {
     const uint32_t shape = lineCommandTable[row].flags & LC_SHAPE;

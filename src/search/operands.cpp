@@ -234,7 +234,7 @@ int find_label_range(const char* first, const char* second, const TextLine* star
     return 3;
 }
 
-TextLine* find_label_line(const char* word) {
+TextLine* locate_label_line(const char* word) {
     constexpr size_t kLabel = sizeof(LineCommand::labelText);
     for (const LineCommand* record = editor.currentItem->lineCommands; record; record = record->next) {
         if (record->labelText[0] != '.') continue;

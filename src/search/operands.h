@@ -34,6 +34,6 @@ int find_label_range(const char* first, const char* second, const TextLine* star
 
 // The first line, in line order, whose label begins with `word` (a '.' and
 // what follows, upper-cased); null when none has.
-TextLine* find_label_line(const char* word);
+TextLine* locate_label_line(const char* word);
 
 }  // namespace pled

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "linecmds/line_keys.h"
 #include "screen/panel.h"
 #include "search/search_support.h"
 
@@ -94,6 +95,17 @@ TEST(Reset, EachLetterClearsItsPart) {
             EXPECT_EQ(ed.state().heldMessageId, MSG_NONE) << c.command;
         }
     }
+}
+
+TEST(Reset, ComesBeforeTheLineCommandsTypedWithIt) {
+    EditorDriver ed{{"-E", fixture("1\n2\n3\n")}};
+    type_in_prefix(ed, 4, "d");
+    run(ed, "RESET");
+    EXPECT_EQ(ed.line_count(), 3) << "the D was dropped, not carried out";
+    EXPECT_EQ(line_at(ed, 2)->lineCommand, nullptr);
+    type_in_prefix(ed, 4, "d");
+    run(ed, "L 1");
+    EXPECT_EQ(ed.text_of_line(2), "3") << "any other command lets the D run first";
 }
 
 TEST(Tab, OutInAndLead) {

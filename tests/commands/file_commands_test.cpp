@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/files.h"
+#include "linecmds/line_keys.h"
 #include "search/search_support.h"
 
 namespace pled::test {
@@ -13,17 +14,8 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::EndsWith;
 
-// What the prefix area leaves for an A or B typed beside a line.
-constexpr int kRowA = 4;
-constexpr int kRowB = 34;
-
-void pending_command(EditorDriver& ed, int n, const char* name, int row) {
-    TextLine* line = line_at(ed, n);
-    ASSERT_EQ(create_line_command(line), MSG_NONE);
-    std::memcpy(line->lineCommand->prefixText, name, std::strlen(name));
-    line->lineCommand->command = row;
-    line->lineCommand->entryKind = 'C';
-}
+// An A or B typed into the prefix area of line n, as a user does.
+void pending_command(EditorDriver& ed, int n, const char* name) { type_in_prefix(ed, 2 + n, name); }
 
 TEST(Name, GivesTheItemANewNameAndLiftsTheSaveBlock) {
     EditorDriver ed{{"-E", fixture(std::string("a\0b\n", 4))}};
@@ -115,20 +107,19 @@ TEST(Copy, GoesAfterAnAOrBeforeAB) {
     struct Case {
         int line;
         const char* name;
-        int row;
         const char* expected;
     };
     const Case cases[] = {
-        {1, "A", kRowA, "1|s|2|3"},
-        {0, "A", kRowA, "s|1|2|3"},
-        {2, "B", kRowB, "1|s|2|3"},
-        {4, "B", kRowB, "1|2|3|s"},
+        {1, "A", "1|s|2|3"},
+        {0, "A", "s|1|2|3"},
+        {2, "B", "1|s|2|3"},
+        {4, "B", "1|2|3|s"},
     };
     for (const Case& c : cases) {
         EditorDriver ed{{"-E", fixture("1\n2\n3\n")}};
         fixture("s\n", "source.txt");
         label_line(ed, 3, ".L");
-        pending_command(ed, c.line, c.name, c.row);
+        pending_command(ed, c.line, c.name);
         run(ed, "COPY source.txt");
         EXPECT_EQ(ed.message(), MSG_NONE) << c.name << c.line;
         std::string lines;
@@ -157,8 +148,9 @@ TEST(Copy, RefusalsLeaveTheItemAsItWas) {
     };
     for (const Case& c : cases) {
         EditorDriver ed{{"-E", fixture("1\n2\n")}};
-        if (c.commands == 1 || c.commands == 2) pending_command(ed, 1, "A", kRowA);
-        if (c.commands >= 2) pending_command(ed, 2, "D", 2);
+        if (c.commands == 1 || c.commands == 2) pending_command(ed, 1, "A");
+        // A block still open stays pending through the line-command step.
+        if (c.commands >= 2) pending_command(ed, 2, "CC");
         run(ed, c.command);
         EXPECT_EQ(ed.message(), c.message) << c.command << " " << c.commands;
         EXPECT_EQ(ed.line_count(), 2) << c.command;
@@ -172,7 +164,7 @@ TEST(Copy, RefusalsLeaveTheItemAsItWas) {
 TEST(Copy, AReadErrorBeforeAnyLineChangesNothing) {
     fixture("secret\n", "source.txt");
     EditorDriver ed{{"-E", fixture("1\n")}};
-    pending_command(ed, 1, "A", kRowA);
+    pending_command(ed, 1, "A");
     inject_file_fault(FAULT_READ, 1);
     run(ed, "COPY source.txt");
     clear_file_faults();
@@ -185,7 +177,7 @@ TEST(Copy, AReadErrorBeforeAnyLineChangesNothing) {
 TEST(Copy, ABadFileTurnsTheItemToBrowse) {
     EditorDriver ed{{"-E", fixture("1\n")}};
     fixture(std::string("x\0y\n", 4), "binary.txt");
-    pending_command(ed, 1, "A", kRowA);
+    pending_command(ed, 1, "A");
     run(ed, "COPY binary.txt");
     EXPECT_EQ(ed.message(), MSG_UNPRINTABLE_DATA);
     EXPECT_FALSE(ed.item()->itemFlags & ITEM_EDIT);
