@@ -149,6 +149,27 @@ int working_directory(char* out, size_t size) { return getcwd(out, size) ? 0 : -
 
 const char* environment_value(const char* name) { return std::getenv(name); }
 
+// ---- Profiles and reference files ----
+
+FileHandle file_open_regular(const char* name) {
+    if (fault_due(FAULT_OPEN_READ)) return NO_FILE;
+    int fd = -1;
+    do {
+        // Without O_NONBLOCK opening a FIFO waits for a writer.
+        fd = open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return NO_FILE;
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        return NO_FILE;
+    }
+    // A regular file never blocks; the flag is dropped so reads behave plainly.
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
+}
+
 void inject_file_fault(FaultPoint point, int nth) {
     if (point < FAULT_POINT_COUNT) faultCountdown[point] = nth;
 }
