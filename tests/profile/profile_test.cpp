@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -384,6 +386,38 @@ TEST(Profile, RunningOutOfMemoryWhileLoadingEndsTheStartUp) {
         }
     }
     EXPECT_GT(profileFailures, 10);
+}
+
+TEST(Profile, TheExampleProfileNamesEveryKeywordAndChangesNothing) {
+    std::ifstream in(std::string(PLED_REF_DIR) + "/PLED-Gbl.example");
+    const std::string example{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    for (const char* keyword : {"EDITMODE=", "SORTDIR=", "DELIM=", "FKEY", "SFKEY", "CFKEY", "SCROLL=", "RCWRAP=",
+                                "INCFILES=", "OPTION=", "GPCODE=", "HELPFILE=", "TABSET=", "SETBEEP=", "SAAB=",
+                                "SAAE=", "TFSPACE=", "HIDEPROF=", "DPASTE=", "FILSIZLMT=", "DONATE="}) {
+        // A setting line, or one kept as a comment where the default is no line.
+        const bool named = example.find(std::string("\n") + keyword) != std::string::npos ||
+                           example.find(std::string("\n*") + keyword) != std::string::npos;
+        EXPECT_TRUE(named) << keyword;
+    }
+    auto settings = [] {
+        std::string all = delimiter() + edit_mode() + sort_order() + scroll() + wrap() + include() + passcode() +
+                          tabset() + beep() + tf_space() + hide() + dpaste() + size_limit() + donate() +
+                          help_h() + rules_begin() + rules_end();
+        for (int slot = 0; slot < FUNCTION_KEY_COUNT; ++slot) all += key(slot) + ",";
+        for (uint8_t value : editor.colourValues) all += std::to_string(value) + ",";
+        return all;
+    };
+    for (bool monochrome : {false, true}) {
+        std::string without;
+        {
+            EditorDriver ed{{"f.txt"}, ConsoleSetup{.monochrome = monochrome}};
+            without = settings();
+        }
+        global_profile(example);
+        EditorDriver ed{{"f.txt"}, ConsoleSetup{.monochrome = monochrome}};
+        EXPECT_EQ(settings(), without);
+        fs::remove(fs::path(test_folder()) / "PLED-Ref/PLED-Gbl");
+    }
 }
 
 }  // namespace
