@@ -229,15 +229,17 @@ TEST(Profile, WithoutAProfileTheKeysHaveTheirDefaults) {
 TEST(Profile, BoundKeysRunTheirNewCommands) {
     global_profile("FKEY3=\nFKEY7=NOSUCHCOMMAND\nCFKEY2=END\n");
     fixture("a\n", "f.txt");
+    {
+        EditorDriver ed{{"f.txt"}};
+        ed.press(VK_F3);
+        ASSERT_TRUE(ed.running()) << "F3 has no command left";
+        ed.press(VK_F7);
+        EXPECT_EQ(ed.message(), MSG_INVALID_PRIMARY_COMMAND);
+        EXPECT_NE(ed.screen_row(0).find("INVALID PRIMARY COMMAND"), std::string::npos);
+    }
     EditorDriver ed{{"f.txt"}};
-    ed.press(VK_F3);
-    ASSERT_TRUE(ed.running()) << "F3 has no command left";
-    ed.press(VK_F7);
-    EXPECT_EQ(ed.message(), MSG_INVALID_PRIMARY_COMMAND);
-    EXPECT_NE(ed.screen_row(0).find("INVALID PRIMARY COMMAND"), std::string::npos);
-    EditorDriver again{{"f.txt"}};
-    again.press(VK_F2, MOD_CTRL);
-    EXPECT_FALSE(again.running());
+    ed.press(VK_F2, MOD_CTRL);
+    EXPECT_FALSE(ed.running());
 }
 
 TEST(Profile, OptionLinesColourThePanel) {
