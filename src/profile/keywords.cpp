@@ -1,6 +1,7 @@
 // The keyword table of the profile and the parsing of one profile line.
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 
@@ -15,9 +16,9 @@ namespace pled {
 namespace {
 
 constexpr int kKeyCount = 12;        // F1 to F12 in each of the three sets
-constexpr long kLargestScroll = 1000000000L;  // as the SCROLL command keeps it
-constexpr unsigned long kSmallestLimit = 500000;
-constexpr unsigned long kLargestLimit = 500000000;
+constexpr uint64_t kLargestScroll = 1000000000;  // as the SCROLL command keeps it
+constexpr uint64_t kSmallestLimit = 500000;
+constexpr uint64_t kLargestLimit = 500000000;
 
 char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -30,9 +31,9 @@ char yes_letter(const char* value) {
 
 // The leading decimal number of a text, held at `largest` however long it is;
 // *end receives the first character after the digits.
-unsigned long leading_number(const char* text, unsigned long largest, const char** end) {
-    unsigned long value = 0;
-    for (; is_digit(*text); ++text) value = std::min(value * 10 + static_cast<unsigned long>(*text - '0'), largest);
+uint64_t leading_number(const char* text, uint64_t largest, const char** end) {
+    uint64_t value = 0;
+    for (; is_digit(*text); ++text) value = std::min(value * 10 + static_cast<uint64_t>(*text - '0'), largest);
     *end = text;
     return value;
 }
@@ -137,7 +138,7 @@ MessageId kw_filsizlmt(char* value, int) {
     }
     const char* end = nullptr;
     // Held above the largest limit, so that any longer number stays out of range.
-    unsigned long limit = leading_number(value, kLargestLimit + 1, &end);
+    uint64_t limit = leading_number(value, kLargestLimit + 1, &end);
     const char suffix = upper(*end);
     if (suffix == 'K') limit *= 1000;
     if (suffix == 'M') limit *= 1000000;
@@ -181,7 +182,7 @@ char* match_keyword(char* line, const char* keyword, int* number) {
         }
         if (!is_digit(*p)) return nullptr;
         const char* end = nullptr;
-        const unsigned long value = leading_number(p, kKeyCount + 1, &end);
+        const uint64_t value = leading_number(p, kKeyCount + 1, &end);
         if (value < 1 || value > kKeyCount) return nullptr;
         *number = static_cast<int>(value);
         p += end - p;

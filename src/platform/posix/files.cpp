@@ -152,7 +152,6 @@ const char* environment_value(const char* name) { return std::getenv(name); }
 // ---- Profiles and reference files ----
 
 FileHandle file_open_regular(const char* name) {
-    if (fault_due(FAULT_OPEN_READ)) return NO_FILE;
     int fd = -1;
     do {
         // Without O_NONBLOCK opening a FIFO waits for a writer.
