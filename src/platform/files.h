@@ -49,12 +49,6 @@ int working_directory(char* out, size_t size);
 // The value of an environment variable, or null.
 const char* environment_value(const char* name);
 
-// ---- Profiles and reference files ----
-
-// Opens a file for reading bytes only if it is a regular file: a folder, a
-// FIFO or a device gives NO_FILE at once, without waiting for a writer.
-FileHandle file_open_regular(const char* name);
-
 // Test-only: make the nth call (1 = the next one) of the named service fail.
 enum FaultPoint : uint8_t {
     FAULT_OPEN_READ, FAULT_READ, FAULT_CLOSE, FAULT_CREATE, FAULT_WRITE, FAULT_SYNC,
@@ -62,5 +56,11 @@ enum FaultPoint : uint8_t {
 };
 void inject_file_fault(FaultPoint point, int nth);
 void clear_file_faults();
+
+// ---- Profiles and reference files ----
+
+// Opens a file for reading bytes only if it is a regular file: a folder, a
+// FIFO or a device gives NO_FILE at once, without waiting for a writer.
+FileHandle file_open_regular(const char* name);
 
 }  // namespace pled

@@ -149,6 +149,14 @@ int working_directory(char* out, size_t size) { return getcwd(out, size) ? 0 : -
 
 const char* environment_value(const char* name) { return std::getenv(name); }
 
+void inject_file_fault(FaultPoint point, int nth) {
+    if (point < FAULT_POINT_COUNT) faultCountdown[point] = nth;
+}
+
+void clear_file_faults() {
+    for (int& countdown : faultCountdown) countdown = 0;
+}
+
 // ---- Profiles and reference files ----
 
 FileHandle file_open_regular(const char* name) {
@@ -167,14 +175,6 @@ FileHandle file_open_regular(const char* name) {
     const int flags = fcntl(fd, F_GETFL);
     if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     return fd;
-}
-
-void inject_file_fault(FaultPoint point, int nth) {
-    if (point < FAULT_POINT_COUNT) faultCountdown[point] = nth;
-}
-
-void clear_file_faults() {
-    for (int& countdown : faultCountdown) countdown = 0;
 }
 
 }  // namespace pled
