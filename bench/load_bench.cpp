@@ -9,6 +9,7 @@
 
 #include "huge_page_blocks.h"
 #include "bench_editor.h"
+#include "generated_file.h"
 #include "text/load.h"
 #include "text/store.h"
 
@@ -17,10 +18,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
+}  // namespace
+
 // A file of `lines` lines of words, about 60 bytes each with the line end
 // (LF, or CR LF as the editor saves them), made once in /tmp and used again by
 // later runs.
-std::string generated_file(long lines, bool crlf = false) {
+std::string generated_file(long lines, bool crlf) {
     const std::string name =
         "/tmp/pled-bench-" + std::to_string(lines) + (crlf ? "-crlf" : "") + "-lines.txt";
     std::error_code error;
@@ -57,6 +60,8 @@ std::string generated_file(long lines, bool crlf = false) {
     fs::rename(part, name, error);
     return name;
 }
+
+namespace {
 
 // Arguments: number of lines; where the store blocks come from: 0 the heap,
 // 1 fresh huge pages, 2 huge pages used before (kept from the last run); and

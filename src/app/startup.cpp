@@ -43,6 +43,7 @@ void free_editor_state() {
     release(editor.commandLine);
     release(editor.clipboard);
     release(editor.profilePath);
+    release_profile_settings();
     for (char*& text : editor.functionKeys) {
         release(text);
         text = nullptr;

@@ -119,6 +119,9 @@ enum DisplayFlags : uint8_t {
     CURSOR_LINE_SEEN = 0x04,
     FKEY_COMMAND = 0x08,
     OPEN_IN_EDIT = 0x10,
+    // SORTDIR= of the profile, read by the sorting of file lists: directories
+    // after the files (SORTDIR_DEFAULT), before them (SORTDIR_Y), or mixed
+    // with them (neither bit).
     SORTDIR_DEFAULT = 0x20,
     SORTDIR_Y = 0x40,
     KEEP_TABS_ONCE = 0x80,
@@ -127,6 +130,8 @@ enum DisplayFlags : uint8_t {
 enum OptionFlags : uint8_t {
     RCWRAP_DEFAULT = 0x01,
     ALLOW_LONG_LINE = 0x02,
+    // INCFILES= of the profile, read by the listing of files: hidden files
+    // (names beginning with '.') and system files are listed.
     INCFILES_HIDDEN = 0x04,
     INCFILES_SYSTEM = 0x08,
     BEEP_OFF = 0x10,
@@ -195,6 +200,23 @@ struct SearchState {
 
 inline constexpr int FUNCTION_KEY_COUNT = 36;
 
+// A help file of the HELP command, chosen by its letter (upper case); the path
+// is kept as written, quotes included.
+struct HelpFileEntry {
+    HelpFileEntry* next;
+    char letter;
+    char* path;
+};
+
+// A rule of the SAA line command: a word that begins (SAAB=) or ends (SAAE=)
+// with the key is handed to the command in place of "%1%".
+struct LaunchRule {
+    LaunchRule* next;
+    char method;    // 'D' through the command interpreter, 'R' as a program
+    char* key;      // upper case
+    char* command;  // holds "%1%"
+};
+
 struct EditorState {
     RingItem* currentItem;
     MessageId messageId;
@@ -233,7 +255,7 @@ struct EditorState {
     uint8_t startFlags;
     uint8_t donateFlags;
     char passcode[6];
-    uint32_t fileSizeLimit;
+    uint32_t fileSizeLimit;     // FILSIZLMT=: bytes a load reads unless NO_SIZE_LIMIT is set
 
     // console
     uint8_t startAttribute;
@@ -245,6 +267,9 @@ struct EditorState {
     // profile
     char* functionKeys[FUNCTION_KEY_COUNT];
     char* profilePath;
+    HelpFileEntry* helpFiles;       // newest first, one per letter
+    LaunchRule* launchRulesBegin;   // SAAB= rules, newest first, one per key
+    LaunchRule* launchRulesEnd;     // SAAE= rules
 
     // marking
     RingItem* markedItem;

@@ -86,4 +86,10 @@ enum FaultPoint : uint8_t {
 void inject_file_fault(FaultPoint point, int nth);
 void clear_file_faults();
 
+// ---- Profiles and reference files ----
+
+// Opens a file for reading bytes only if it is a regular file: a folder, a
+// FIFO or a device gives NO_FILE at once, without waiting for a writer.
+FileHandle file_open_regular(const char* name);
+
 }  // namespace pled

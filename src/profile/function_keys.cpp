@@ -1,5 +1,7 @@
 #include "profile/function_keys.h"
 
+#include <cstring>
+
 #include "core/helpers.h"
 #include "core/state.h"
 
@@ -35,6 +37,23 @@ MessageId set_default_function_keys() {
             return MSG_RAN_OUT_OF_MEMORY;
         }
     }
+    return MSG_NONE;
+}
+
+MessageId set_key_text(char** slot, const char* value, bool keepBlanks) {
+    if (!keepBlanks) {
+        while (*value == ' ' || *value == '\t') ++value;
+    }
+    size_t length = std::strlen(value);
+    while (length > 0 && (value[length - 1] == ' ' || value[length - 1] == '\n')) --length;
+    char* text = nullptr;
+    if (length > 0) {
+        if (copy_text(value, length, &text)) return MSG_RAN_OUT_OF_MEMORY;
+    } else if (keepBlanks) {
+        if (copy_text("*", &text)) return MSG_RAN_OUT_OF_MEMORY;
+    }
+    release(*slot);
+    *slot = text;
     return MSG_NONE;
 }
 

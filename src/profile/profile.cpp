@@ -1,17 +1,116 @@
+// Loading the settings: the defaults, the reference folder, the three profile
+// files in their order, and the command-line options over them.
 #include "profile/profile.h"
 
+#include <cstdio>
+#include <cstring>
+
+#include "core/helpers.h"
+#include "platform/files.h"
 #include "profile/colours.h"
 #include "profile/function_keys.h"
+#include "profile/help_files.h"
+#include "profile/launch_rules.h"
 
 namespace pled {
+namespace {
 
-void apply_start_options() {
-    if (editor.startFlags & OPT_E) editor.displayFlags |= OPEN_IN_EDIT;
-    if (editor.startFlags & OPT_B) editor.displayFlags &= ~OPEN_IN_EDIT;
-    if (editor.startFlags & OPT_W) editor.optionFlags |= RCWRAP_DEFAULT;
+constexpr char kReferenceFolder[] = "PLED-Ref";
+constexpr char kGlobalProfile[] = "PLED-Gbl";
+
+// The reference files shown by HELP, in the order they are registered (the
+// newest entry stands first).
+struct ReferenceFile {
+    char letter;
+    const char* name;
+};
+constexpr ReferenceFile kReferenceFiles[] = {{'O', "PLED-OVue.txt"}, {'H', "PLED-Help.txt"}, {'L', "LICENSE.txt"}};
+
+// A block read from a profile file at a time.
+constexpr size_t kReadBlock = 16384;
+
+// folder + "/" + name in a new block; an empty folder gives null.
+MessageId join_path(const char* folder, const char* name, char** out) {
+    *out = nullptr;
+    if (!folder || !*folder) return MSG_NONE;
+    const size_t length = std::strlen(folder) + std::strlen(name) + 2;
+    if (allocate_zeroed(out, length + 2)) return MSG_RAN_OUT_OF_MEMORY;
+    std::snprintf(*out, length, "%s/%s", folder, name);
+    return MSG_NONE;
 }
 
-MessageId load_profile() {
+// The reference folders in the order they are searched: the user's, then
+// the one installed with the program. Either may be missing (null).
+struct ReferenceFolders {
+    char* user = nullptr;
+    char* installed = nullptr;
+    ~ReferenceFolders() {
+        release(user);
+        release(installed);
+    }
+    char* folder(int pass) const { return pass == 0 ? user : installed; }
+};
+
+bool usable(const char* path) {
+    const FileKind kind = file_status(path).kind;
+    return kind != KIND_MISSING && kind != KIND_DIRECTORY;
+}
+
+// The path of `name` in the first folder that has it (not as a folder), or null.
+MessageId find_reference_file(const ReferenceFolders& folders, const char* name, char** out) {
+    *out = nullptr;
+    for (int pass = 0; pass < 2; ++pass) {
+        char* path = nullptr;
+        if (join_path(folders.folder(pass), name, &path)) return MSG_RAN_OUT_OF_MEMORY;
+        if (path && usable(path)) {
+            *out = path;
+            return MSG_NONE;
+        }
+        release(path);
+    }
+    return MSG_NONE;
+}
+
+MessageId register_reference_file(char letter, const char* path) {
+    const size_t length = std::strlen(path) + 6;
+    char* text = nullptr;
+    if (allocate_zeroed(&text, length)) return MSG_RAN_OUT_OF_MEMORY;
+    std::snprintf(text, length, "%c \"%s\"", letter, path);
+    const MessageId result = register_help_file(text);
+    release(text);
+    return result;
+}
+
+MessageId locate(const char** globalProfile) {
+    ReferenceFolders folders;
+    if (join_path(environment_value("HOME"), kReferenceFolder, &folders.user) ||
+        copy_text(PLED_REF_DIR, &folders.installed)) {
+        return MSG_RAN_OUT_OF_MEMORY;
+    }
+    // A global profile found nowhere is begun in the user's folder.
+    char* profile = nullptr;
+    if (find_reference_file(folders, kGlobalProfile, &profile)) return MSG_RAN_OUT_OF_MEMORY;
+    if (!profile && join_path(folders.user ? folders.user : folders.installed, kGlobalProfile, &profile)) {
+        return MSG_RAN_OUT_OF_MEMORY;
+    }
+    release(editor.profilePath);
+    editor.profilePath = profile;
+    *globalProfile = profile;
+    // Each help file comes from the first folder that has it, so a user's
+    // folder holding only a profile keeps the installed help texts.
+    for (const ReferenceFile& file : kReferenceFiles) {
+        char* path = nullptr;
+        if (find_reference_file(folders, file.name, &path)) return MSG_RAN_OUT_OF_MEMORY;
+        const MessageId result = path ? register_reference_file(file.letter, path) : MSG_NONE;
+        release(path);
+        if (result) return result;
+    }
+    return MSG_NONE;
+}
+
+// Resets what every load starts from; OPEN_IN_EDIT, BEEP_OFF, scrollAmount,
+// donateFlags and the help files keep their last values.
+MessageId reset_settings() {
     editor.delimiter = '!';
     editor.passcode[0] = '\0';
     editor.displayFlags = static_cast<uint8_t>((editor.displayFlags & ~(SORTDIR_DEFAULT | SORTDIR_Y)) |
@@ -19,10 +118,72 @@ MessageId load_profile() {
     editor.optionFlags &= ~(RCWRAP_DEFAULT | INCFILES_HIDDEN | INCFILES_SYSTEM | DPASTE | NO_SIZE_LIMIT);
     editor.fileSizeLimit = DEFAULT_FILE_SIZE_LIMIT;
     editor.startFlags &= ~(TFSPACE | HIDEPROF_ONE | HIDEPROF_OTHER);
+    if (set_key_text(&editor.tabsetText, "", true)) return MSG_RAN_OUT_OF_MEMORY;
     set_colours(COLOURS_DEFAULT);
-    if (set_default_function_keys()) return MSG_RAN_OUT_OF_MEMORY;
+    clear_launch_rules();
+    return set_default_function_keys();
+}
+
+}  // namespace
+
+void apply_start_options() {
+    if (editor.startFlags & OPT_E) editor.displayFlags |= OPEN_IN_EDIT;
+    if (editor.startFlags & OPT_B) editor.displayFlags &= ~OPEN_IN_EDIT;
+    if (editor.startFlags & OPT_W) editor.optionFlags |= RCWRAP_DEFAULT;
+}
+
+MessageId read_profile_file(const char* path) {
+    const FileHandle file = file_open_regular(path);
+    if (file == NO_FILE) return MSG_FILE_NOT_FOUND;
+    // A physical line longer than a line buffer arrives as several pieces,
+    // each a line of its own.
+    char piece[LINE_BUFFER];
+    char block[kReadBlock];
+    size_t length = 0;
+    MessageId result = MSG_NONE;
+    long count = 0;
+    // A read error ends the file as its end would: the lines read so far stay.
+    while (result == MSG_NONE && (count = file_read(file, block, sizeof block)) > 0) {
+        for (long i = 0; i < count && result == MSG_NONE; ++i) {
+            piece[length++] = block[i];
+            if (block[i] != '\n' && length < static_cast<size_t>(MAX_LINE)) continue;
+            piece[length] = '\0';
+            length = 0;
+            result = apply_profile_line(piece);
+        }
+    }
+    if (result == MSG_NONE && count == 0 && length > 0) {
+        piece[length] = '\0';
+        result = apply_profile_line(piece);
+    }
+    file_close(file);
+    return result;
+}
+
+MessageId locate_reference_files(const char** globalProfile, const char** parentProfile) {
+    *globalProfile = nullptr;
+    *parentProfile = PARENT_PROFILE;
+    if (locate(globalProfile)) return editor.messageId = MSG_RAN_OUT_OF_MEMORY;
+    return MSG_NONE;
+}
+
+MessageId load_profile() {
+    const char* globalProfile = nullptr;
+    const char* parentProfile = nullptr;
+    if (reset_settings() || locate_reference_files(&globalProfile, &parentProfile)) {
+        return editor.messageId = MSG_RAN_OUT_OF_MEMORY;
+    }
+    // Later lines win: the global profile, the parent's, the current directory's.
+    for (const char* path : {globalProfile, parentProfile, DIRECTORY_PROFILE}) {
+        if (path && read_profile_file(path) == MSG_RAN_OUT_OF_MEMORY) return editor.messageId = MSG_RAN_OUT_OF_MEMORY;
+    }
     apply_start_options();
     return MSG_NONE;
+}
+
+void release_profile_settings() {
+    clear_help_files();
+    clear_launch_rules();
 }
 
 }  // namespace pled

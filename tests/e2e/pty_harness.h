@@ -74,6 +74,7 @@ public:
     bool wait_for_exit(int timeoutMs = 5000);
 
     bool exited() const { return exited_; }
+    pid_t pid() const { return pid_; }   // the program's process, -1 before start
     int exit_code() const;     // -1 unless it exited normally
     int exit_signal() const;   // 0 unless a signal ended it
 

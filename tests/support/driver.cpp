@@ -123,6 +123,11 @@ EditorDriver::EditorDriver(std::vector<std::string> args, ConsoleSetup setup) {
     char here[4096];
     if (getcwd(here, sizeof here)) startFolder_ = here;
     if (chdir(test_folder().c_str()) != 0) ADD_FAILURE() << "cannot enter " << test_folder();
+    if (const char* home = std::getenv("HOME")) {
+        hadHome_ = true;
+        startHome_ = home;
+    }
+    setenv("HOME", test_folder().c_str(), 1);
 
     std::vector<std::string> words;
     words.push_back("pled32");
@@ -137,6 +142,11 @@ EditorDriver::EditorDriver(std::vector<std::string> args, ConsoleSetup setup) {
 EditorDriver::~EditorDriver() {
     if (running()) exitCode_ = finish_editor();
     if (!startFolder_.empty() && chdir(startFolder_.c_str()) != 0) ADD_FAILURE() << "cannot go back";
+    if (hadHome_) {
+        setenv("HOME", startHome_.c_str(), 1);
+    } else {
+        unsetenv("HOME");
+    }
 }
 
 void EditorDriver::run_queue() {

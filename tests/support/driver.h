@@ -33,6 +33,8 @@ struct ConsoleSetup {
     int openResult = 0;
 };
 
+// The editor starts in the test folder, which is also its HOME: the user's
+// profile is the test's PLED-Ref/PLED-Gbl, never the real one.
 class EditorDriver {
 public:
     explicit EditorDriver(std::vector<std::string> args = {}, ConsoleSetup console = {});
@@ -77,6 +79,8 @@ private:
     void run_queue();
     int exitCode_ = -1;
     std::string startFolder_;
+    std::string startHome_;
+    bool hadHome_ = false;
 };
 
 // Key event helpers.
