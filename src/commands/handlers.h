@@ -24,4 +24,7 @@ void cmd_save(char* operand);
 void cmd_end(char* operand);
 void cmd_cancel(char* operand);
 
+// Global copy and move: GRES and GRESET take every pending one away.
+void cmd_global_reset(char* operand);
+
 }  // namespace pled

@@ -27,6 +27,8 @@ const CommandEntry primaryCommandTable[] = {
     {cmd_left, kAnyMode, "LEFT"},
     {cmd_right, kAnyMode, "RIGHT"},
     {cmd_scroll, kAnyMode, "SCROLL"},
+    {cmd_global_reset, kAnyMode, "GRES"},
+    {cmd_global_reset, kAnyMode, "GRESET"},
     {nullptr, 0, ""},
 };
 
