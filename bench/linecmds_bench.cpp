@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench_editor.h"
@@ -122,6 +123,37 @@ void BM_MoveBlock(benchmark::State& state) {
     state.counters["lines"] = static_cast<double>(item->lineCount);
 }
 BENCHMARK(BM_MoveBlock)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// GMM over the first n lines of one item, GA on the top marker of another:
+// the lines go from the item of 10^7 lines into the small one, and the next
+// round takes them back, so every round moves n lines between two items.
+void BM_GlobalMoveBlock(benchmark::State& state) {
+    const int moved = static_cast<int>(state.range(0));
+    RingItem* from = large_item();
+    RingItem* to = bench::middle_of(bench::kSmallLines);
+    commit_line_edit();
+    to->itemFlags |= ITEM_EDIT;
+    to->firstShown = to->topLine;
+    const int total = from->lineCount + to->lineCount;
+    for (auto _ : state) {
+        state.PauseTiming();
+        editor.currentItem = to;
+        type_entry(to, to->topLine, "GA");
+        editor.currentItem = from;
+        type_entry(from, from->topLine->next, "GMM");
+        type_entry(from, nth_line(from, moved), "GMM");
+        state.ResumeTiming();
+        run(from);
+        state.PauseTiming();
+        if (to->lineCommands || from->lineCount + to->lineCount != total) std::abort();
+        from->firstShown = from->cursorLine = from->topLine;
+        to->firstShown = to->cursorLine = to->topLine;
+        std::swap(from, to);
+        state.ResumeTiming();
+    }
+    state.counters["lines"] = static_cast<double>(moved);
+}
+BENCHMARK(BM_GlobalMoveBlock)->Arg(100000)->Arg(kBlock)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 // X99999 on the first line, then F99999 on the run: hiding and showing.
 void BM_ExcludeAndShow(benchmark::State& state) {

@@ -48,4 +48,7 @@ void cmd_select(char* operand);
 void cmd_msg(char* operand);
 void cmd_beep(char* operand);
 
+// Global copy and move: GRES and GRESET take every pending one away.
+void cmd_global_reset(char* operand);
+
 }  // namespace pled

@@ -54,6 +54,8 @@ const CommandEntry primaryCommandTable[] = {
     {cmd_select, kAnyMode, "SELECT"},
     {cmd_rcwrap, MODE_EDIT, "RCWRAP"},
     {cmd_crsr, kAnyMode, "CRSR"},
+    {cmd_global_reset, kAnyMode, "GRES"},
+    {cmd_global_reset, kAnyMode, "GRESET"},
     {nullptr, 0, ""},
 };
 

@@ -1,5 +1,6 @@
 #include "linecmds/table.h"
 
+#include "linecmds/global.h"
 #include "linecmds/handlers.h"
 
 namespace pled {
@@ -28,11 +29,11 @@ constexpr LineCommandEntry lineCommandTable[] = {
     {lc_move, E | F | COUNTED | SHOW, "M"},
     {lc_move, E | F | BLOCK, "MM"},
     {lc_repeat, E | SHOW, "R"},
-    {lc_not_built, E | F | LC_GLOBAL_TARGET, "GA"},      // 10
-    {lc_not_built, BEF | COUNTED | SHOW, "GC"},
-    {lc_not_built, BEF | BLOCK, "GCC"},
-    {lc_not_built, E | F | COUNTED | SHOW, "GM"},
-    {lc_not_built, E | F | BLOCK, "GMM"},
+    {lc_global_target, E | F | LC_GLOBAL_TARGET, "GA"},  // 10
+    {lc_global_source, BEF | COUNTED | SHOW, "GC"},
+    {lc_global_source, BEF | BLOCK, "GCC"},
+    {lc_global_source, E | F | COUNTED | SHOW, "GM"},
+    {lc_global_source, E | F | BLOCK, "GMM"},
     {lc_not_built, E, "J"},                              // 15
     {lc_not_built, E | SHOW, "TF"},
     {lc_not_built, E | SHOW, "TFF"},
