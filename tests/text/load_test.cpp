@@ -262,6 +262,25 @@ TEST(Loading, LargeReadsGiveTheLinesOfLineBufferReads) {
     }
 }
 
+// With small reads every room of text holds about 16 KB, so these files need
+// every count of rooms up to 40, the powers of two among them: the store must
+// keep the range of each room, the last one included.
+TEST(Loading, FilesThatNeedManyRoomsOfText) {
+    EditorDriver ed{{fixture("base\n", "base.txt")}};
+    editor.optionFlags |= NO_SIZE_LIMIT;
+    const std::string line = "0123456789abcd\n";
+    for (size_t readSize : {1, 4096}) {
+        ReadSize reads{readSize};
+        for (int rooms = 1; rooms <= (readSize == 1 ? 10 : 40); ++rooms) {
+            SCOPED_TRACE(std::to_string(rooms) + " rooms, reads of " + std::to_string(readSize));
+            const int count = rooms * 16352 / static_cast<int>(line.size());
+            const Loaded loaded = load(repeat(line, count));
+            ASSERT_EQ(loaded.lines.size(), static_cast<size_t>(count));
+            EXPECT_EQ(loaded.lines.back(), "0123456789abcd");
+        }
+    }
+}
+
 TEST(Loading, SizeLimitStopsAfterTheFullChunkThatPassesIt) {
     EditorDriver ed{{fixture("base\n", "base.txt")}};
     // Lines of 70 bytes: the first chunk ends inside line 116, so the second
