@@ -152,7 +152,9 @@ MessageId open_item(const char* fileName, bool editMode, bool emptyOnly) {
     const MessageId result = read_file_into_lines(item->fileName, item->topLine, &item->lineEnds);
     editor.messageId = result;
     if (result >= MSG_RAN_OUT_OF_MEMORY && result <= MSG_READ_FROM_FILE_ERROR) {
+        // What the item holds is not the file: it must not be saved over it.
         close_item(CLOSE_EMPTY);
+        item->itemFlags |= ITEM_SAVE_BLOCKED;
         return MSG_NONE;
     }
     if (result == MSG_FILE_TRUNCATED || result == MSG_UNPRINTABLE_DATA) {

@@ -461,8 +461,13 @@ MessageId read_file_into_lines(const char* fileName, TextLine* after, uint8_t* l
     editor.displayFlags &= ~KEEP_TABS_ONCE;
     if (lineEnds) *lineEnds = LINE_END_NONE;
 
-    const FileHandle file = file_open_read(fileName);
-    if (file == NO_FILE) return MSG_FILE_NOT_FOUND;
+    // Only a name that does not exist is a new file; one that exists and
+    // cannot be read must never be taken for one, or saving would replace it.
+    ReadOpen opened{};
+    const FileHandle file = file_open_read(fileName, &opened);
+    if (file == NO_FILE) {
+        return opened.failure == OPEN_NO_SUCH_FILE ? MSG_FILE_NOT_FOUND : MSG_READ_FROM_FILE_ERROR;
+    }
     RingItem* item = editor.currentItem;
     if (!item || !after || !after->next) {
         file_close(file);
@@ -475,12 +480,11 @@ MessageId read_file_into_lines(const char* fileName, TextLine* after, uint8_t* l
     r.readSize = readSizeForTests ? readSizeForTests : kFirstReadSize;
     r.largeReadSize = readSizeForTests ? 0 : kReadSize;
     r.smallRooms = readSizeForTests != 0;
-    const FileStatus status = file_status(fileName);
     r.chunkEnd = READ_CHUNK;
     r.limited = !(editor.optionFlags & NO_SIZE_LIMIT);
     r.limit = editor.fileSizeLimit;
-    r.sizeKnown = status.kind == KIND_REGULAR;
-    r.expected = r.sizeKnown ? status.size : 0;
+    r.sizeKnown = true;
+    r.expected = opened.size;
     // Reading stops within two chunks after the limit.
     if (r.limited && r.expected > r.limit + 2 * LINE_BUFFER) r.expected = r.limit + 2 * LINE_BUFFER;
     r.last = after;

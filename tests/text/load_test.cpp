@@ -386,7 +386,7 @@ TEST(Loading, ReadFaultsLeaveAnEmptyBrowseItem) {
         {FAULT_READ, 1, 0, MSG_READ_FROM_FILE_ERROR},
         {FAULT_READ, 3, 16, MSG_READ_FROM_FILE_ERROR},
         {FAULT_CLOSE, 1, 0, MSG_READ_FROM_FILE_ERROR},
-        {FAULT_OPEN_READ, 1, 0, MSG_FILE_NOT_FOUND},
+        {FAULT_OPEN_READ, 1, 0, MSG_READ_FROM_FILE_ERROR},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.nth);
@@ -395,11 +395,10 @@ TEST(Loading, ReadFaultsLeaveAnEmptyBrowseItem) {
         const Loaded loaded = load(bytes);
         clear_file_faults();
         EXPECT_EQ(loaded.message, c.message);
-        EXPECT_EQ(loaded.result, c.message == MSG_FILE_NOT_FOUND ? c.message : MSG_NONE);
-        if (c.message == MSG_READ_FROM_FILE_ERROR) {
-            EXPECT_TRUE(loaded.lines.empty());
-            EXPECT_FALSE(loaded.itemFlags & ITEM_EDIT);
-        }
+        EXPECT_EQ(loaded.result, MSG_NONE);
+        EXPECT_TRUE(loaded.lines.empty());
+        EXPECT_FALSE(loaded.itemFlags & ITEM_EDIT);
+        EXPECT_TRUE(loaded.itemFlags & ITEM_SAVE_BLOCKED);
     }
 }
 
@@ -424,6 +423,7 @@ TEST(Loading, RunningOutOfMemoryAnywhereLeavesASoundRing) {
         if (editor.messageId == MSG_RAN_OUT_OF_MEMORY) {
             EXPECT_EQ(item->lineCount, 0);
             EXPECT_FALSE(item->itemFlags & ITEM_EDIT);
+            EXPECT_TRUE(item->itemFlags & ITEM_SAVE_BLOCKED);
         } else {
             EXPECT_EQ(editor.messageId, MSG_TABS_EXPANDED);
             EXPECT_EQ(text_lines(item), (Lines{"one", "two     x", "three"}));
