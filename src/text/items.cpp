@@ -157,7 +157,9 @@ MessageId open_item(const char* fileName, bool editMode, bool emptyOnly) {
         item->itemFlags |= ITEM_SAVE_BLOCKED;
         return MSG_NONE;
     }
-    if (result == MSG_FILE_TRUNCATED || result == MSG_UNPRINTABLE_DATA) {
+    // The lines are not the file's as they stand: bytes were replaced, lines
+    // cut or carried over, or the file was not read to its end.
+    if (result == MSG_FILE_TRUNCATED || result == MSG_UNPRINTABLE_DATA || result == MSG_WRAPPED_LONG_LINES) {
         item->itemFlags = static_cast<uint8_t>((item->itemFlags & ~ITEM_EDIT) | ITEM_SAVE_BLOCKED);
         return result;
     }

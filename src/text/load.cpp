@@ -101,6 +101,8 @@ struct Reader {
     uint64_t chunkEnd;
     unsigned char pendingEnd;  // a line end that ended the data read so far
     bool zeroSeen;
+    // A line without a line end was cut at the end of a read chunk.
+    bool lineCut;
     bool tabSeen;
     uint8_t ends;
     bool limited;
@@ -210,6 +212,7 @@ size_t take_second_half(Reader& r, size_t pos, unsigned char end) {
 MessageId end_chunk(Reader& r) {
     uint64_t next = r.lineStart < r.chunkEnd ? r.lineStart : r.chunkEnd;
     if (next == r.chunkStart) {
+        r.lineCut = true;
         const size_t first = static_cast<size_t>(r.chunkStart - r.base);
         const size_t end = static_cast<size_t>(r.chunkEnd - r.base);
         unsigned char* text = r.buffer;
@@ -498,8 +501,9 @@ MessageId read_file_into_lines(const char* fileName, TextLine* after, uint8_t* l
         result == MSG_FILE_TRUNCATED) {
         return result;
     }
-    // Zero bytes were replaced, and the tabs are left as they are then.
+    // Zero bytes were replaced or lines cut: the tabs are left as they are then.
     if (r.zeroSeen) return MSG_UNPRINTABLE_DATA;
+    if (r.lineCut) return MSG_WRAPPED_LONG_LINES;
     if (expandTabs && r.tabSeen) {
         editor.messageId = MSG_NONE;
         tab_out();

@@ -108,18 +108,18 @@ TEST(Loading, LongLinesAreCutAsIfReadALineBufferAtATime) {
     std::string wordsRest = words.substr(lastWordEnd + 1);
     wordsRest.pop_back();
     const std::vector<LoadCase> cases = {
-        {"10000 letters", letters, {letters.substr(0, 8099), letters.substr(8099)}, MSG_NONE},
+        {"10000 letters", letters, {letters.substr(0, 8099), letters.substr(8099)}, MSG_WRAPPED_LONG_LINES},
         {"10000 letters and a line end", letters + "\n", {letters.substr(0, 8099), letters.substr(8099)},
-         MSG_NONE},
+         MSG_WRAPPED_LONG_LINES},
         {"8100 letters and a line end", std::string(8100, 'l') + "\n", {std::string(8099, 'l'), "l"},
-         MSG_NONE},
+         MSG_WRAPPED_LONG_LINES},
         {"20000 letters", std::string(20000, 'z'),
-         {std::string(8099, 'z'), std::string(8099, 'z'), std::string(3802, 'z')}, MSG_NONE},
+         {std::string(8099, 'z'), std::string(8099, 'z'), std::string(3802, 'z')}, MSG_WRAPPED_LONG_LINES},
         {"a long line after a short one", "abc\n" + letters,
-         {"abc", letters.substr(0, 8099), letters.substr(8099)}, MSG_NONE},
-        {"9000 with blanks", words + "\n", {words.substr(0, lastWordEnd), wordsRest}, MSG_NONE},
+         {"abc", letters.substr(0, 8099), letters.substr(8099)}, MSG_WRAPPED_LONG_LINES},
+        {"9000 with blanks", words + "\n", {words.substr(0, lastWordEnd), wordsRest}, MSG_WRAPPED_LONG_LINES},
         {"blanks at the start only", "   " + std::string(9000, 'b'),
-         {"   " + std::string(8096, 'b'), std::string(904, 'b')}, MSG_NONE},
+         {"   " + std::string(8096, 'b'), std::string(904, 'b')}, MSG_WRAPPED_LONG_LINES},
         {"8099 characters and a line end", x8099 + "\n" + "y\n", {x8099, "y"}, MSG_NONE},
         {"CR LF split between chunks", x8099 + "\r\n" + "y\n", {x8099, "y"}, MSG_NONE},
         {"LF CR split between chunks", x8099 + "\n\r" + "y", {x8099, "y"}, MSG_NONE},
@@ -137,6 +137,7 @@ struct Model {
     MessageId message = MSG_NONE;
 };
 
+
 Model load_by_chunks(std::string file, uint64_t limit) {
     Model model;
     const auto blank = [](char c) { return c == ' ' || c == '\t'; };
@@ -150,6 +151,8 @@ Model load_by_chunks(std::string file, uint64_t limit) {
     uint64_t total = 0;
     char pending = 0;
     bool zero = false;
+    bool changed = false;
+    bool cut = false;
     for (;;) {
         const size_t want = LINE_BUFFER - data;
         const size_t got = std::min(want, file.size() - filePos);
@@ -190,6 +193,7 @@ Model load_by_chunks(std::string file, uint64_t limit) {
             break;
         }
         if (lineStart == 0) {
+            cut = true;
             size_t last = end;
             while (last > 0 && !blank(b[last - 1])) --last;
             size_t run = last > 0 ? last - 1 : 0;
@@ -209,7 +213,11 @@ Model load_by_chunks(std::string file, uint64_t limit) {
         data = end - lineStart;
         std::memmove(b, b + lineStart, data);
     }
-    if (zero) model.message = MSG_UNPRINTABLE_DATA;
+    if (zero || changed) {
+        model.message = MSG_UNPRINTABLE_DATA;
+    } else if (cut) {
+        model.message = MSG_WRAPPED_LONG_LINES;
+    }
     return model;
 }
 
