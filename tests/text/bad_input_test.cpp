@@ -104,6 +104,8 @@ TEST(BadInput, FilesChangedByLoadingAreNotSavedOverThemselves) {
         MessageId message;
     } cases[] = {
         {"a line of 17 KB", json, MSG_WRAPPED_LONG_LINES},
+        {"bytes 255", "\xff\xff\n", MSG_UNPRINTABLE_DATA},
+        {"a Ctrl-Z inside a line", "ab\x1a" "cd", MSG_UNPRINTABLE_DATA},
         {"a zero byte", std::string("a\0b\n", 4), MSG_UNPRINTABLE_DATA},
         {"a line that tabs make too long", tabbed + "\n", MSG_WRAPPED_LONG_LINES},
     };

@@ -24,6 +24,7 @@ struct Loaded {
     Lines lines;
     uint8_t itemFlags;
     uint8_t lineEnds;
+    std::string info;  // the INFO line the next drawing shows
 };
 
 // Opens `bytes` as a new item of a running editor, takes down what the load
@@ -41,6 +42,7 @@ Loaded load(const std::string& bytes, bool editMode = true) {
     loaded.lines = text_lines(item);
     loaded.itemFlags = item->itemFlags;
     loaded.lineEnds = item->lineEnds;
+    if (item->pendingInfo) loaded.info = item->pendingInfo;
     close_item(CLOSE_PLAIN);
     EXPECT_EQ(editor.currentItem, before);
     return loaded;
@@ -85,9 +87,10 @@ TEST(Loading, LineEndsAndSpecialBytes) {
         {"trailing blanks cut at a line end", "ab  \ncd \r\n", {"ab", "cd"}, MSG_NONE},
         {"last line keeps its blanks", "ab\ncd  ", {"ab", "cd  "}, MSG_NONE},
         {"Ctrl-Z after CR LF is a line", "a\r\n\x1a", {"a", "\x1a"}, MSG_NONE},
-        {"Ctrl-Z begins the next line", "ab\x1a" "cd\n", {"ab", "\x1a" "cd"}, MSG_NONE},
-        {"Ctrl-Z at a line start ends nothing", "\x1a\x1a\n", {"\x1a", "\x1a"}, MSG_NONE},
-        {"255 is a blank", "a\xff" "b\xff\xff\n", {"a b"}, MSG_NONE},
+        {"Ctrl-Z begins the next line", "ab\x1a" "cd\n", {"ab", "\x1a" "cd"}, MSG_UNPRINTABLE_DATA},
+        {"Ctrl-Z at a line start ends nothing", "\x1a" "a\n\x1a", {"\x1a" "a", "\x1a"}, MSG_NONE},
+        {"Ctrl-Z after a Ctrl-Z ends a line", "\x1a\x1a\n", {"\x1a", "\x1a"}, MSG_UNPRINTABLE_DATA},
+        {"255 is a blank", "a\xff" "b\xff\xff\n", {"a b"}, MSG_UNPRINTABLE_DATA},
         {"zero bytes", std::string("a\0b\n", 4), {"a.b"}, MSG_UNPRINTABLE_DATA},
         {"other bytes stay", "\x01\x7f\x80\xfe\x1b\n", {"\x01\x7f\x80\xfe\x1b"}, MSG_NONE},
         {"tabs are expanded", "\tx\nab\tc\n", {"        x", "ab      c"}, MSG_TABS_EXPANDED},
@@ -171,6 +174,7 @@ Model load_by_chunks(std::string file, uint64_t limit) {
             const unsigned char c = static_cast<unsigned char>(b[i]);
             if (c == 255) {
                 b[i] = ' ';
+                changed = true;
             } else if (c == 0) {
                 b[i] = '.';
                 zero = true;
@@ -184,6 +188,7 @@ Model load_by_chunks(std::string file, uint64_t limit) {
                     pending = static_cast<char>(c);
                 }
             } else if (c == 26 && i != lineStart) {
+                changed = true;
                 add(b + lineStart, b + i, true);
                 lineStart = i;
             }
@@ -369,17 +374,38 @@ TEST(Loading, RecordsHowTheLinesWereEnded) {
     const struct {
         const char* bytes;
         uint8_t kind;
+        const char* mixed;  // the line end the INFO line names; null: none shown
     } cases[] = {
-        {"a\nb\n", LINE_END_LF},   {"a\r\nb", LINE_END_CRLF}, {"a\r\nb\n", LINE_END_MIXED},
-        {"a\rb\r", LINE_END_MIXED}, {"a\n\rb", LINE_END_MIXED}, {"ab", LINE_END_NONE},
-        {"", LINE_END_NONE},
+        {"a\nb\n", LINE_END_LF, nullptr},
+        {"a\r\nb", LINE_END_CRLF, nullptr},
+        {"a\rb\r", LINE_END_CR, nullptr},
+        {"a\n\rb\n\r", LINE_END_LFCR, nullptr},
+        {"ab", LINE_END_NONE, nullptr},
+        {"", LINE_END_NONE, nullptr},
+        // Mixed: the most used one, LF first on a tie.
+        {"a\r\nb\r\nc\n", LINE_END_CRLF, "CR-LF."},
+        {"a\nb\r\n", LINE_END_LF, "LF."},
+        {"a\rb\rc\n", LINE_END_CR, "CR."},
+        {"a\n\rb\n\rc\r", LINE_END_LFCR, "LF-CR."},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.bytes);
-        EXPECT_EQ(load(c.bytes).lineEnds, c.kind);
+    for (size_t readSize : {0, 1, 2}) {
+        ReadSize reads{readSize};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.bytes) + ", reads of " + std::to_string(readSize));
+            const Loaded loaded = load(c.bytes);
+            EXPECT_EQ(loaded.lineEnds, c.kind);
+            if (c.mixed) {
+                EXPECT_TRUE(loaded.info.starts_with("*>*>*> Mixed-Line-Ends-In-File: SAVE-Ends-Every-Line-With-"));
+                EXPECT_TRUE(loaded.info.ends_with(std::string("-") + c.mixed)) << loaded.info;
+            } else {
+                EXPECT_EQ(loaded.info, "");
+            }
+        }
     }
-    ReadSize reads{2};
-    EXPECT_EQ(load("a\r\nbc\r\n").lineEnds, LINE_END_CRLF);
+    EXPECT_STREQ(line_end_bytes(LINE_END_NONE), "\n");
+    EXPECT_STREQ(line_end_bytes(LINE_END_CRLF), "\r\n");
+    EXPECT_STREQ(line_end_bytes(LINE_END_CR), "\r");
+    EXPECT_STREQ(line_end_bytes(LINE_END_LFCR), "\n\r");
 }
 
 TEST(Loading, ReadFaultsLeaveAnEmptyBrowseItem) {
