@@ -72,9 +72,9 @@ enum ItemFlags : uint8_t {
 
 enum ProfileKind : uint8_t { PROFILE_NONE = 0, PROFILE_GLOBAL = 1, PROFILE_DIRECTORY = 2 };
 
-// How the lines of the file were ended when it was loaded; saving writes the
-// same line end back when all of them agreed.
-enum LineEndKind : uint8_t { LINE_END_NONE = 0, LINE_END_LF, LINE_END_CRLF, LINE_END_MIXED };
+// The line end saving writes after every line: the one the file's lines had
+// when it was loaded (the most used one where they differed). None: LF.
+enum LineEndKind : uint8_t { LINE_END_NONE = 0, LINE_END_LF, LINE_END_CRLF, LINE_END_CR, LINE_END_LFCR };
 
 struct RingItem {
     RingItem* next;
@@ -108,7 +108,7 @@ struct RingItem {
     uint8_t profileKind;
 
     LineStore* store;           // owns the memory of the lines and their texts
-    uint8_t lineEnds;           // LineEndKind seen by the last load
+    uint8_t lineEnds;           // LineEndKind saving writes (text/load.h: line_end_bytes)
 };
 
 // ---- EditorState ------------------------------------------------------------------

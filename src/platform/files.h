@@ -11,8 +11,21 @@ namespace pled {
 using FileHandle = int;
 inline constexpr FileHandle NO_FILE = -1;
 
-// Open an existing file for reading bytes.
-FileHandle file_open_read(const char* name);
+// Why a file could not be opened for reading.
+enum OpenFailure : uint8_t {
+    OPEN_DONE = 0,
+    OPEN_NO_SUCH_FILE,  // the name does not exist, or a part of its path is no folder
+    OPEN_DIRECTORY,
+    OPEN_NOT_A_FILE,    // a device, a pipe or a socket: never read
+    OPEN_REFUSED,       // it exists but cannot be read (no right, an I/O error)
+};
+struct ReadOpen {
+    OpenFailure failure;
+    uint64_t size;      // the size of the file when it was opened
+};
+// Open an existing regular file for reading bytes. Anything else is refused
+// without waiting for it, and a terminal never becomes the controlling one.
+FileHandle file_open_read(const char* name, ReadOpen* details = nullptr);
 // Read up to `size` bytes; returns the count (0 at the end) or -1 on error.
 long file_read(FileHandle file, void* buffer, size_t size);
 int file_close(FileHandle file);

@@ -1,4 +1,6 @@
+#include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <functional>
 
 #include "core/helpers.h"
@@ -136,6 +138,20 @@ void forget_item(RingItem* item) {
     if (editor.moveTarget == item) editor.moveTarget = nullptr;
 }
 
+// A file whose lines are ended in more than one way is saved with one line
+// end after every line; an INFO line at the top says which.
+MessageId mixed_ends_info(RingItem* item) {
+    static constexpr const char* kNames[] = {"LF", "LF", "CR-LF", "CR", "LF-CR"};
+    const uint8_t kind = item->lineEnds < std::size(kNames) ? item->lineEnds : uint8_t{LINE_END_LF};
+    char text[96];
+    std::snprintf(text, sizeof text, "*>*>*> Mixed-Line-Ends-In-File: SAVE-Ends-Every-Line-With-%s.", kNames[kind]);
+    char* info = nullptr;
+    if (copy_text(text, &info)) return MSG_RAN_OUT_OF_MEMORY;
+    release(item->pendingInfo);
+    item->pendingInfo = info;
+    return MSG_NONE;
+}
+
 }  // namespace
 
 MessageId open_item(const char* fileName, bool editMode, bool emptyOnly, ShowLoading showLoading) {
@@ -148,13 +164,20 @@ MessageId open_item(const char* fileName, bool editMode, bool emptyOnly, ShowLoa
     if (showLoading) showLoading();
     if (emptyOnly) return MSG_NONE;
 
-    const MessageId result = read_file_into_lines(item->fileName, item->topLine, &item->lineEnds);
+    LoadDetails details{};
+    const MessageId result = read_file_into_lines(item->fileName, item->topLine, &details);
+    item->lineEnds = details.lineEnds;
     editor.messageId = result;
     if (result >= MSG_RAN_OUT_OF_MEMORY && result <= MSG_READ_FROM_FILE_ERROR) {
+        // What the item holds is not the file: it must not be saved over it.
         close_item(CLOSE_EMPTY);
+        item->itemFlags |= ITEM_SAVE_BLOCKED;
         return MSG_NONE;
     }
-    if (result == MSG_FILE_TRUNCATED || result == MSG_UNPRINTABLE_DATA) {
+    if (details.mixedEnds && mixed_ends_info(item)) return editor.messageId = MSG_RAN_OUT_OF_MEMORY;
+    // The lines are not the file's as they stand: bytes were replaced, lines
+    // cut or carried over, or the file was not read to its end.
+    if (result == MSG_FILE_TRUNCATED || result == MSG_UNPRINTABLE_DATA || result == MSG_WRAPPED_LONG_LINES) {
         item->itemFlags = static_cast<uint8_t>((item->itemFlags & ~ITEM_EDIT) | ITEM_SAVE_BLOCKED);
         return result;
     }

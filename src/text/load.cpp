@@ -28,15 +28,15 @@ constexpr size_t kFirstReadSize = 64 * 1024;
 constexpr size_t kReadSize = 1024 * 1024;
 size_t readSizeForTests = 0;
 
-// The room for the texts is asked for the size of the whole file where that is
-// known. Beyond it (a file that grew, or one of unknown size) each new room is
-// twice the one before, up to the largest.
-constexpr size_t kFirstRoom = 64 * 1024;
+// The room for the texts is asked for the size the file had when it was
+// opened. Beyond it (a file that grew, or one whose size says too little) each
+// new room is twice the one before, up to the largest.
 constexpr size_t kLargestRoom = 64 * 1024 * 1024;
 // A new room holds the unfinished line and at least this much of a read.
 constexpr size_t kLeastRead = 4096;
 
-enum LineEndsSeen : uint8_t { ENDS_LF = 1, ENDS_CRLF = 2, ENDS_OTHER = 4 };
+// The line ends counted, by kind.
+enum EndCount : int { COUNT_LF, COUNT_CRLF, COUNT_CR, COUNT_LFCR, END_COUNTS };
 
 constexpr unsigned char CR = '\r';
 constexpr unsigned char LF = '\n';
@@ -92,7 +92,6 @@ struct Reader {
     // How much will be read, if known: the file's size when it was opened,
     // or what the size limit lets be read of it.
     uint64_t expected;
-    bool sizeKnown;
     bool smallRooms;        // test reads: rooms as small as they can be
     uint64_t base;          // file offset of buffer[0]
     size_t avail;           // bytes in the buffer
@@ -101,8 +100,12 @@ struct Reader {
     uint64_t chunkEnd;
     unsigned char pendingEnd;  // a line end that ended the data read so far
     bool zeroSeen;
+    // A byte 255 made a blank, or a Ctrl-Z inside a line made two lines of it.
+    bool bytesChanged;
+    // A line without a line end was cut at the end of a read chunk.
+    bool lineCut;
     bool tabSeen;
-    uint8_t ends;
+    uint64_t ends[END_COUNTS];
     bool limited;
     uint64_t limit;
     // The lines go in before `following`. Their nodes are taken from the
@@ -126,7 +129,7 @@ TextLine* last_line(const Reader& r) { return r.run != r.runStart ? r.run - 1 : 
 size_t expected_lines(const Reader& r) {
     const uint64_t done = r.lineStart;
     const size_t lines = r.linked;
-    if (r.smallRooms || !r.sizeKnown || !lines || done == 0 || r.expected <= done) return 0;
+    if (r.smallRooms || !lines || done == 0 || r.expected <= done) return 0;
     const double perLine = static_cast<double>(done) / static_cast<double>(lines);
     return static_cast<size_t>(static_cast<double>(r.expected - done) / perLine * 1.02) + 256;
 }
@@ -196,11 +199,11 @@ size_t cut_blanks(const unsigned char* bytes, size_t from, size_t to) {
 // belongs to the same line end.
 size_t take_second_half(Reader& r, size_t pos, unsigned char end) {
     if (r.buffer[pos] == (end ^ (CR ^ LF))) {
-        r.ends |= end == CR ? ENDS_CRLF : ENDS_OTHER;
+        ++r.ends[end == CR ? COUNT_CRLF : COUNT_LFCR];
         ++r.lineStart;
         return pos + 1;
     }
-    r.ends |= end == LF ? ENDS_LF : ENDS_OTHER;
+    ++r.ends[end == LF ? COUNT_LF : COUNT_CR];
     return pos;
 }
 
@@ -210,6 +213,7 @@ size_t take_second_half(Reader& r, size_t pos, unsigned char end) {
 MessageId end_chunk(Reader& r) {
     uint64_t next = r.lineStart < r.chunkEnd ? r.lineStart : r.chunkEnd;
     if (next == r.chunkStart) {
+        r.lineCut = true;
         const size_t first = static_cast<size_t>(r.chunkStart - r.base);
         const size_t end = static_cast<size_t>(r.chunkEnd - r.base);
         unsigned char* text = r.buffer;
@@ -249,6 +253,7 @@ size_t take_other(Reader& r, size_t at, MessageId& result) {
     const unsigned char c = bytes[at];
     if (c == 0xFF) {
         bytes[at] = ' ';
+        r.bytesChanged = true;
     } else if (c == 0) {
         bytes[at] = '.';
         r.zeroSeen = true;
@@ -256,6 +261,7 @@ size_t take_other(Reader& r, size_t at, MessageId& result) {
         r.tabSeen = true;
     } else if (c == CTRL_Z && r.base + at != r.lineStart) {
         // Ctrl-Z ends the line before it and begins the next one.
+        r.bytesChanged = true;
         const size_t from = static_cast<size_t>(r.lineStart - r.base);
         if ((result = link_copy(r, from, cut_blanks(bytes, from, at)))) return at + 1;
         r.lineStart = r.base + at;
@@ -271,19 +277,25 @@ MessageId scan(Reader& r, size_t pos) {
     const size_t avail = r.avail;
     size_t lineStart = 0;
     size_t chunkStop = 0;
-    uint8_t ends = 0;
+    uint64_t lf = 0, crlf = 0, cr = 0, lfcr = 0;
     TextLine* run = nullptr;
     TextLine* runEnd = nullptr;
     const auto load = [&] {
         lineStart = static_cast<size_t>(r.lineStart - r.base);
         chunkStop = static_cast<size_t>(r.chunkEnd - r.base);
-        ends = r.ends;
+        lf = r.ends[COUNT_LF];
+        crlf = r.ends[COUNT_CRLF];
+        cr = r.ends[COUNT_CR];
+        lfcr = r.ends[COUNT_LFCR];
         run = r.run;
         runEnd = r.runEnd;
     };
     const auto save = [&] {
         r.lineStart = r.base + lineStart;
-        r.ends = ends;
+        r.ends[COUNT_LF] = lf;
+        r.ends[COUNT_CRLF] = crlf;
+        r.ends[COUNT_CR] = cr;
+        r.ends[COUNT_LFCR] = lfcr;
         r.run = run;
     };
     load();
@@ -329,7 +341,7 @@ MessageId scan(Reader& r, size_t pos) {
                 if (lineStart == avail) [[unlikely]] {
                     r.pendingEnd = c;
                 } else if (bytes[lineStart] == (c ^ (CR ^ LF))) {
-                    ends |= c == CR ? ENDS_CRLF : ENDS_OTHER;
+                    ++(c == CR ? crlf : lfcr);
                     // The second half is the next byte to look at, in this
                     // window or as the first of the next one.
                     if (++lineStart - window <= kWindow) {
@@ -338,7 +350,7 @@ MessageId scan(Reader& r, size_t pos) {
                         pos = lineStart;
                     }
                 } else {
-                    ends |= c == LF ? ENDS_LF : ENDS_OTHER;
+                    ++(c == LF ? lf : cr);
                 }
             } else {
                 save();
@@ -396,7 +408,7 @@ MessageId read_all(Reader& r) {
         }
         if (got < 0) return MSG_READ_FROM_FILE_ERROR;
         if (got == 0) {
-            if (r.pendingEnd) r.ends |= r.pendingEnd == LF ? ENDS_LF : ENDS_OTHER;
+            if (r.pendingEnd) ++r.ends[r.pendingEnd == LF ? COUNT_LF : COUNT_CR];
             // What follows the last line end is the last line, trailing blanks and all.
             const size_t lineOffset = static_cast<size_t>(r.lineStart - r.base);
             if (lineOffset == r.avail) return MSG_NONE;
@@ -419,13 +431,11 @@ MessageId read_lines(Reader& r) {
     size_t wanted = least;
     if (r.smallRooms) {
         // Test reads: the lines cross from one room to the next often.
-    } else if (r.sizeKnown) {
+    } else {
         // With room for a terminator and for the read that finds the end.
         uint64_t size = r.expected;
         if (size > SIZE_MAX / 2) size = SIZE_MAX / 2;
         wanted = static_cast<size_t>(size) + 1 + kLeastRead;
-    } else {
-        wanted = kFirstRoom;
     }
     size_t room = 0;
     char* start = store_begin_read(r.store, least, wanted, &room);
@@ -439,30 +449,52 @@ MessageId read_lines(Reader& r) {
     return result;
 }
 
-uint8_t line_end_kind(uint8_t seen) {
-    switch (seen) {
-        case 0: return LINE_END_NONE;
-        case ENDS_LF: return LINE_END_LF;
-        case ENDS_CRLF: return LINE_END_CRLF;
-        default: return LINE_END_MIXED;
+// The line end saving writes: the one all lines have, or else the one most
+// lines have (the first of those in LF, CR LF, CR, LF CR order on a tie).
+void tell_line_ends(const Reader& r, LoadDetails* details) {
+    static constexpr uint8_t kKinds[END_COUNTS] = {LINE_END_LF, LINE_END_CRLF, LINE_END_CR, LINE_END_LFCR};
+    int most = -1;
+    int kinds = 0;
+    for (int k = 0; k < END_COUNTS; ++k) {
+        if (!r.ends[k]) continue;
+        ++kinds;
+        if (most < 0 || r.ends[k] > r.ends[most]) most = k;
     }
+    details->lineEnds = most < 0 ? uint8_t{LINE_END_NONE} : kKinds[most];
+    details->mixedEnds = kinds > 1;
 }
 
 }  // namespace
 
 void set_load_read_size(size_t bytes) { readSizeForTests = bytes; }
 
+const char* line_end_bytes(uint8_t kind) {
+    switch (kind) {
+        case LINE_END_CRLF: return "\r\n";
+        case LINE_END_CR: return "\r";
+        case LINE_END_LFCR: return "\n\r";
+        default: return "\n";
+    }
+}
+
 MessageId read_file_into_lines(const char* fileName, TextLine* after) {
     return read_file_into_lines(fileName, after, nullptr);
 }
 
-MessageId read_file_into_lines(const char* fileName, TextLine* after, uint8_t* lineEnds) {
+MessageId read_file_into_lines(const char* fileName, TextLine* after, LoadDetails* details) {
     const bool expandTabs = !(editor.displayFlags & KEEP_TABS_ONCE);
     editor.displayFlags &= ~KEEP_TABS_ONCE;
-    if (lineEnds) *lineEnds = LINE_END_NONE;
+    LoadDetails unused{};
+    if (!details) details = &unused;
+    *details = LoadDetails{};
 
-    const FileHandle file = file_open_read(fileName);
-    if (file == NO_FILE) return MSG_FILE_NOT_FOUND;
+    // Only a name that does not exist is a new file; one that exists and
+    // cannot be read must never be taken for one, or saving would replace it.
+    ReadOpen opened{};
+    const FileHandle file = file_open_read(fileName, &opened);
+    if (file == NO_FILE) {
+        return opened.failure == OPEN_NO_SUCH_FILE ? MSG_FILE_NOT_FOUND : MSG_READ_FROM_FILE_ERROR;
+    }
     RingItem* item = editor.currentItem;
     if (!item || !after || !after->next) {
         file_close(file);
@@ -475,12 +507,12 @@ MessageId read_file_into_lines(const char* fileName, TextLine* after, uint8_t* l
     r.readSize = readSizeForTests ? readSizeForTests : kFirstReadSize;
     r.largeReadSize = readSizeForTests ? 0 : kReadSize;
     r.smallRooms = readSizeForTests != 0;
-    const FileStatus status = file_status(fileName);
     r.chunkEnd = READ_CHUNK;
     r.limited = !(editor.optionFlags & NO_SIZE_LIMIT);
     r.limit = editor.fileSizeLimit;
-    r.sizeKnown = status.kind == KIND_REGULAR;
-    r.expected = r.sizeKnown ? status.size : 0;
+    // A file may hold more than its size says (files of the system's own
+    // report 0) or grow while it is read: the size only sizes the room.
+    r.expected = opened.size;
     // Reading stops within two chunks after the limit.
     if (r.limited && r.expected > r.limit + 2 * LINE_BUFFER) r.expected = r.limit + 2 * LINE_BUFFER;
     r.last = after;
@@ -488,14 +520,15 @@ MessageId read_file_into_lines(const char* fileName, TextLine* after, uint8_t* l
 
     MessageId result = read_lines(r);
     if (file_close(file) != 0 && result != MSG_RAN_OUT_OF_MEMORY) result = MSG_READ_FROM_FILE_ERROR;
-    if (lineEnds) *lineEnds = line_end_kind(r.ends);
+    tell_line_ends(r, details);
 
     if (result == MSG_RAN_OUT_OF_MEMORY || result == MSG_READ_FROM_FILE_ERROR ||
         result == MSG_FILE_TRUNCATED) {
         return result;
     }
-    // Zero bytes were replaced, and the tabs are left as they are then.
-    if (r.zeroSeen) return MSG_UNPRINTABLE_DATA;
+    // Bytes were replaced or lines cut: the tabs are left as they are then.
+    if (r.zeroSeen || r.bytesChanged) return MSG_UNPRINTABLE_DATA;
+    if (r.lineCut) return MSG_WRAPPED_LONG_LINES;
     if (expandTabs && r.tabSeen) {
         editor.messageId = MSG_NONE;
         tab_out();

@@ -9,8 +9,16 @@
 namespace pled {
 
 MessageId read_file_into_lines(const char* fileName, TextLine* after);
-// As above; *lineEnds receives the LineEndKind of the file's line ends.
-MessageId read_file_into_lines(const char* fileName, TextLine* after, uint8_t* lineEnds);
+
+// What a load found out about the file besides its lines.
+struct LoadDetails {
+    uint8_t lineEnds;  // LineEndKind that saving writes back
+    bool mixedEnds;    // the lines were not all ended alike; lineEnds is the most used
+};
+MessageId read_file_into_lines(const char* fileName, TextLine* after, LoadDetails* details);
+
+// The bytes of a line end of the given LineEndKind (LF for none).
+const char* line_end_bytes(uint8_t kind);
 
 // Draws the loading title. Lines draw nothing themselves: whoever opens an
 // item passes the drawing, and it runs once the new item is current and

@@ -220,9 +220,13 @@ bool refill_nodes(LineStore* store, size_t needed, size_t bytes = 0) {
     return true;
 }
 
-bool reserve_read_range(LineStore* store) {
-    if (store->readRangeCount < store->readRangeCapacity) return true;
-    const size_t capacity = store->readRangeCapacity ? store->readRangeCapacity * 2 : 8;
+// Makes room for `more` read ranges beyond those kept. A reader holds the slot
+// of its open room from the begin on: a continue closes one range and opens
+// another, so it needs two, and the end needs no new one.
+bool reserve_read_ranges(LineStore* store, size_t more) {
+    if (store->readRangeCount + more <= store->readRangeCapacity) return true;
+    size_t capacity = store->readRangeCapacity ? store->readRangeCapacity * 2 : 8;
+    while (capacity < store->readRangeCount + more) capacity *= 2;
     void* grown = std::realloc(store->readRanges, capacity * sizeof(ReadRange));
     if (!grown) return false;
     store->readRanges = static_cast<ReadRange*>(grown);
@@ -390,7 +394,7 @@ size_t store_text_size(size_t bytes) { return text_block_size(bytes); }
 
 char* store_begin_read(LineStore* store, size_t least, size_t wanted, size_t* room) {
     *room = 0;
-    if (allocation_should_fail() || !reserve_read_range(store)) return nullptr;
+    if (allocation_should_fail() || !reserve_read_ranges(store, 1)) return nullptr;
     char* start;
     const size_t rest = static_cast<size_t>(store->textEnd - store->textCursor);
     if (rest >= wanted && rest >= least) {
@@ -409,7 +413,7 @@ char* store_begin_read(LineStore* store, size_t least, size_t wanted, size_t* ro
 
 char* store_continue_read(LineStore* store, char* used, size_t keep, size_t least, size_t wanted, size_t* room) {
     *room = 0;
-    if (allocation_should_fail() || !reserve_read_range(store)) return nullptr;
+    if (allocation_should_fail() || !reserve_read_ranges(store, 2)) return nullptr;
     char* fresh = obtain_room(store, least, wanted, room);
     if (!fresh) return nullptr;
     add_read_range(store, store->readStart, used);

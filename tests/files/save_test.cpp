@@ -118,7 +118,7 @@ TEST(WriteFile, LineEndOfTheLoadedFileIsKeptWhenAllAgree) {
         {"a\nb\n", "a\nb\n"},
         {"a\r\nb\r\n", "a\r\nb\r\n"},
         {"a\r\nb", "a\r\nb\r\n"},
-        {"a\r\nb\nc\r\n", "a\nb\nc\n"},
+        {"a\r\nb\nc\r\n", "a\r\nb\r\nc\r\n"},  // mixed: the most used one
         {"a\rb\r", "a\nb\n"},
         {"abc", "abc\n"},
     };

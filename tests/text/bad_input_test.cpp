@@ -2,12 +2,19 @@
 // few the loading rules replace, and nothing may crash.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "support/driver.h"
 
 namespace pled::test {
 namespace {
+
+void run(EditorDriver& ed, const std::string& command) {
+    std::memset(ed.state().commandLine, 0, WORK_BUFFER_SIZE);
+    std::memcpy(ed.state().commandLine, command.data(), command.size());
+    ed.press(VK_RETURN);
+}
 
 std::string all_lines(const EditorDriver& ed) {
     std::string joined;
@@ -59,7 +66,7 @@ TEST(BadInput, ShapesOfFilesThatAreHardToRead) {
         {"only CR line ends", "a\rb\rc\r", "a\nb\nc", MSG_NONE},
         {"no line end at the end", "a\nlast  ", "a\nlast  ", MSG_NONE},
         {"only line ends", "\n\n\r\n", "\n\n", MSG_NONE},
-        {"a line without blanks", longLine + "\n", "", MSG_NONE},
+        {"a line without blanks", longLine + "\n", "", MSG_WRAPPED_LONG_LINES},
         {"zero bytes only", std::string(5, '\0'), ".....", MSG_UNPRINTABLE_DATA},
     };
     for (Case& c : cases) {
@@ -79,6 +86,43 @@ TEST(BadInput, ShapesOfFilesThatAreHardToRead) {
         } else {
             EXPECT_EQ(all_lines(ed), c.lines) << c.what;
         }
+    }
+}
+
+// A file the loading rules changed (bytes replaced, lines cut or carried
+// over) opens in BROWSE mode and is never saved over itself; under another
+// name it is.
+TEST(BadInput, FilesChangedByLoadingAreNotSavedOverThemselves) {
+    std::string json = "{";
+    while (json.size() < 17000) json += "\"key\":\"value\",";
+    json += "\"end\":0}\n";
+    std::string tabbed;
+    for (int i = 0; i < 1100; ++i) tabbed += "ab\t";
+    const struct {
+        const char* what;
+        std::string content;
+        MessageId message;
+    } cases[] = {
+        {"a line of 17 KB", json, MSG_WRAPPED_LONG_LINES},
+        {"bytes 255", "\xff\xff\n", MSG_UNPRINTABLE_DATA},
+        {"a Ctrl-Z inside a line", "ab\x1a" "cd", MSG_UNPRINTABLE_DATA},
+        {"a zero byte", std::string("a\0b\n", 4), MSG_UNPRINTABLE_DATA},
+        {"a line that tabs make too long", tabbed + "\n", MSG_WRAPPED_LONG_LINES},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EditorDriver ed{{"-E", fixture(c.content, "changed.txt")}};
+        ASSERT_TRUE(ed.running());
+        EXPECT_EQ(ed.message(), c.message);
+        EXPECT_FALSE(ed.item()->itemFlags & ITEM_EDIT);
+        EXPECT_TRUE(ed.item()->itemFlags & ITEM_SAVE_BLOCKED);
+        ed.item()->itemFlags |= ITEM_EDIT;
+        ed.press(VK_F2);
+        EXPECT_EQ(ed.message(), MSG_SAVE_IS_BLOCKED);
+        EXPECT_EQ(ed.read_file("changed.txt"), c.content);
+        run(ed, "SAVE other.txt");
+        EXPECT_EQ(ed.message(), MSG_FILE_SAVED);
+        EXPECT_TRUE(ed.file_exists("other.txt"));
     }
 }
 

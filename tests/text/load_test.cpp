@@ -24,6 +24,7 @@ struct Loaded {
     Lines lines;
     uint8_t itemFlags;
     uint8_t lineEnds;
+    std::string info;  // the INFO line the next drawing shows
 };
 
 // Opens `bytes` as a new item of a running editor, takes down what the load
@@ -41,6 +42,7 @@ Loaded load(const std::string& bytes, bool editMode = true) {
     loaded.lines = text_lines(item);
     loaded.itemFlags = item->itemFlags;
     loaded.lineEnds = item->lineEnds;
+    if (item->pendingInfo) loaded.info = item->pendingInfo;
     close_item(CLOSE_PLAIN);
     EXPECT_EQ(editor.currentItem, before);
     return loaded;
@@ -85,9 +87,10 @@ TEST(Loading, LineEndsAndSpecialBytes) {
         {"trailing blanks cut at a line end", "ab  \ncd \r\n", {"ab", "cd"}, MSG_NONE},
         {"last line keeps its blanks", "ab\ncd  ", {"ab", "cd  "}, MSG_NONE},
         {"Ctrl-Z after CR LF is a line", "a\r\n\x1a", {"a", "\x1a"}, MSG_NONE},
-        {"Ctrl-Z begins the next line", "ab\x1a" "cd\n", {"ab", "\x1a" "cd"}, MSG_NONE},
-        {"Ctrl-Z at a line start ends nothing", "\x1a\x1a\n", {"\x1a", "\x1a"}, MSG_NONE},
-        {"255 is a blank", "a\xff" "b\xff\xff\n", {"a b"}, MSG_NONE},
+        {"Ctrl-Z begins the next line", "ab\x1a" "cd\n", {"ab", "\x1a" "cd"}, MSG_UNPRINTABLE_DATA},
+        {"Ctrl-Z at a line start ends nothing", "\x1a" "a\n\x1a", {"\x1a" "a", "\x1a"}, MSG_NONE},
+        {"Ctrl-Z after a Ctrl-Z ends a line", "\x1a\x1a\n", {"\x1a", "\x1a"}, MSG_UNPRINTABLE_DATA},
+        {"255 is a blank", "a\xff" "b\xff\xff\n", {"a b"}, MSG_UNPRINTABLE_DATA},
         {"zero bytes", std::string("a\0b\n", 4), {"a.b"}, MSG_UNPRINTABLE_DATA},
         {"other bytes stay", "\x01\x7f\x80\xfe\x1b\n", {"\x01\x7f\x80\xfe\x1b"}, MSG_NONE},
         {"tabs are expanded", "\tx\nab\tc\n", {"        x", "ab      c"}, MSG_TABS_EXPANDED},
@@ -108,18 +111,18 @@ TEST(Loading, LongLinesAreCutAsIfReadALineBufferAtATime) {
     std::string wordsRest = words.substr(lastWordEnd + 1);
     wordsRest.pop_back();
     const std::vector<LoadCase> cases = {
-        {"10000 letters", letters, {letters.substr(0, 8099), letters.substr(8099)}, MSG_NONE},
+        {"10000 letters", letters, {letters.substr(0, 8099), letters.substr(8099)}, MSG_WRAPPED_LONG_LINES},
         {"10000 letters and a line end", letters + "\n", {letters.substr(0, 8099), letters.substr(8099)},
-         MSG_NONE},
+         MSG_WRAPPED_LONG_LINES},
         {"8100 letters and a line end", std::string(8100, 'l') + "\n", {std::string(8099, 'l'), "l"},
-         MSG_NONE},
+         MSG_WRAPPED_LONG_LINES},
         {"20000 letters", std::string(20000, 'z'),
-         {std::string(8099, 'z'), std::string(8099, 'z'), std::string(3802, 'z')}, MSG_NONE},
+         {std::string(8099, 'z'), std::string(8099, 'z'), std::string(3802, 'z')}, MSG_WRAPPED_LONG_LINES},
         {"a long line after a short one", "abc\n" + letters,
-         {"abc", letters.substr(0, 8099), letters.substr(8099)}, MSG_NONE},
-        {"9000 with blanks", words + "\n", {words.substr(0, lastWordEnd), wordsRest}, MSG_NONE},
+         {"abc", letters.substr(0, 8099), letters.substr(8099)}, MSG_WRAPPED_LONG_LINES},
+        {"9000 with blanks", words + "\n", {words.substr(0, lastWordEnd), wordsRest}, MSG_WRAPPED_LONG_LINES},
         {"blanks at the start only", "   " + std::string(9000, 'b'),
-         {"   " + std::string(8096, 'b'), std::string(904, 'b')}, MSG_NONE},
+         {"   " + std::string(8096, 'b'), std::string(904, 'b')}, MSG_WRAPPED_LONG_LINES},
         {"8099 characters and a line end", x8099 + "\n" + "y\n", {x8099, "y"}, MSG_NONE},
         {"CR LF split between chunks", x8099 + "\r\n" + "y\n", {x8099, "y"}, MSG_NONE},
         {"LF CR split between chunks", x8099 + "\n\r" + "y", {x8099, "y"}, MSG_NONE},
@@ -137,6 +140,7 @@ struct Model {
     MessageId message = MSG_NONE;
 };
 
+
 Model load_by_chunks(std::string file, uint64_t limit) {
     Model model;
     const auto blank = [](char c) { return c == ' ' || c == '\t'; };
@@ -150,6 +154,8 @@ Model load_by_chunks(std::string file, uint64_t limit) {
     uint64_t total = 0;
     char pending = 0;
     bool zero = false;
+    bool changed = false;
+    bool cut = false;
     for (;;) {
         const size_t want = LINE_BUFFER - data;
         const size_t got = std::min(want, file.size() - filePos);
@@ -168,6 +174,7 @@ Model load_by_chunks(std::string file, uint64_t limit) {
             const unsigned char c = static_cast<unsigned char>(b[i]);
             if (c == 255) {
                 b[i] = ' ';
+                changed = true;
             } else if (c == 0) {
                 b[i] = '.';
                 zero = true;
@@ -181,6 +188,7 @@ Model load_by_chunks(std::string file, uint64_t limit) {
                     pending = static_cast<char>(c);
                 }
             } else if (c == 26 && i != lineStart) {
+                changed = true;
                 add(b + lineStart, b + i, true);
                 lineStart = i;
             }
@@ -190,6 +198,7 @@ Model load_by_chunks(std::string file, uint64_t limit) {
             break;
         }
         if (lineStart == 0) {
+            cut = true;
             size_t last = end;
             while (last > 0 && !blank(b[last - 1])) --last;
             size_t run = last > 0 ? last - 1 : 0;
@@ -209,7 +218,11 @@ Model load_by_chunks(std::string file, uint64_t limit) {
         data = end - lineStart;
         std::memmove(b, b + lineStart, data);
     }
-    if (zero) model.message = MSG_UNPRINTABLE_DATA;
+    if (zero || changed) {
+        model.message = MSG_UNPRINTABLE_DATA;
+    } else if (cut) {
+        model.message = MSG_WRAPPED_LONG_LINES;
+    }
     return model;
 }
 
@@ -258,6 +271,25 @@ TEST(Loading, LargeReadsGiveTheLinesOfLineBufferReads) {
             EXPECT_EQ(loaded.message, expected.message);
             ASSERT_EQ(loaded.lines.size(), expected.lines.size());
             EXPECT_TRUE(loaded.lines == expected.lines);
+        }
+    }
+}
+
+// With small reads every room of text holds about 16 KB, so these files need
+// every count of rooms up to 40, the powers of two among them: the store must
+// keep the range of each room, the last one included.
+TEST(Loading, FilesThatNeedManyRoomsOfText) {
+    EditorDriver ed{{fixture("base\n", "base.txt")}};
+    editor.optionFlags |= NO_SIZE_LIMIT;
+    const std::string line = "0123456789abcd\n";
+    for (size_t readSize : {1, 4096}) {
+        ReadSize reads{readSize};
+        for (int rooms = 1; rooms <= (readSize == 1 ? 10 : 40); ++rooms) {
+            SCOPED_TRACE(std::to_string(rooms) + " rooms, reads of " + std::to_string(readSize));
+            const int count = rooms * 16352 / static_cast<int>(line.size());
+            const Loaded loaded = load(repeat(line, count));
+            ASSERT_EQ(loaded.lines.size(), static_cast<size_t>(count));
+            EXPECT_EQ(loaded.lines.back(), "0123456789abcd");
         }
     }
 }
@@ -342,17 +374,38 @@ TEST(Loading, RecordsHowTheLinesWereEnded) {
     const struct {
         const char* bytes;
         uint8_t kind;
+        const char* mixed;  // the line end the INFO line names; null: none shown
     } cases[] = {
-        {"a\nb\n", LINE_END_LF},   {"a\r\nb", LINE_END_CRLF}, {"a\r\nb\n", LINE_END_MIXED},
-        {"a\rb\r", LINE_END_MIXED}, {"a\n\rb", LINE_END_MIXED}, {"ab", LINE_END_NONE},
-        {"", LINE_END_NONE},
+        {"a\nb\n", LINE_END_LF, nullptr},
+        {"a\r\nb", LINE_END_CRLF, nullptr},
+        {"a\rb\r", LINE_END_CR, nullptr},
+        {"a\n\rb\n\r", LINE_END_LFCR, nullptr},
+        {"ab", LINE_END_NONE, nullptr},
+        {"", LINE_END_NONE, nullptr},
+        // Mixed: the most used one, LF first on a tie.
+        {"a\r\nb\r\nc\n", LINE_END_CRLF, "CR-LF."},
+        {"a\nb\r\n", LINE_END_LF, "LF."},
+        {"a\rb\rc\n", LINE_END_CR, "CR."},
+        {"a\n\rb\n\rc\r", LINE_END_LFCR, "LF-CR."},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.bytes);
-        EXPECT_EQ(load(c.bytes).lineEnds, c.kind);
+    for (size_t readSize : {0, 1, 2}) {
+        ReadSize reads{readSize};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.bytes) + ", reads of " + std::to_string(readSize));
+            const Loaded loaded = load(c.bytes);
+            EXPECT_EQ(loaded.lineEnds, c.kind);
+            if (c.mixed) {
+                EXPECT_TRUE(loaded.info.starts_with("*>*>*> Mixed-Line-Ends-In-File: SAVE-Ends-Every-Line-With-"));
+                EXPECT_TRUE(loaded.info.ends_with(std::string("-") + c.mixed)) << loaded.info;
+            } else {
+                EXPECT_EQ(loaded.info, "");
+            }
+        }
     }
-    ReadSize reads{2};
-    EXPECT_EQ(load("a\r\nbc\r\n").lineEnds, LINE_END_CRLF);
+    EXPECT_STREQ(line_end_bytes(LINE_END_NONE), "\n");
+    EXPECT_STREQ(line_end_bytes(LINE_END_CRLF), "\r\n");
+    EXPECT_STREQ(line_end_bytes(LINE_END_CR), "\r");
+    EXPECT_STREQ(line_end_bytes(LINE_END_LFCR), "\n\r");
 }
 
 TEST(Loading, ReadFaultsLeaveAnEmptyBrowseItem) {
@@ -367,7 +420,7 @@ TEST(Loading, ReadFaultsLeaveAnEmptyBrowseItem) {
         {FAULT_READ, 1, 0, MSG_READ_FROM_FILE_ERROR},
         {FAULT_READ, 3, 16, MSG_READ_FROM_FILE_ERROR},
         {FAULT_CLOSE, 1, 0, MSG_READ_FROM_FILE_ERROR},
-        {FAULT_OPEN_READ, 1, 0, MSG_FILE_NOT_FOUND},
+        {FAULT_OPEN_READ, 1, 0, MSG_READ_FROM_FILE_ERROR},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.nth);
@@ -376,11 +429,10 @@ TEST(Loading, ReadFaultsLeaveAnEmptyBrowseItem) {
         const Loaded loaded = load(bytes);
         clear_file_faults();
         EXPECT_EQ(loaded.message, c.message);
-        EXPECT_EQ(loaded.result, c.message == MSG_FILE_NOT_FOUND ? c.message : MSG_NONE);
-        if (c.message == MSG_READ_FROM_FILE_ERROR) {
-            EXPECT_TRUE(loaded.lines.empty());
-            EXPECT_FALSE(loaded.itemFlags & ITEM_EDIT);
-        }
+        EXPECT_EQ(loaded.result, MSG_NONE);
+        EXPECT_TRUE(loaded.lines.empty());
+        EXPECT_FALSE(loaded.itemFlags & ITEM_EDIT);
+        EXPECT_TRUE(loaded.itemFlags & ITEM_SAVE_BLOCKED);
     }
 }
 
@@ -405,6 +457,7 @@ TEST(Loading, RunningOutOfMemoryAnywhereLeavesASoundRing) {
         if (editor.messageId == MSG_RAN_OUT_OF_MEMORY) {
             EXPECT_EQ(item->lineCount, 0);
             EXPECT_FALSE(item->itemFlags & ITEM_EDIT);
+            EXPECT_TRUE(item->itemFlags & ITEM_SAVE_BLOCKED);
         } else {
             EXPECT_EQ(editor.messageId, MSG_TABS_EXPANDED);
             EXPECT_EQ(text_lines(item), (Lines{"one", "two     x", "three"}));

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "core/helpers.h"
 #include "text/store.h"
@@ -88,6 +90,34 @@ TEST(LineStore, InjectedFailuresReachEveryAllocation) {
     EXPECT_EQ(create_line_store(&none), MSG_RAN_OUT_OF_MEMORY);
     EXPECT_EQ(none, nullptr);
     inject_allocation_failure(0);
+}
+
+// A read that moves to a new room any number of times keeps where each
+// room's texts lie, so that they can be given back one by one.
+TEST(LineStore, ReadsThroughManyRoomsKeepEveryRange) {
+    for (int continues = 0; continues <= 40; ++continues) {
+        SCOPED_TRACE(continues);
+        Store s;
+        std::vector<char*> texts;
+        size_t room = 0;
+        char* at = store_begin_read(s.store, 64, 64, &room);
+        ASSERT_NE(at, nullptr);
+        for (int i = 0;; ++i) {
+            std::memcpy(at, "read in place", 14);
+            texts.push_back(at);
+            if (i == continues) break;
+            at = store_continue_read(s.store, at + 14, 0, 64, 64, &room);
+            ASSERT_NE(at, nullptr);
+        }
+        store_end_read(s.store, at + 14);
+        // A text read in place owns exactly its bytes: given back, it serves
+        // a request of its size and no larger one.
+        for (char* text : texts) store_free_text(s.store, text);
+        for (size_t i = 0; i < texts.size(); ++i) {
+            char* taken = store_new_text(s.store, 16);
+            EXPECT_EQ(std::find(texts.begin(), texts.end(), taken), texts.end());
+        }
+    }
 }
 
 size_t obtained = 0;

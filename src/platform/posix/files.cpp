@@ -48,12 +48,35 @@ bool copy_out(const char* text, char* out, size_t size) {
 
 }  // namespace
 
-FileHandle file_open_read(const char* name) {
+FileHandle file_open_read(const char* name, ReadOpen* details) {
+    ReadOpen unused{};
+    ReadOpen& out = details ? *details : unused;
+    out = ReadOpen{OPEN_REFUSED, 0};
     if (fault_due(FAULT_OPEN_READ)) return NO_FILE;
-    for (;;) {
-        const int fd = open(name, O_RDONLY | O_CLOEXEC);
-        if (fd >= 0 || errno != EINTR) return fd >= 0 ? fd : NO_FILE;
+    // A pipe or a terminal opened without O_NONBLOCK would wait for a writer
+    // or a carrier before the editor could look at what it is.
+    int fd;
+    do {
+        fd = open(name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) out.failure = OPEN_NO_SUCH_FILE;
+        return NO_FILE;
     }
+    struct stat info {};
+    const int flags = fcntl(fd, F_GETFL);
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0 ||
+        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        if (S_ISDIR(info.st_mode)) {
+            out.failure = OPEN_DIRECTORY;
+        } else if (info.st_mode != 0 && !S_ISREG(info.st_mode)) {
+            out.failure = OPEN_NOT_A_FILE;
+        }
+        close(fd);
+        return NO_FILE;
+    }
+    out = ReadOpen{OPEN_DONE, static_cast<uint64_t>(info.st_size)};
+    return fd;
 }
 
 long file_read(FileHandle file, void* buffer, size_t size) {
