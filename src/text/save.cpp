@@ -5,6 +5,7 @@
 
 #include "core/helpers.h"
 #include "platform/files.h"
+#include "text/load.h"
 
 namespace pled {
 namespace {
@@ -143,10 +144,7 @@ MessageId note_kept_copy(const char* kept, char* room) {
 }  // namespace
 
 const char* line_end_of(const RingItem* item) {
-    switch (item ? item->lineEnds : uint8_t{LINE_END_NONE}) {
-        case LINE_END_CRLF: return "\r\n";
-        default: return "\n";   // LF files, new files and files of mixed line ends
-    }
+    return line_end_bytes(item ? item->lineEnds : uint8_t{LINE_END_NONE});
 }
 
 MessageId write_file(const char* fileName, TextLine* first, TextLine* last) {

@@ -119,7 +119,8 @@ TEST(WriteFile, LineEndOfTheLoadedFileIsKeptWhenAllAgree) {
         {"a\r\nb\r\n", "a\r\nb\r\n"},
         {"a\r\nb", "a\r\nb\r\n"},
         {"a\r\nb\nc\r\n", "a\r\nb\r\nc\r\n"},  // mixed: the most used one
-        {"a\rb\r", "a\nb\n"},
+        {"a\rb\r", "a\rb\r"},
+        {"a\n\rb\n\r", "a\n\rb\n\r"},
         {"abc", "abc\n"},
     };
     for (const Case& c : cases) {
