@@ -160,6 +160,14 @@ struct MarkCorner {
 
 inline constexpr int FUNCTION_KEY_COUNT = 36;
 
+// A help file HELP opens: its letter (upper case) and its path as written,
+// quotes included. The list keeps one entry a letter, the newest first.
+struct HelpFileEntry {
+    HelpFileEntry* next;
+    char letter;
+    char* path;
+};
+
 struct EditorState {
     RingItem* currentItem;
     MessageId messageId;
@@ -209,6 +217,7 @@ struct EditorState {
     // profile
     char* functionKeys[FUNCTION_KEY_COUNT];
     char* profilePath;
+    HelpFileEntry* helpFiles;
 
     // marking
     RingItem* markedItem;

@@ -2,6 +2,7 @@
 
 #include "profile/colours.h"
 #include "profile/function_keys.h"
+#include "profile/help_files.h"
 
 namespace pled {
 
@@ -21,6 +22,7 @@ MessageId load_profile() {
     editor.startFlags &= ~(TFSPACE | HIDEPROF_ONE | HIDEPROF_OTHER);
     set_colours(COLOURS_DEFAULT);
     if (set_default_function_keys()) return MSG_RAN_OUT_OF_MEMORY;
+    if (register_reference_help_files()) return MSG_RAN_OUT_OF_MEMORY;
     apply_start_options();
     return MSG_NONE;
 }
