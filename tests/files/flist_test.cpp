@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "linecmds/line_keys.h"
+#include "platform/files.h"
 #include "support/driver.h"
 
 namespace pled::test {
@@ -122,7 +123,18 @@ TEST(Listing, HiddenAndSystemEntriesFollowIncfilesUnlessNamed) {
     }
 }
 
-TEST(Listing, AFolderThatCannotBeReadGivesReadError) {
+TEST(Listing, AFolderThatCannotBeReadOnGivesReadError) {
+    fixture("x", "a");
+    fixture("x", "b");
+    EditorDriver ed{{"-F", "a"}};
+    inject_file_fault(FAULT_DIRECTORY_READ, 2);
+    run(ed, "FLIST *");
+    EXPECT_EQ(ed.message(), MSG_READ_FROM_FILE_ERROR);
+    ASSERT_NE(ed.item()->listSpec, nullptr) << "the list stays with what it found";
+    EXPECT_EQ(ed.line_count(), 1);
+}
+
+TEST(Listing, AFolderThatCannotBeOpenedGivesReadError) {
     if (geteuid() == 0) GTEST_SKIP() << "root reads every folder";
     make_folder("locked");
     chmod(in_folder("locked").c_str(), 0);
