@@ -3,11 +3,16 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <string>
 
 #include "app/keymap.h"
+#include "files/flist.h"
+#include "files/ring.h"
 #include "core/helpers.h"
 #include "core/state.h"
 #include "platform/files.h"
+#include "profile/help_files.h"
 #include "profile/profile.h"
 #include "screen/console_ops.h"
 #include "screen/panel.h"
@@ -144,51 +149,45 @@ bool enter_directory(const char* argument) {
     return entered;
 }
 
-// The names the arguments give, as the name list gives them: an argument that
-// begins with a quote is taken as written, so whatever follows its closing
-// quote gives further names, while any other argument is one name. A name
-// left empty once its quotes are removed is skipped, as blank names are. The
-// names are pointers into the arguments, which are split in place.
-MessageId list_start_names(char** arguments, int count, char*** names, int* nameCount) {
-    *nameCount = 0;
-    // A token takes at least two characters, or one at the end of its text.
-    size_t room = 1;
-    for (int i = 0; i < count; ++i) room += std::strlen(arguments[i]) / 2 + 1;
-    if (allocate_zeroed(names, sizeof(char*) * room)) return MSG_RAN_OUT_OF_MEMORY;
-    for (int i = 0; i < count; ++i) {
-        char* text = arguments[i];
-        if (text[0] != '"' && text[0] != '\'') {
-            (*names)[(*nameCount)++] = text;
-            continue;
+// The name list of the names given: a name that begins with a quote is taken
+// as written (what follows its closing quote gives further names), any other
+// is one name, quoted. No names: the current folder.
+MessageId build_name_list(char** names, int count, std::string* list) {
+    try {
+        if (count == 0) {
+            *list = "\".\"";
+            return MSG_NONE;
         }
-        while (*text) {
-            char* rest = nullptr;
-            next_token(&text, &rest, 0);
-            if (!trim_blanks(text)) (*names)[(*nameCount)++] = text;
-            text = rest;
+        for (int i = 0; i < count; ++i) {
+            const char* name = names[i];
+            if (name[0] == '"' || name[0] == '\'') {
+                list->append(name);
+            } else {
+                char* quoted = nullptr;
+                if (quote_name(name, '"', &quoted)) return MSG_RAN_OUT_OF_MEMORY;
+                list->append(quoted);
+                release(quoted);
+            }
+            list->push_back(' ');
         }
+    } catch (const std::bad_alloc&) {
+        return MSG_RAN_OUT_OF_MEMORY;
     }
     return MSG_NONE;
 }
 
-// Opens the names as ring items. They enter the ring in the order given, each
-// to the right of the one before, and the first name is current at the end,
-// each item keeping the message of its own loading.
-void open_start_names(char** names, int count) {
-    const bool editMode = editor.displayFlags & OPEN_IN_EDIT;
-    bool noItemMade = false;
-    for (int i = count - 1; i >= 0; --i) {
-        if (editor.currentItem) save_messages_in(editor.currentItem);
-        editor.messageId = MSG_NONE;
-        editor.heldMessageId = MSG_NONE;
-        editor.messageValue = 0;
-        RingItem* before = editor.currentItem;
-        open_item(names[i], editMode, false, draw_title);
-        if (editor.currentItem == before) noItemMade = true;
+// The names are opened as a file list, which opens the named files directly
+// unless -F asks for the list. As at the end of an Enter, the item opened
+// first is the one shown.
+void open_start_names(const std::string& list, bool asList) {
+    editor.firstOpened = nullptr;
+    editor.messageId = MSG_NONE;
+    make_file_list(list.c_str(), asList, true);
+    if (editor.currentItem && editor.firstOpened &&
+        (editor.messageId == MSG_NONE || editor.messageId >= MSG_FILE_NOT_FOUND)) {
+        turn_ring_to_first_opened();
     }
-    // A name that got no item has none to keep its message: the item shown
-    // says that memory ran out.
-    if (noItemMade && editor.currentItem) editor.messageId = MSG_RAN_OUT_OF_MEMORY;
+    editor.firstOpened = nullptr;
 }
 
 }  // namespace
@@ -256,17 +255,16 @@ int start_editor(int argc, char** argv) {
     }
     apply_start_options();
 
-    char** startNames = nullptr;
-    int startNameCount = 0;
-    if (list_start_names(names, nameCount, &startNames, &startNameCount)) {
+    std::string nameList;
+    if (build_name_list(names, nameCount, &nameList)) {
         drop_names();
-        return fatal_error(kOutOfMemory, "File Names");
+        return fatal_error(kOutOfMemory, nameCount ? "File Names" : "FileList");
     }
+    const bool asList = nameCount == 0 || (editor.startFlags & OPT_F);
 
     clear_screen();
     place_cursor(0, 0, false);
-    open_start_names(startNames, startNameCount);
-    release(startNames);
+    open_start_names(nameList, asList);
     drop_names();
     if (blockExit && editor.currentItem) editor.currentItem->itemFlags |= ITEM_EXIT_BLOCKED;
 

@@ -84,14 +84,6 @@ void open_line_below_cursor() {
     place_cursor_on_line(line, indent);
 }
 
-// The ring is turned back to the first item that file-list opening made.
-void turn_ring_to_first_opened() {
-    RingItem* target = editor.firstOpened;
-    editor.firstOpened = nullptr;
-    if (!item_in_ring(target)) return;
-    while (editor.currentItem != target) switch_to_item(editor.currentItem->next, false);
-}
-
 // Carries out the commands of the command line one by one, until one stops
 // the sequence or the line is used up. A command that stops it without being
 // consumed stays on the command line as it was typed, with all after it.
@@ -199,28 +191,6 @@ void split_command(char* text, char** word, char** operand, char** rest) {
     if (*p) *p++ = '\0';
     *rest = p;
     while (end > *operand && end[-1] == ' ') *--end = '\0';
-}
-
-MessageId record_command(const char* prefix, const char* text) {
-    MessageId result = MSG_NONE;
-    if (text[0] != '\0') {
-        const size_t prefixLength = std::strlen(prefix);
-        const size_t length = std::strlen(text);
-        char* entry = nullptr;
-        if (allocate_zeroed(&entry, prefixLength + length + 2)) {
-            editor.messageId = MSG_RAN_OUT_OF_MEMORY;
-            result = MSG_RAN_OUT_OF_MEMORY;
-        } else {
-            std::memcpy(entry, prefix, prefixLength);
-            std::memcpy(entry + prefixLength, text, length);
-            HistoryNode* slot = editor.recallWrite;
-            release(slot->text);
-            slot->text = entry;
-            editor.recallWrite = slot->next;
-        }
-    }
-    editor.recallRead = editor.recallWrite;
-    return result;
 }
 
 int process_enter() {

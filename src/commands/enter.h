@@ -6,6 +6,7 @@
 
 #include "core/command_queue.h"
 #include "core/messages.h"
+#include "core/recall.h"
 
 namespace pled {
 
@@ -23,9 +24,5 @@ int run_paging_key(const char* commandText);
 // blanks removed) and the rest after the delimiter. Terminators are written
 // into the text; all three are empty texts when there is nothing.
 void split_command(char* text, char** word, char** operand, char** rest);
-
-// Stores prefix + text in the next slot of the command recall ring unless the
-// text is empty; the recall position goes back to the write slot in any case.
-MessageId record_command(const char* prefix, const char* text);
 
 }  // namespace pled

@@ -2,6 +2,8 @@
 // The handlers of the primary-command table. Each gets an owned copy of its
 // operand and reports through editor.messageId.
 
+#include "core/messages.h"
+
 namespace pled {
 
 // Scrolling.
@@ -50,5 +52,25 @@ void cmd_beep(char* operand);
 
 // Global copy and move: GRES and GRESET take every pending one away.
 void cmd_global_reset(char* operand);
+
+// File lists, opening files, sorting (file_commands.cpp).
+void cmd_flist(char* operand);
+void cmd_edit(char* operand);
+void cmd_browse(char* operand);
+void cmd_pwd(char* operand);
+void cmd_lfn(char* operand);
+void cmd_sort(char* operand);
+
+// The ring (ring_commands.cpp).
+void cmd_ring_right(char* operand);
+void cmd_ring_left(char* operand);
+void cmd_ring(char* operand);
+
+// Help, banner and licence (help_commands.cpp).
+void cmd_help(char* operand);
+void cmd_version(char* operand);
+// The donation reminder as the current item's pending INFO line, unless
+// DONATE=D turned it off. 0 or 1.
+MessageId set_donation_info();
 
 }  // namespace pled

@@ -31,4 +31,11 @@ bool item_in_ring(const RingItem* item) {
     return false;
 }
 
+void turn_ring_to_first_opened() {
+    RingItem* target = editor.firstOpened;
+    editor.firstOpened = nullptr;
+    if (!item_in_ring(target)) return;
+    while (editor.currentItem != target) switch_to_item(editor.currentItem->next, false);
+}
+
 }  // namespace pled

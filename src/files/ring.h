@@ -12,4 +12,8 @@ void switch_to_item(RingItem* item, bool clearMessages);
 // True when `item` is one of the items of the ring.
 bool item_in_ring(const RingItem* item);
 
+// At the end of an Enter (and of start-up) the first item that opening from
+// file lists made or found is the one shown; the ring turns right to it.
+void turn_ring_to_first_opened();
+
 }  // namespace pled

@@ -29,6 +29,11 @@ int lc_show_column(TextLine* first, TextLine* last, int count);
 int lc_exclude_up(TextLine* first, TextLine* last, int count);
 int lc_exclude_down(TextLine* first, TextLine* last, int count);
 
+// File lists: DEL and DDEL, V and VV, E and EE.
+int lc_file_delete(TextLine* first, TextLine* last, int count);
+int lc_file_browse(TextLine* first, TextLine* last, int count);
+int lc_file_edit(TextLine* first, TextLine* last, int count);
+
 // The copy and move of lines onto an overlay destination (O or OO).
 int overlay_lines(TextLine* first, TextLine* last, TextLine* destination, int kind, bool move);
 

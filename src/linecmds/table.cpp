@@ -43,12 +43,12 @@ constexpr LineCommandEntry lineCommandTable[] = {
     {lc_not_built, E, "TS"},
     {lc_delete, E | F | BLOCK, "DD"},
     {lc_repeat, E | BLOCK | SHOW, "RR"},
-    {lc_not_built, F, "DEL"},
-    {lc_not_built, F | BLOCK, "DDEL"},                   // 25
-    {lc_not_built, F, "V"},
-    {lc_not_built, F | BLOCK, "VV"},
-    {lc_not_built, F, "E"},
-    {lc_not_built, F | BLOCK, "EE"},
+    {lc_file_delete, F, "DEL"},
+    {lc_file_delete, F | BLOCK, "DDEL"},                   // 25
+    {lc_file_browse, F, "V"},
+    {lc_file_browse, F | BLOCK, "VV"},
+    {lc_file_edit, F, "E"},
+    {lc_file_edit, F | BLOCK, "EE"},
     {lc_show_first, BEF | SHOW, "F"},                    // 30
     {lc_show_last, BEF | SHOW, "L"},
     {lc_not_built, BEF, "TABS"},

@@ -90,11 +90,37 @@ long file_read_at(FileHandle file, void* buffer, size_t size, uint64_t offset);
 int file_set_size(FileHandle file, uint64_t size);
 // Forces the folder that holds the name, and so a rename in it, onto the disk.
 int file_sync_folder(const char* name);
+// ---- Directory search (file lists) -------------------------------------------
+
+// One entry of a folder. `name` stays valid until the next directory_next.
+struct DirectoryEntry {
+    const char* name;
+    FileStatus status;
+};
+struct DirectorySearch;
+
+enum DirectoryOpenResult : int { DIRECTORY_OPENED = 0, DIRECTORY_MISSING = 1, DIRECTORY_UNREADABLE = -1 };
+// Begins listing a folder. Missing when the folder (or a folder on its way) is
+// not there or is no folder; unreadable for any other failure.
+int directory_open(const char* folder, DirectorySearch** out);
+// The next entry whose name matches `pattern` (`*` any run of characters, `?`
+// one character; nothing else is special). 1: an entry, 0: no more, -1: the
+// folder could not be read on.
+int directory_next(DirectorySearch* search, const char* pattern, DirectoryEntry* entry);
+void directory_close(DirectorySearch* search);
+// True when `name` matches `pattern` by the rule of directory_next.
+bool name_matches(const char* pattern, const char* name);
+
+struct LocalTime {
+    int year, month, day, hour, minute;
+};
+// Seconds since 1970 as the local time of this system.
+LocalTime local_time(int64_t seconds);
 
 // Test-only: make the nth call (1 = the next one) of the named service fail.
 enum FaultPoint : uint8_t {
     FAULT_OPEN_READ, FAULT_READ, FAULT_CLOSE, FAULT_CREATE, FAULT_WRITE, FAULT_SYNC,
-    FAULT_RENAME, FAULT_ATTRIBUTES, FAULT_OPEN_WRITE, FAULT_POINT_COUNT
+    FAULT_RENAME, FAULT_ATTRIBUTES, FAULT_OPEN_WRITE, FAULT_DIRECTORY_READ, FAULT_POINT_COUNT
 };
 void inject_file_fault(FaultPoint point, int nth);
 void clear_file_faults();

@@ -284,6 +284,8 @@ MessageId replace_line_text(TextLine* line, const char* text, size_t length) {
     return MSG_NONE;
 }
 
+void give_line_text(TextLine* line, char* text) { line->text = text; }
+
 void set_line_flags(TextLine* line, uint32_t set, uint32_t clear) {
     RingItem* item = editor.currentItem;
     const uint32_t before = line->flags;

@@ -37,6 +37,11 @@ int first_plain_line(TextLine** line);
 // Gives a line a new text (a copy of `text`); the old one is freed. The line
 // must not be under edit. Returns 0 or 1.
 MessageId replace_line_text(TextLine* line, const char* text, size_t length);
+// Puts `text`, a text of the current item that another of its lines gave up,
+// on `line` in place of its own, without copying it. Whoever hands texts
+// round this way gives every text a line again (SORT). The line must not be
+// under edit.
+void give_line_text(TextLine* line, char* text);
 // Sets or clears flag bits of a line, keeping lineCount right.
 void set_line_flags(TextLine* line, uint32_t set, uint32_t clear);
 

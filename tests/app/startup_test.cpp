@@ -27,14 +27,24 @@ std::string fatal_report(const char* text, const char* context) {
     return std::string("\n\n") + text + "\nWhile Processing : '" + context + "'\nProgram Terminated!\n\n";
 }
 
-TEST(StartUp, WithoutNamesEndsNormallyOnABlankScreen) {
+TEST(StartUp, WithoutNamesTheCurrentFolderIsListed) {
+    fixture("t\n", "b.txt");
+    fixture("t\n", "a.txt");
     EditorDriver ed;
+    ASSERT_TRUE(ed.running());
+    ASSERT_NE(ed.item()->listSpec, nullptr);
+    EXPECT_EQ(ed.screen_row(0).substr(0, 7), "FLIST: ");
+    EXPECT_EQ(ed.screen_row(2).substr(0, 37), "------ ===== Top Of File-List =======");
+    EXPECT_EQ(ed.text_of_line(1).substr(30), "a.txt");
+    EXPECT_EQ(ed.text_of_line(2).substr(30), "b.txt");
+    EXPECT_EQ(ed.text_of_line(3).substr(30), "../");
+    EXPECT_EQ(ed.item()->next, ed.item()) << "the list alone";
+    ed.press(VK_F3);
     EXPECT_EQ(ed.exit_code(), 0);
     EXPECT_TRUE(ed.console().wasClosed);
     EXPECT_EQ(ed.screen_row(0), std::string(80, ' '));
     EXPECT_EQ(ed.cursor_column(), 0);
     EXPECT_EQ(ed.cursor_row(), 0);
-    EXPECT_EQ(ed.cursor_size(), 15);
 }
 
 TEST(StartUp, DirectoryOptionFailuresAreFatal) {
@@ -93,10 +103,11 @@ TEST(StartUp, WhatCountsAsAnOptionAndWhatAsAName) {
         EXPECT_STREQ(ed.item()->fileName, name);
         EXPECT_EQ(ed.message(), MSG_FILE_NOT_FOUND) << name;
     }
-    // Options: nothing is opened.
+    // Options: no name is given, so the folder is listed.
     for (const char* option : {"-a", "-W", "-F", "-fb", "-FX"}) {
         EditorDriver ed{{option}};
-        EXPECT_EQ(ed.exit_code(), 0) << option;
+        ASSERT_TRUE(ed.running()) << option;
+        EXPECT_NE(ed.item()->listSpec, nullptr) << option;
     }
 }
 
@@ -135,7 +146,7 @@ TEST(StartUp, QuotedNameWithBlanksIsOneName) {
 TEST(StartUp, QuotedArgumentsGiveTheNamesTheNameListGives) {
     struct Case {
         std::vector<std::string> args;
-        std::vector<std::string> names;
+        std::vector<std::string> files;  // the new files, in the order of the list
     };
     const Case cases[] = {
         {{"\"a b\" extra"}, {"a b", "extra"}},
@@ -144,45 +155,68 @@ TEST(StartUp, QuotedArgumentsGiveTheNamesTheNameListGives) {
         {{"''"}, {}},
         {{"\"unclosed name"}, {"unclosed name"}},
         {{"in\"side"}, {"in\"side"}},
+        {{"it's"}, {"it's"}},
     };
     for (const Case& c : cases) {
         EditorDriver ed{c.args};
-        EXPECT_EQ(ring_names(ed), c.names) << c.args[0];
-        EXPECT_EQ(ed.running(), !c.names.empty()) << c.args[0];
+        ASSERT_TRUE(ed.running()) << c.args[0];
+        // New files: the list of their names stays in the ring behind them.
+        std::vector<std::string> names = c.files;
+        names.push_back(test_folder());
+        EXPECT_EQ(ring_names(ed), names) << c.args[0];
     }
 }
 
-TEST(StartUp, ANameThatGetsNoItemForWantOfMemoryShowsMessage1) {
+TEST(StartUp, OutOfMemoryAnywhereLeavesAConsistentStart) {
     fixture("1\n", "one");
     fixture("2\n", "two");
-    fixture("3\n", "three");
-    int shortRings = 0;
     for (long nth = 1; nth < 400; ++nth) {
         inject_allocation_failure(nth);
-        EditorDriver ed{{"one", "two", "three"}};
+        testing::internal::CaptureStdout();
+        EditorDriver ed{{"one", "two"}};
+        testing::internal::GetCapturedStdout();
         inject_allocation_failure(0);
-        if (!ed.running() || ring_names(ed).size() == 3) continue;
-        ++shortRings;
-        EXPECT_EQ(ed.message(), MSG_RAN_OUT_OF_MEMORY) << nth;
-        EXPECT_NE(ed.screen_row(0).find("RAN OUT OF MEMORY"), std::string::npos) << nth;
+        if (!ed.running()) continue;
+        // Whatever could not be opened, the item shown says why.
+        if (ring_names(ed).size() != 2) EXPECT_EQ(ed.message(), MSG_RAN_OUT_OF_MEMORY) << nth;
+        ed.press(VK_RETURN);
     }
-    EXPECT_GT(shortRings, 0);
 }
 
-TEST(StartUp, NamesFormTheRingInOrderWithTheFirstCurrent) {
+TEST(StartUp, OneOrTwoNamesOpenTheirFilesAndMoreStayAList) {
     fixture("1\n", "one");
     fixture("2\n", "two");
-    EditorDriver ed{{"one", "two", "missing"}};
-    ASSERT_TRUE(ed.running());
-    RingItem* first = ed.item();
-    EXPECT_STREQ(first->fileName, "one");
-    EXPECT_STREQ(first->next->fileName, "two");
-    EXPECT_STREQ(first->next->next->fileName, "missing");
-    EXPECT_EQ(first->next->next->next, first);
-    EXPECT_EQ(first->prev->next, first);
-    // Each item keeps the message of its own loading.
-    EXPECT_EQ(ed.message(), MSG_NONE);
-    EXPECT_EQ(first->next->next->savedMessageId, MSG_FILE_NOT_FOUND);
+    {
+        EditorDriver ed{{"two", "one"}};
+        ASSERT_TRUE(ed.running());
+        // The list is in path order, so is the ring; the list itself went.
+        EXPECT_EQ(ring_names(ed), (std::vector<std::string>{"one", "two"}));
+        EXPECT_EQ(ed.message(), MSG_NONE);
+    }
+    {
+        EditorDriver ed{{"one", "two", "missing"}};
+        ASSERT_TRUE(ed.running());
+        ASSERT_NE(ed.item()->listSpec, nullptr);
+        EXPECT_EQ(ed.line_count(), 3);
+        EXPECT_EQ(ed.text_of_line(1), "------- File Not Found ---->  missing");
+        EXPECT_EQ(ed.text_of_line(2).substr(30), "one");
+    }
+}
+
+TEST(StartUp, TheFileOpenedFirstIsShownWithItsMessageAndItsListBehindIt) {
+    fixture("a\tb\n", "tabs.txt");
+    for (const char* name : {"new.txt", "tabs.txt"}) {
+        EditorDriver ed{{name}};
+        ASSERT_TRUE(ed.running());
+        EXPECT_STREQ(ed.item()->fileName, name);
+        EXPECT_EQ(ed.message(), std::string(name) == "new.txt" ? MSG_FILE_NOT_FOUND : MSG_TABS_EXPANDED);
+        ASSERT_NE(ed.item()->next->listSpec, nullptr) << name;
+        EXPECT_EQ(ed.item()->next->next, ed.item());
+    }
+    // -F keeps the list; -FB blocks the exit of the item shown.
+    EditorDriver ed{{"-FB", "tabs.txt"}};
+    ASSERT_NE(ed.item()->listSpec, nullptr);
+    EXPECT_TRUE(ed.item()->itemFlags & ITEM_EXIT_BLOCKED);
 }
 
 TEST(StartUp, ConsoleFailureEndsWithItsExitCode) {

@@ -71,7 +71,7 @@ TEST(Reload, AModifiedItemAsksForConfirmationFirst) {
 }
 
 TEST(Reload, AnotherCommandInBetweenCancelsTheConfirmation) {
-    EditorDriver ed{{"-E", fixture("old\n"), fixture("other\n", "b.txt")}};
+    EditorDriver ed{{"-E", fixture("old\n"), fixture("other\n", "z.txt")}};
     run(ed, "C old new");
     run(ed, "RELOAD");
     run(ed, "F new");
@@ -81,7 +81,7 @@ TEST(Reload, AnotherCommandInBetweenCancelsTheConfirmation) {
     run(ed, "REFR");
     EXPECT_EQ(ed.text_of_line(1), "old");
     EXPECT_STREQ(ed.item()->fileName, "fixture.txt") << "the reloaded item is current";
-    EXPECT_STREQ(ed.item()->next->fileName, "b.txt");
+    EXPECT_STREQ(ed.item()->next->fileName, "z.txt");
 }
 
 TEST(Reload, AsisKeepsTheTabsThisOnce) {

@@ -150,14 +150,15 @@ TEST(End, BlockedMessageBeepsAndShowsItsText) {
 }
 
 TEST(End, AllClosesRightwardsUntilAnItemRefuses) {
-    EditorDriver ed{{"-E", fixture("1\n", "a.txt"), fixture("2\n", "b.txt"), fixture("3\n", "c.txt"),
+    // -A opens every file and keeps their list behind them.
+    EditorDriver ed{{"-E", "-A", fixture("1\n", "a.txt"), fixture("2\n", "b.txt"), fixture("3\n", "c.txt"),
                      fixture("4\n", "d.txt")}};
     ASSERT_STREQ(ed.item()->fileName, "a.txt");
     ed.item()->next->next->itemFlags |= ITEM_MODIFIED;  // c.txt
     run(ed, "END ALL");
     EXPECT_EQ(ed.message(), MSG_EDIT_DATA_MODIFIED);
     EXPECT_STREQ(ed.item()->fileName, "c.txt");
-    EXPECT_EQ(ed.item()->next->next, ed.item());  // c and d are left
+    EXPECT_EQ(ed.item()->next->next->next, ed.item());  // c, d and the list are left
     run(ed, "CANCEL");
     run(ed, "end all");
     EXPECT_FALSE(ed.running());

@@ -160,7 +160,7 @@ TEST(Profile, EachLineGivesItsSetting) {
         {"HELPFILE=/x/help.txt", help_h, "/x/help.txt"},
         {"HELPFILE=q \"/a b/q.txt\" more", help_q, "\"/a b/q.txt\""},
         {"HELPFILE='q' /q1\nHELPFILE=Q /q2", help_q, "/q2"},
-        {"HELPFILE=", help_h, "<none>"},
+        {"HELPFILE=", help_h, "\"" PLED_REF_DIR "/PLED-Help.txt\""},  // the reference folder's stays
         {"SAAE=D .TXT notepad", rules_end, "D .TXT notepad %1%;"},
         {"SAAE=D .TXT notepad\nSAAE=R .txt viewer", rules_end, "R .TXT viewer %1%;"},
         {"SAAE=DSC .c cc\nSAAE=rap .h Less %1% -N", rules_end, "R .H Less %1% -N;D .C cc %1%;"},

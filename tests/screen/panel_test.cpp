@@ -159,7 +159,7 @@ TEST(MessageBeep, AStartUpErrorBeepsWhenItsItemIsShown) {
     // The first name's item is current at the start; the second keeps its own
     // message until it is shown, when the first item is closed.
     {
-        EditorDriver ed{{"missing.txt", fixture("abc\n")}};
+        EditorDriver ed{{"a-missing.txt", fixture("abc\n")}};  // names open in path order
         EXPECT_EQ(ed.message(), MSG_FILE_NOT_FOUND);
         EXPECT_EQ(ed.beeps(), 1);
         ed.resize(80, 25);

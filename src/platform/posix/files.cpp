@@ -1,6 +1,7 @@
 // The file-system services on a POSIX system.
 #include "platform/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -9,10 +10,13 @@
 #include <sys/xattr.h>
 #endif
 
+#include <ctime>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace pled {
 namespace {
@@ -134,12 +138,16 @@ int file_rename(const char* from, const char* to) {
 
 int file_delete(const char* name) { return unlink(name) == 0 ? 0 : -1; }
 
-FileStatus file_status(const char* name) {
+namespace {
+
+// The status of an entry of the folder `folder` (AT_FDCWD: the working one).
+FileStatus status_at(int folder, const char* name) {
     FileStatus status{};
     struct stat info {};
-    if (stat(name, &info) != 0) {
-        // A link that leads nowhere is still an entry of its directory.
-        if (lstat(name, &info) != 0) return status;
+    if (fstatat(folder, name, &info, 0) != 0) {
+        // A link that leads nowhere (or round in a circle) is still an entry
+        // of its directory.
+        if (fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) != 0) return status;
         status.kind = KIND_OTHER;
     } else if (S_ISREG(info.st_mode)) {
         status.kind = KIND_REGULAR;
@@ -148,13 +156,17 @@ FileStatus file_status(const char* name) {
     } else {
         status.kind = KIND_OTHER;
     }
-    status.readOnly = access(name, W_OK) != 0;
+    status.readOnly = faccessat(folder, name, W_OK, 0) != 0;
     status.hidden = base_name_is_hidden(name);
     status.permissions = static_cast<unsigned>(info.st_mode & 07777);
     status.size = static_cast<uint64_t>(info.st_size);
     status.modified = static_cast<int64_t>(info.st_mtime);
     return status;
 }
+
+}  // namespace
+
+FileStatus file_status(const char* name) { return status_at(AT_FDCWD, name); }
 
 int file_set_permissions(const char* name, unsigned permissions) {
     return chmod(name, static_cast<mode_t>(permissions)) == 0 ? 0 : -1;
@@ -356,6 +368,75 @@ int file_sync_folder(const char* name) {
     } while (result != 0 && errno == EINTR);
     close(fd);
     return result == 0 ? 0 : -1;
+}
+
+// ---- Directory search ---------------------------------------------------------
+
+struct DirectorySearch {
+    DIR* folder;
+};
+
+int directory_open(const char* folder, DirectorySearch** out) {
+    *out = nullptr;
+    DIR* handle = opendir(folder[0] ? folder : ".");
+    if (!handle) return errno == ENOENT || errno == ENOTDIR ? DIRECTORY_MISSING : DIRECTORY_UNREADABLE;
+    auto* search = new (std::nothrow) DirectorySearch{handle};
+    if (!search) {
+        closedir(handle);
+        return DIRECTORY_UNREADABLE;
+    }
+    *out = search;
+    return DIRECTORY_OPENED;
+}
+
+int directory_next(DirectorySearch* search, const char* pattern, DirectoryEntry* entry) {
+    for (;;) {
+        if (fault_due(FAULT_DIRECTORY_READ)) return -1;
+        errno = 0;
+        const dirent* found = readdir(search->folder);
+        if (!found) return errno == 0 ? 0 : -1;
+        if (!name_matches(pattern, found->d_name)) continue;
+        entry->name = found->d_name;
+        entry->status = status_at(dirfd(search->folder), found->d_name);
+        // An entry that went away while the folder was read is no entry.
+        if (entry->status.kind == KIND_MISSING) continue;
+        return 1;
+    }
+}
+
+void directory_close(DirectorySearch* search) {
+    if (!search) return;
+    closedir(search->folder);
+    delete search;
+}
+
+bool name_matches(const char* pattern, const char* name) {
+    // The usual greedy walk: a `*` remembers where to try again.
+    const char* star = nullptr;
+    const char* retry = nullptr;
+    while (*name) {
+        if (*pattern == '*') {
+            star = ++pattern;
+            retry = name;
+        } else if (*pattern == '?' || *pattern == *name) {
+            ++pattern;
+            ++name;
+        } else if (star) {
+            pattern = star;
+            name = ++retry;
+        } else {
+            return false;
+        }
+    }
+    while (*pattern == '*') ++pattern;
+    return *pattern == '\0';
+}
+
+LocalTime local_time(int64_t seconds) {
+    const time_t when = static_cast<time_t>(seconds);
+    struct tm parts {};
+    if (!localtime_r(&when, &parts)) return LocalTime{1970, 1, 1, 0, 0};
+    return LocalTime{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min};
 }
 
 void inject_file_fault(FaultPoint point, int nth) {

@@ -1,0 +1,193 @@
+#include "files/listing.h"
+
+#include <cstring>
+#include <new>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+
+#include "core/helpers.h"
+#include "core/limits.h"
+#include "platform/files.h"
+#include "text/lines.h"
+
+namespace pled {
+namespace {
+
+const char kNotFoundRow[] = "------- File Not Found ---->  ";
+static_assert(sizeof kNotFoundRow - 1 == ROW_PATH_COLUMN);
+constexpr uint64_t kLargestShownSize = 99999999;
+
+// The paths already listed in the item, so that overlapping patterns list an
+// entry once; a set, so that a folder of many entries is no quadratic walk.
+using PathSet = std::unordered_set<std::string_view>;
+
+struct Listing {
+    RingItem* item;
+    PathSet* listed;
+    std::string row;  // the row being built; its path starts at column 30
+};
+
+bool has_wildcards(std::string_view text) { return text.find_first_of("*?") != std::string_view::npos; }
+
+// Columns 0-29 of an entry's row: type, attributes, size and time.
+void write_columns(char* row, const FileStatus& status) {
+    std::memset(row, ' ', ROW_PATH_COLUMN);
+    row[0] = status.kind == KIND_DIRECTORY ? 'd' : '-';
+    row[1] = status.readOnly ? 'r' : '-';
+    row[2] = status.hidden ? 'h' : '-';
+    row[3] = status.kind == KIND_OTHER ? 's' : '-';
+    // A folder's size says nothing about what it holds.
+    const uint64_t size = status.kind == KIND_DIRECTORY ? 0 : status.size;
+    if (size > kLargestShownSize) {
+        std::memcpy(row + 4, "9999999+", 8);
+    } else {
+        format_number(row + 4, static_cast<unsigned long>(size), 8, false);
+    }
+    const LocalTime when = local_time(status.modified);
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d", when.year % 10000, when.month, when.day,
+                  when.hour, when.minute);
+    std::memcpy(row + 13, stamp, 16);
+}
+
+// Appends the row of one entry: `prefix` (the name as typed up to its last
+// `/`) and the entry's name make its path. `named` says the name was given
+// exactly, not found by a pattern: such an entry is listed even when hidden
+// or of the system kind, since the user asked for it by name.
+MessageId add_entry(Listing& listing, std::string_view prefix, std::string_view name, const FileStatus& status,
+                    bool named) {
+    if (name == ".") return MSG_NONE;
+    if (!named) {
+        if (status.hidden && !(editor.optionFlags & INCFILES_HIDDEN)) return MSG_NONE;
+        if (status.kind == KIND_OTHER && !(editor.optionFlags & INCFILES_SYSTEM)) return MSG_NONE;
+    }
+    std::string& row = listing.row;
+    row.assign(ROW_PATH_COLUMN, ' ');
+    row.append(prefix);
+    row.append(name);
+    if (status.kind == KIND_DIRECTORY && row.back() != '/') row.push_back('/');
+    // A path too long for a line could not be kept whole: it is not listed
+    // rather than listed cut, since a cut path names another file.
+    if (row.size() > static_cast<size_t>(MAX_LINE)) return MSG_NONE;
+    const std::string_view path(row.data() + ROW_PATH_COLUMN, row.size() - ROW_PATH_COLUMN);
+    if (listing.listed->count(path)) return MSG_NONE;
+    write_columns(row.data(), status);
+
+    TextLine* after = listing.item->bottomLine->prev;
+    if (insert_line_after(after, row.data(), row.size(), LINE_FLIST_ENTRY)) return MSG_RAN_OUT_OF_MEMORY;
+    const TextLine* added = after->next;
+    listing.listed->insert(std::string_view(added->text + ROW_PATH_COLUMN, row.size() - ROW_PATH_COLUMN));
+    return MSG_NONE;
+}
+
+MessageId add_not_found_row(Listing& listing, std::string_view name) {
+    std::string& row = listing.row;
+    row.assign(kNotFoundRow);
+    row.append(name);
+    if (row.size() > static_cast<size_t>(MAX_LINE)) row.resize(MAX_LINE);
+    TextLine* after = listing.item->bottomLine->prev;
+    return insert_line_after(after, row.data(), row.size(), LINE_FLIST_ENTRY);
+}
+
+// The rows of one name.
+MessageId list_name(Listing& listing, const std::string& name) {
+    const size_t slash = name.rfind('/');
+    std::string prefix = slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
+    std::string last = slash == std::string::npos ? name : name.substr(slash + 1);
+
+    // A folder named with a trailing `/`, or as `.`, lists all its entries;
+    // `..` lists the entries of the folder above.
+    if (last.empty() || last == ".") {
+        last = "*";
+    } else if (last == "..") {
+        prefix = name + "/";
+        last = "*";
+    }
+
+    if (!has_wildcards(last)) {
+        const std::string path = prefix + last;
+        const FileStatus status = file_status(path.c_str());
+        if (status.kind == KIND_MISSING) return add_not_found_row(listing, name);
+        return add_entry(listing, prefix, last, status, true);
+    }
+
+    DirectorySearch* search = nullptr;
+    const int opened = directory_open(prefix.empty() ? "." : prefix.c_str(), &search);
+    if (opened == DIRECTORY_MISSING) return add_not_found_row(listing, name);
+    if (opened != DIRECTORY_OPENED) return MSG_READ_FROM_FILE_ERROR;
+    bool foundAny = false;
+    MessageId result = MSG_NONE;
+    for (;;) {
+        DirectoryEntry entry{};
+        const int next = directory_next(search, last.c_str(), &entry);
+        if (next == 0) break;
+        if (next < 0) {
+            result = MSG_READ_FROM_FILE_ERROR;
+            break;
+        }
+        foundAny = true;
+        if ((result = add_entry(listing, prefix, entry.name, entry.status, false))) break;
+    }
+    directory_close(search);
+    if (result == MSG_NONE && !foundAny) result = add_not_found_row(listing, name);
+    return result;
+}
+
+MessageId list_all(RingItem* item, char* names) {
+    PathSet listed;
+    for (TextLine* line = item->topLine->next; line != item->bottomLine; line = line->next) {
+        if (line->flags == LINE_FLIST_ENTRY && std::strlen(line->text) > static_cast<size_t>(ROW_PATH_COLUMN)) {
+            listed.insert(std::string_view(line->text + ROW_PATH_COLUMN));
+        }
+    }
+    Listing listing{item, &listed, {}};
+    listing.row.reserve(LINE_BUFFER);
+    char* cursor = names;
+    while (*cursor) {
+        char* rest = nullptr;
+        next_token(&cursor, &rest, 0);
+        char* token = cursor;
+        cursor = rest;
+        if (trim_blanks(token) || std::strlen(token) > static_cast<size_t>(MAX_NAME)) continue;
+        if (MessageId failed = list_name(listing, token)) return failed;
+    }
+    return MSG_NONE;
+}
+
+}  // namespace
+
+MessageId list_files(const char* spec) {
+    RingItem* item = editor.currentItem;
+    char* names = nullptr;
+    if (copy_text(spec, &names)) return editor.messageId = MSG_RAN_OUT_OF_MEMORY;
+    MessageId result = MSG_NONE;
+    try {
+        result = list_all(item, names);
+    } catch (const std::bad_alloc&) {
+        result = MSG_RAN_OUT_OF_MEMORY;
+    }
+    release(names);
+    if (result) editor.messageId = result;
+    return result;
+}
+
+MessageId current_directory_text(char** out) {
+    *out = nullptr;
+    char directory[MAX_DIRECTORY + 1];
+    if (working_directory(directory, sizeof directory)) return MSG_RAN_OUT_OF_MEMORY;
+    char text[PWD_PREFIX_LENGTH + sizeof directory];
+    std::snprintf(text, sizeof text, "=PWD=> %s", directory);
+    return copy_text(text, out);
+}
+
+bool is_list_row(const TextLine& line) {
+    if (line.flags != LINE_FLIST_ENTRY) return false;
+    const char* text = line.text;
+    if (std::strlen(text) <= static_cast<size_t>(ROW_PATH_COLUMN)) return false;
+    return (text[0] == '-' || text[0] == 'd') && text[12] == ' ' && text[29] == ' ';
+}
+
+bool is_file_row(const TextLine& line) { return line.text && line.text[0] == '-' && !(line.flags & LINE_INFO); }
+
+}  // namespace pled

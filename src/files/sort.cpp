@@ -1,0 +1,169 @@
+#include "files/sort.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "text/lines.h"
+
+namespace pled {
+namespace {
+
+inline unsigned char upper(unsigned char c) { return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c; }
+
+// True when the text holds a character at `column`.
+inline bool reaches(const char* text, int column) {
+    return column == 0 ? text[0] != '\0' : strnlen(text, static_cast<size_t>(column) + 1) > static_cast<size_t>(column);
+}
+
+// Blanks at the end of a line never decide: past the end of the shorter
+// line, the longer one counts only if it holds something else.
+bool blanks_only(const char* text, int from, int end) {
+    for (int i = from; i < end && text[i]; ++i) {
+        if (text[i] != ' ') return false;
+    }
+    return true;
+}
+
+// Without regard to case letters compare as capitals and every byte as 0-255;
+// otherwise bytes compare as signed values, so those from 128 come before
+// the plain characters.
+template <bool Caseless>
+int compare_key(const char* a, const char* b, const SortKey& key) {
+    const int first = key.first;
+    int result = 0;
+    const bool aHas = reaches(a, first);
+    const bool bHas = reaches(b, first);
+    if (!aHas || !bHas) {
+        if (!aHas && !bHas) return 0;
+        if (blanks_only(aHas ? a : b, first, key.end)) return 0;
+        result = aHas ? 1 : -1;
+    } else {
+        for (int i = first;; ++i) {
+            if (i >= key.end) return 0;
+            unsigned char ca = static_cast<unsigned char>(a[i]);
+            unsigned char cb = static_cast<unsigned char>(b[i]);
+            if (Caseless) {
+                ca = upper(ca);
+                cb = upper(cb);
+            }
+            if (ca == cb) {
+                if (ca == 0) return 0;
+                continue;
+            }
+            if (ca == 0) {
+                if (blanks_only(b, i, key.end)) return 0;
+                result = -1;
+            } else if (cb == 0) {
+                if (blanks_only(a, i, key.end)) return 0;
+                result = 1;
+            } else if (Caseless) {
+                result = ca < cb ? -1 : 1;
+            } else {
+                result = static_cast<signed char>(ca) < static_cast<signed char>(cb) ? -1 : 1;
+            }
+            break;
+        }
+    }
+    return key.descending ? -result : result;
+}
+
+template <bool Caseless>
+int compare_keys(const char* a, const char* b, const SortKey* keys, int keyCount) {
+    for (int k = 0; k < keyCount; ++k) {
+        if (int result = compare_key<Caseless>(a, b, keys[k])) return result;
+    }
+    return 0;
+}
+
+bool takes_part(const TextLine* line, int filter) {
+    if (line->flags >= LINE_SPECIAL_FROM) return false;
+    const bool excluded = line->flags & LINE_EXCLUDED;
+    if (filter == SORT_EXCLUDED_ONLY) return excluded;
+    if (filter == SORT_SHOWN_ONLY) return !excluded;
+    return true;
+}
+
+}  // namespace
+
+int compare_by_keys(const char* a, const char* b, const SortKey* keys, int keyCount, bool caseless) {
+    return caseless ? compare_keys<true>(a, b, keys, keyCount) : compare_keys<false>(a, b, keys, keyCount);
+}
+
+MessageId sort_lines(const SortRequest& request) {
+    RingItem* item = editor.currentItem;
+    if (item->editLine && commit_line_edit()) return MSG_RAN_OUT_OF_MEMORY;
+    TextLine* first = request.first ? request.first : item->topLine->next;
+    TextLine* stop = request.last ? request.last->next : item->bottomLine;
+
+    size_t count = 0;
+    for (TextLine* line = first; line != stop; line = line->next) {
+        if (takes_part(line, request.filter)) ++count;
+    }
+    if (count < 2) return MSG_NONE;
+    // Only the text pointers move; the sort's own buffer is at most as large
+    // again (a standard stable sort does with half of it).
+    std::unique_ptr<char*[]> texts(new (std::nothrow) char*[count]);
+    if (!texts) return editor.messageId = MSG_RAN_OUT_OF_MEMORY;
+    size_t n = 0;
+    for (TextLine* line = first; line != stop; line = line->next) {
+        if (takes_part(line, request.filter)) texts[n++] = line->text;
+    }
+
+    const SortKey* keys = request.keys;
+    const int keyCount = request.keyCount;
+    if (request.caseless) {
+        std::stable_sort(texts.get(), texts.get() + count, [keys, keyCount](const char* a, const char* b) {
+            return compare_keys<true>(a, b, keys, keyCount) < 0;
+        });
+    } else if (keyCount == 1 && keys[0].first == 0 && !keys[0].descending) {
+        // The plain SORT: the whole line, ascending.
+        const SortKey key = keys[0];
+        std::stable_sort(texts.get(), texts.get() + count,
+                         [key](const char* a, const char* b) { return compare_key<false>(a, b, key) < 0; });
+    } else {
+        std::stable_sort(texts.get(), texts.get() + count, [keys, keyCount](const char* a, const char* b) {
+            return compare_keys<false>(a, b, keys, keyCount) < 0;
+        });
+    }
+
+    bool changed = false;
+    n = 0;
+    for (TextLine* line = first; line != stop; line = line->next) {
+        if (!takes_part(line, request.filter)) continue;
+        char* text = texts[n++];
+        if (line->text != text) {
+            give_line_text(line, text);
+            changed = true;
+        }
+    }
+    if (changed) item->itemFlags |= ITEM_MODIFIED;
+    return MSG_NONE;
+}
+
+void file_list_keys(SortRequest* request, bool byDate, bool bySize, bool descending) {
+    int count = 0;
+    if (editor.displayFlags & (SORTDIR_DEFAULT | SORTDIR_Y)) {
+        // `d` sorts after `-`: folders last ascending, first descending.
+        request->keys[count++] = SortKey{0, 1, (editor.displayFlags & SORTDIR_Y) != 0};
+    }
+    if (byDate) request->keys[count++] = SortKey{13, 29, descending};
+    if (bySize) request->keys[count++] = SortKey{4, 12, descending};
+    request->keys[count++] = SortKey{30, 290, descending};
+    request->keyCount = count;
+    request->caseless = true;
+}
+
+MessageId sort_file_list() {
+    SortRequest request{};
+    file_list_keys(&request, false, false, false);
+    const uint8_t flags = editor.currentItem->itemFlags;
+    const MessageId result = sort_lines(request);
+    // Putting a new list in order is no change to it.
+    editor.currentItem->itemFlags = static_cast<uint8_t>((editor.currentItem->itemFlags & ~ITEM_MODIFIED) |
+                                                         (flags & ITEM_MODIFIED));
+    return result;
+}
+
+}  // namespace pled

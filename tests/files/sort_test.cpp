@@ -1,0 +1,149 @@
+// SORT: the comparison, the keys and their operands, the ranges, and the
+// keys of a file list.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "linecmds/line_keys.h"
+#include "support/driver.h"
+
+namespace pled::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+void run(EditorDriver& ed, const std::string& command) {
+    std::memset(ed.state().commandLine, 0, WORK_BUFFER_SIZE);
+    std::memcpy(ed.state().commandLine, command.data(), command.size());
+    ed.press(VK_RETURN);
+}
+
+std::vector<std::string> lines_of(const EditorDriver& ed) {
+    std::vector<std::string> out;
+    for (int n = 1; n <= ed.line_count(); ++n) out.push_back(ed.text_of_line(n));
+    return out;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+}
+
+TEST(Sort, OrdersByTheKeysAndKeepsEqualLinesInOrder) {
+    struct Case {
+        const char* operands;
+        std::vector<std::string> in;
+        std::vector<std::string> out;
+    } cases[] = {
+        // Blanks past the end of the shorter line never decide: in columns
+        // 1-2 "a x" and "a" are equal and keep their order.
+        {"1 2", {"b", "a x", "a"}, {"a x", "a", "b"}},
+        {"1 2 D", {"a", "a x", "c"}, {"c", "a", "a x"}},
+        {"D", {"b", "a", "c"}, {"c", "b", "a"}},
+        // Lines too short for the key keep their order, before longer ones.
+        {"5", {"zzzzB", "yy", "xxxxA", "w", "vvvv"}, {"yy", "w", "vvvv", "xxxxA", "zzzzB"}},
+        // Without CI capitals come first; with CI case does not count.
+        {"", {"apple", "Banana"}, {"Banana", "apple"}},
+        {"CI", {"Banana", "apple"}, {"apple", "Banana"}},
+        {"D CI", {"apple", "Banana"}, {"Banana", "apple"}},
+        // Bytes from 128 sort before the plain characters, with CI after them.
+        {"", {"a", "\xe9t\xe9"}, {"\xe9t\xe9", "a"}},
+        {"CI", {"\xe9t\xe9", "a"}, {"a", "\xe9t\xe9"}},
+        // Two keys: columns 1-2 descending, then 3-4 ascending.
+        {"1 2 D 3 4", {"aa22", "bb11", "aa11"}, {"bb11", "aa11", "aa22"}},
+        {"3 4 A 1 1 D", {"a1", "b1", "c0"}, {"c0", "b1", "a1"}},
+        {"0", {"b", "a"}, {"a", "b"}},
+        // Twenty-two numbers make ten two-column keys; the rest is not read.
+        {"1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 JUNK",
+         {"ab", "aa"}, {"aa", "ab"}},
+    };
+    for (const Case& c : cases) {
+        EditorDriver ed{{"-E", fixture(joined(c.in))}};
+        run(ed, std::string("SORT ") + c.operands);
+        EXPECT_EQ(ed.message(), MSG_NONE) << c.operands;
+        EXPECT_EQ(lines_of(ed), c.out) << c.operands;
+        EXPECT_EQ((ed.item()->itemFlags & ITEM_MODIFIED) != 0, c.in != c.out) << c.operands;
+    }
+}
+
+TEST(Sort, BadOperandsChangeNothing) {
+    struct Case {
+        const char* operands;
+        MessageId message;
+    } cases[] = {
+        {"Q", MSG_INVALID_PARAMETERS},     {".", MSG_INVALID_PARAMETERS},
+        {".a", MSG_INVALID_PARAMETERS},    {".a .b .c", MSG_INVALID_PARAMETERS},
+        {"8101", MSG_INVALID_PARAMETERS},  {"5 3", MSG_INVALID_PARAMETERS},
+        {"1 99999999", MSG_INVALID_PARAMETERS},
+        {".a .b", MSG_LINE_LABEL_NOT_FOUND}, {"DATE", MSG_NOT_OPTION_OF_EDIT},
+        {"FILE", MSG_NOT_OPTION_OF_EDIT},
+    };
+    for (const Case& c : cases) {
+        EditorDriver ed{{"-E", fixture("b\na\n")}};
+        run(ed, std::string("SORT ") + c.operands);
+        EXPECT_EQ(ed.message(), c.message) << c.operands;
+        EXPECT_EQ(lines_of(ed), (std::vector<std::string>{"b", "a"})) << c.operands;
+    }
+    EditorDriver browse{{"-B", fixture("b\na\n")}};
+    run(browse, "SORT");
+    EXPECT_EQ(browse.message(), MSG_NOT_OPTION_OF_BROWSE);
+}
+
+TEST(Sort, ExcludedOrShownLinesSortAmongThemselves) {
+    EditorDriver ed{{"-E", fixture("d\nc\nb\na\n")}};
+    // Exclude lines 1 and 3 (d and b).
+    type_in_prefix(ed, 3, "X");
+    type_in_prefix(ed, 5, "X");
+    ed.press(VK_RETURN);
+    run(ed, "SORT X");
+    EXPECT_EQ(lines_of(ed), (std::vector<std::string>{"b", "c", "d", "a"}));
+    run(ed, "SORT NX");
+    EXPECT_EQ(lines_of(ed), (std::vector<std::string>{"b", "a", "d", "c"}));
+    EXPECT_TRUE(ed.item()->topLine->next->flags & LINE_EXCLUDED) << "the positions keep their state";
+}
+
+TEST(Sort, BetweenLabelsOnlyAndTheLabelsStayInPlace) {
+    EditorDriver ed{{"-E", fixture("e\nd\nc\nb\na\n")}};
+    type_in_prefix(ed, 6, ".B");  // line 4 (b)
+    type_in_prefix(ed, 4, ".A");  // line 2 (d)
+    ed.press(VK_RETURN);
+    run(ed, "SORT .b .a");
+    EXPECT_EQ(ed.message(), MSG_NONE);
+    EXPECT_EQ(lines_of(ed), (std::vector<std::string>{"e", "b", "c", "d", "a"}));
+    TextLine* second = ed.item()->topLine->next->next;
+    ASSERT_NE(second->lineCommand, nullptr);
+    EXPECT_EQ(std::string(second->lineCommand->labelText, 2), ".A");
+}
+
+TEST(Sort, FileListKeysGroupFoldersAsSortdirSays) {
+    const fs::path folder(test_folder());
+    fixture(std::string(30, 'x'), "big");
+    fixture(std::string(10, 'x'), "mid");
+    fixture(std::string(10, 'x'), "also");
+    fs::create_directory(folder / "dir");
+    EditorDriver ed{{"-F", "."}};
+    auto paths = [&] {
+        std::vector<std::string> out;
+        for (const std::string& row : lines_of(ed)) out.push_back(row.substr(30));
+        return out;
+    };
+    EXPECT_EQ(paths(), (std::vector<std::string>{"also", "big", "mid", "../", "dir/"}));
+    ed.state().displayFlags = static_cast<uint8_t>((ed.state().displayFlags & ~SORTDIR_DEFAULT) | SORTDIR_Y);
+    run(ed, "SORT SIZE D");
+    // Folders first, then the largest file; equal sizes in path order, descending too.
+    EXPECT_EQ(paths(), (std::vector<std::string>{"dir/", "../", "big", "mid", "also"}));
+    ed.state().displayFlags &= ~(SORTDIR_DEFAULT | SORTDIR_Y);
+    run(ed, "SORT FILE");
+    EXPECT_EQ(paths(), (std::vector<std::string>{"../", "also", "big", "dir/", "mid"}));
+    run(ed, "SORT 31 31 D");
+    EXPECT_EQ(ed.message(), MSG_NONE);
+    EXPECT_EQ(paths(), (std::vector<std::string>{"mid", "dir/", "big", "also", "../"}));
+}
+
+}  // namespace
+}  // namespace pled::test
