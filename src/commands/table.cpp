@@ -27,6 +27,7 @@ const CommandEntry primaryCommandTable[] = {
     {cmd_left, kAnyMode, "LEFT"},
     {cmd_right, kAnyMode, "RIGHT"},
     {cmd_scroll, kAnyMode, "SCROLL"},
+    {cmd_select, kAnyMode, "SELECT"},
     {nullptr, 0, ""},
 };
 
