@@ -29,6 +29,18 @@ int lc_show_column(TextLine* first, TextLine* last, int count);
 int lc_exclude_up(TextLine* first, TextLine* last, int count);
 int lc_exclude_down(TextLine* first, TextLine* last, int count);
 
+// Reshaping lines: text flow, join, split, case, shifts, TABS and COLS.
+int lc_text_flow(TextLine* first, TextLine* last, int count);
+int lc_text_flow_full(TextLine* first, TextLine* last, int count);
+int lc_join(TextLine* first, TextLine* last, int count);
+int lc_text_split(TextLine* first, TextLine* last, int count);
+int lc_lower_case(TextLine* first, TextLine* last, int count);
+int lc_upper_case(TextLine* first, TextLine* last, int count);
+int lc_shift_right(TextLine* first, TextLine* last, int count);
+int lc_shift_left(TextLine* first, TextLine* last, int count);
+int lc_tabs_line(TextLine* first, TextLine* last, int count);
+int lc_cols_line(TextLine* first, TextLine* last, int count);
+
 // The copy and move of lines onto an overlay destination (O or OO).
 int overlay_lines(TextLine* first, TextLine* last, TextLine* destination, int kind, bool move);
 
