@@ -22,6 +22,10 @@ void cmd_cursor_to_command(char* operand);
 // The clipboard.
 void cmd_select(char* operand);
 
+// Outside programs.
+void cmd_dsc(char* operand);
+void cmd_rap(char* operand);
+
 // The fate of the current item.
 void cmd_save(char* operand);
 void cmd_end(char* operand);

@@ -28,6 +28,10 @@ const CommandEntry primaryCommandTable[] = {
     {cmd_right, kAnyMode, "RIGHT"},
     {cmd_scroll, kAnyMode, "SCROLL"},
     {cmd_select, kAnyMode, "SELECT"},
+    {cmd_dsc, kAnyMode, "DSC"},
+#if !defined(PLED16)
+    {cmd_rap, kAnyMode, "RAP"},
+#endif
     {nullptr, 0, ""},
 };
 

@@ -57,6 +57,17 @@ struct HistoryNode {
     char* text;
 };
 
+// ---- LaunchRule -------------------------------------------------------------------
+
+// A rule of SAAB= (the key is compared with the beginning of a word) or SAAE=
+// (with its end) that says how SAA starts a program for a word.
+struct LaunchRule {
+    LaunchRule* next;
+    char method;        // 'D' run as DSC does, 'R' started as RAP does
+    char* key;          // upper case
+    char* command;      // holds "%1%"
+};
+
 // ---- RingItem -------------------------------------------------------------------
 
 enum ItemFlags : uint8_t {
@@ -209,6 +220,8 @@ struct EditorState {
     // profile
     char* functionKeys[FUNCTION_KEY_COUNT];
     char* profilePath;
+    LaunchRule* launchRulesBegin;   // SAAB= rules, the newest first
+    LaunchRule* launchRulesEnd;     // SAAE= rules, the newest first
 
     // marking
     RingItem* markedItem;

@@ -41,6 +41,9 @@ int lc_shift_left(TextLine* first, TextLine* last, int count);
 int lc_tabs_line(TextLine* first, TextLine* last, int count);
 int lc_cols_line(TextLine* first, TextLine* last, int count);
 
+// SAA: a word of the line started with the program of its launch rule.
+int lc_start_application(TextLine* first, TextLine* last, int count);
+
 // The copy and move of lines onto an overlay destination (O or OO).
 int overlay_lines(TextLine* first, TextLine* last, TextLine* destination, int kind, bool move);
 

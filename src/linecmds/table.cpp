@@ -72,7 +72,7 @@ constexpr LineCommandEntry lineCommandTable[] = {
     {lc_line_recall, E | SHOW, "LR"},
     {lc_line_execute, B | E, "LEX"},
 #if !defined(PLED16)
-    {lc_not_built, BEF | SHOW, "SAA"},
+    {lc_start_application, BEF | SHOW, "SAA"},
 #endif
     {nullptr, 0, ""},
 };

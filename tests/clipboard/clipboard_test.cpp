@@ -277,7 +277,7 @@ TEST(Paste, TheSixModes) {
         put_in_clipboard(ed, c.clip);
         go_to(ed, c.line, c.column);
         const char key = (c.mode & 0x30) == 0x10 ? 'P' : (c.mode & 0x30) == 0x20 ? 'O' : 'I';
-        ed.press(key, ALT | ((c.mode & 1) ? MOD_SHIFT : 0));
+        ed.press(key, ALT | ((c.mode & 1) ? uint32_t{MOD_SHIFT} : 0u));
         EXPECT_EQ(texts(ed), c.after);
         EXPECT_EQ(ed.item()->cursorLine, [&] {
             TextLine* line = ed.item()->topLine;
