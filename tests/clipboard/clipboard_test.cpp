@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/helpers.h"
 #include "files/ring.h"
 #include "input/input_keys.h"
 #include "support/driver.h"
@@ -89,25 +90,28 @@ TEST(Marking, ARectanglePadsShortLinesAndAStreamGivesEmptyLinesABlank) {
 }
 
 TEST(Marking, ExcludedLinesAreNotCopiedButACutDeletesThem) {
-    EditorDriver ed{{"-E", fixture("one\ntwo\nthree\nfour\n")}};
-    mark_at(ed, 1, 1);
-    mark_at(ed, 4, 1);
-    for (TextLine* line = ed.item()->topLine->next->next; line != ed.item()->topLine->next->next->next->next; line = line->next) {
-        set_line_flags(line, LINE_EXCLUDED, 0);
+    {
+        EditorDriver ed{{"-E", fixture("one\ntwo\nthree\nfour\n")}};
+        mark_at(ed, 1, 1);
+        mark_at(ed, 4, 1);
+        TextLine* two = ed.item()->topLine->next->next;
+        set_line_flags(two, LINE_EXCLUDED, 0);
+        set_line_flags(two->next, LINE_EXCLUDED, 0);
+        ed.press('C', ALT);
+        EXPECT_EQ(clipboard(ed), "ne\nfo");
     }
-    ed.press('C', ALT);
-    EXPECT_EQ(clipboard(ed), "ne\nfo");
-
-    EditorDriver cut{{"-E", fixture("one\ntwo\nthree\nfour\n")}};
-    mark_at(cut, 1, 1);
-    mark_at(cut, 4, 1);
-    TextLine* two = cut.item()->topLine->next->next;
-    set_line_flags(two, LINE_EXCLUDED, 0);
-    set_line_flags(two->next, LINE_EXCLUDED, 0);
-    cut.press('X', CTRL);
-    // The head of the first line and the tail of the last stay as two lines.
-    EXPECT_EQ(texts(cut), "o|ur|");
-    EXPECT_EQ(clipboard(cut), "ne\nfo");
+    {
+        EditorDriver cut{{"-E", fixture("one\ntwo\nthree\nfour\n")}};
+        mark_at(cut, 1, 1);
+        mark_at(cut, 4, 1);
+        TextLine* two = cut.item()->topLine->next->next;
+        set_line_flags(two, LINE_EXCLUDED, 0);
+        set_line_flags(two->next, LINE_EXCLUDED, 0);
+        cut.press('X', CTRL);
+        // The head of the first line and the tail of the last stay as two lines.
+        EXPECT_EQ(texts(cut), "o|ur|");
+        EXPECT_EQ(clipboard(cut), "ne\nfo");
+    }
 }
 
 TEST(Marking, PlacesThatCannotBeMarked) {
@@ -180,6 +184,21 @@ TEST(Marking, CommandLineMarksCopyAndEnterDropsThem) {
     EXPECT_EQ(ed.message(), MSG_NOT_VALID_ON_THIS_LINE);
     ed.press('C', ALT);
     EXPECT_EQ(clipboard(ed), "hello");
+    ed.press('M', ALT);
+    ed.press(VK_RETURN);
+    EXPECT_EQ(ed.state().markedItem, nullptr);
+}
+
+TEST(Marking, NoMemoryForTheClipboardKeepsTheTextAndTheMark) {
+    EditorDriver ed{{"-E", fixture("abc\ndef\n")}};
+    mark_at(ed, 1, 1);
+    mark_at(ed, 2, 1);
+    inject_allocation_failure(1);
+    ed.press('X', CTRL);
+    EXPECT_EQ(ed.message(), MSG_RAN_OUT_OF_MEMORY);
+    EXPECT_EQ(ed.state().clipboard, nullptr);
+    EXPECT_EQ(texts(ed), "abc|def|");
+    EXPECT_EQ(ed.state().markedItem, ed.item());
 }
 
 TEST(RemoveMarked, DeletingAndBlankingStreamsAndRectangles) {
@@ -292,19 +311,22 @@ TEST(Paste, TheSixModes) {
 }
 
 TEST(Paste, WordWrapAppliesToTypedPastesOnly) {
-    EditorDriver ed{{"-E", "-W", fixture("\n")}};
-    put_in_clipboard(ed, std::string(70, 'a') + " bbbbbbbbbbbbb");
-    go_to(ed, 1, 0);
-    ed.press('P', ALT);
-    EXPECT_EQ(texts(ed), std::string(70, 'a') + "|bbbbbbbbbbbbb|");
-    EXPECT_TRUE(ed.item()->itemFlags & ITEM_WRAP);
-
-    EditorDriver off{{"-E", "-W", fixture("\n")}};
-    put_in_clipboard(off, std::string(70, 'a') + " bbbbbbbbbbbbb");
-    go_to(off, 1, 0);
-    off.press('I', ALT);
-    EXPECT_EQ(texts(off), std::string(70, 'a') + " bbbbbbbbbbbbb|");
-    EXPECT_TRUE(off.item()->itemFlags & ITEM_WRAP);
+    {
+        EditorDriver ed{{"-E", "-W", fixture("\n")}};
+        put_in_clipboard(ed, std::string(70, 'a') + " bbbbbbbbbbbbb");
+        go_to(ed, 1, 0);
+        ed.press('P', ALT);
+        EXPECT_EQ(texts(ed), std::string(70, 'a') + "|bbbbbbbbbbbbb|");
+        EXPECT_TRUE(ed.item()->itemFlags & ITEM_WRAP);
+    }
+    {
+        EditorDriver off{{"-E", "-W", fixture("\n")}};
+        put_in_clipboard(off, std::string(70, 'a') + " bbbbbbbbbbbbb");
+        go_to(off, 1, 0);
+        off.press('I', ALT);
+        EXPECT_EQ(texts(off), std::string(70, 'a') + " bbbbbbbbbbbbb|");
+        EXPECT_TRUE(off.item()->itemFlags & ITEM_WRAP);
+    }
 }
 
 TEST(Paste, ALineThatWouldBeTooLongEndsThePasteAndKeepsTheText) {

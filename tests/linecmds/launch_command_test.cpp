@@ -125,19 +125,22 @@ TEST_F(Launch, SaaOpensAWordOfTheLineAsOneArgument) {
 }
 
 TEST_F(Launch, SaaWithoutAWordStaysInThePrefixArea) {
-    EditorDriver ed{{"-E", fixture("two words\n")}};
-    type_in_prefix(ed, row_of(1), "saa3");
-    ed.press(VK_RETURN);
-    EXPECT_EQ(ed.message(), MSG_INVALID_PARAMETERS);
-    ASSERT_NE(ed.item()->topLine->next->lineCommand, nullptr);
-    EXPECT_EQ(ed.screen_row(row_of(1)).substr(0, 4), "SAA3");
-
-    EditorDriver info{{"-E", fixture("text\n")}};
-    insert_line_after(info.item()->topLine, "an info line", LINE_INFO);
-    info.state().displayFlags |= REDRAW_ALL;
-    type_in_prefix(info, row_of(1), "saa");
-    info.press(VK_RETURN);
-    EXPECT_EQ(info.message(), MSG_NOT_VALID_ON_THIS_LINE);
+    {
+        EditorDriver ed{{"-E", fixture("two words\n")}};
+        type_in_prefix(ed, row_of(1), "saa3");
+        ed.press(VK_RETURN);
+        EXPECT_EQ(ed.message(), MSG_INVALID_PARAMETERS);
+        ASSERT_NE(ed.item()->topLine->next->lineCommand, nullptr);
+        EXPECT_EQ(ed.screen_row(row_of(1)).substr(0, 4), "SAA3");
+    }
+    {
+        EditorDriver info{{"-E", fixture("text\n")}};
+        insert_line_after(info.item()->topLine, "an info line", LINE_INFO);
+        info.state().displayFlags |= REDRAW_ALL;
+        type_in_prefix(info, row_of(1), "saa");
+        info.press(VK_RETURN);
+        EXPECT_EQ(info.message(), MSG_NOT_VALID_ON_THIS_LINE);
+    }
 }
 
 TEST_F(Launch, RulesChooseTheProgramByTheBeginningOrTheEndOfTheWord) {

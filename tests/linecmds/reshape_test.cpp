@@ -87,58 +87,68 @@ TEST(TextFlow, NotOnASpecialLine) {
 }
 
 TEST(Join, AppendsTheNextLineWithOneOrTwoBlanks) {
-    EditorDriver ed{{"-E", fixture("An end.\n    next words\nlast\n")}};
-    run(ed, 1, "j");
-    EXPECT_EQ(texts(ed), "An end.  next words|last|");
-
-    EditorDriver one{{"-E", fixture("An end.\n    next words\n")}};
-    one.state().startFlags |= TFSPACE;
-    run(one, 1, "j");
-    EXPECT_EQ(texts(one), "An end. next words|");
-
-    // An empty line takes the next line's indentation.
-    EditorDriver empty{{"-E", fixture("\n    next\n")}};
-    run(empty, 1, "j");
-    EXPECT_EQ(texts(empty), "    next|");
+    {
+        EditorDriver ed{{"-E", fixture("An end.\n    next words\nlast\n")}};
+        run(ed, 1, "j");
+        EXPECT_EQ(texts(ed), "An end.  next words|last|");
+    }
+    {
+        EditorDriver one{{"-E", fixture("An end.\n    next words\n")}};
+        one.state().startFlags |= TFSPACE;
+        run(one, 1, "j");
+        EXPECT_EQ(texts(one), "An end. next words|");
+    }
+    {
+        // An empty line takes the next line's indentation.
+        EditorDriver empty{{"-E", fixture("\n    next\n")}};
+        run(empty, 1, "j");
+        EXPECT_EQ(texts(empty), "    next|");
+    }
 }
 
 TEST(Join, EdgesAndConflicts) {
-    EditorDriver ed{{"-E", fixture("a\nb\n")}};
-    run(ed, 2, "j");  // directly above the bottom marker
-    EXPECT_EQ(ed.message(), MSG_NOT_VALID_ON_THIS_LINE);
-    type_in_prefix(ed, row_of(2), "      ");
+    {
+        EditorDriver ed{{"-E", fixture("a\nb\n")}};
+        run(ed, 2, "j");  // directly above the bottom marker
+        EXPECT_EQ(ed.message(), MSG_NOT_VALID_ON_THIS_LINE);
+        type_in_prefix(ed, row_of(2), "      ");
 
-    type_in_prefix(ed, row_of(2), "d");
-    run(ed, 1, "j");
-    EXPECT_EQ(ed.message(), MSG_LINE_COMMAND_CONFLICT);
-    EXPECT_EQ(texts(ed), "a|b|");
-
-    // What does not fit under the length limit stays on the next line.
-    const std::string nearlyFull(MAX_LINE - 5, 'x');
-    EditorDriver full{{"-E", fixture(nearlyFull + "\n  abc defgh\n")}};
-    run(full, 1, "j");
-    EXPECT_EQ(full.text_of_line(1), nearlyFull + " abc");
-    EXPECT_EQ(full.text_of_line(2), "defgh");
+        type_in_prefix(ed, row_of(2), "d");
+        run(ed, 1, "j");
+        EXPECT_EQ(ed.message(), MSG_LINE_COMMAND_CONFLICT);
+        EXPECT_EQ(texts(ed), "a|b|");
+    }
+    {
+        // What does not fit under the length limit stays on the next line.
+        const std::string nearlyFull(MAX_LINE - 5, 'x');
+        EditorDriver full{{"-E", fixture(nearlyFull + "\n  abc defgh\n")}};
+        run(full, 1, "j");
+        EXPECT_EQ(full.text_of_line(1), nearlyFull + " abc");
+        EXPECT_EQ(full.text_of_line(2), "defgh");
+    }
 }
 
 TEST(TextSplit, AtTheCursorWithTheLargerIndentation) {
-    EditorDriver split{{"-E", fixture("abcdefghij  klmno\n    next\n")}};
-    cursor_to_line(split, 1);
-    press_times(split, 10, VK_RIGHT);
-    split.press(VK_HOME, MOD_SHIFT);
-    split.type(":ts");
-    // The cursor goes back over the text where it was, as a function key leaves it.
-    split.item()->cursorRow = row_of(1);
-    split.item()->cursorX = PREFIX_WIDTH + 10;
-    split.item()->cursorColumn = 10;
-    split.item()->cursorLine = split.item()->topLine->next;
-    split.press(VK_RETURN);
-    EXPECT_EQ(texts(split), "abcdefghij|    klmno|    next|");
-
-    // From the command row the cursor is not in the text.
-    EditorDriver command{{"-E", fixture("abc def\n")}};
-    run(command, 1, "ts");
-    EXPECT_EQ(command.message(), MSG_CURSOR_NOT_IN_TEXT_AREA);
+    {
+        EditorDriver split{{"-E", fixture("abcdefghij  klmno\n    next\n")}};
+        cursor_to_line(split, 1);
+        press_times(split, 10, VK_RIGHT);
+        split.press(VK_HOME, MOD_SHIFT);
+        split.type(":ts");
+        // The cursor goes back over the text where it was, as a function key leaves it.
+        split.item()->cursorRow = row_of(1);
+        split.item()->cursorX = PREFIX_WIDTH + 10;
+        split.item()->cursorColumn = 10;
+        split.item()->cursorLine = split.item()->topLine->next;
+        split.press(VK_RETURN);
+        EXPECT_EQ(texts(split), "abcdefghij|    klmno|    next|");
+    }
+    {
+        // From the command row the cursor is not in the text.
+        EditorDriver command{{"-E", fixture("abc def\n")}};
+        run(command, 1, "ts");
+        EXPECT_EQ(command.message(), MSG_CURSOR_NOT_IN_TEXT_AREA);
+    }
 }
 
 TEST(Case, LowerAndUpperOverRangesAndBlocks) {
