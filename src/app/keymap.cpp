@@ -1,5 +1,6 @@
 #include "app/keymap.h"
 
+#include "clipboard/clipboard.h"
 #include "commands/enter.h"
 #include "core/state.h"
 #include "input/cursor.h"
@@ -57,6 +58,21 @@ int page_down(uint32_t modifiers) {
     return run_paging_key("DOWN");
 }
 
+// The marking and clipboard chords; Shift makes a rectangle of a mark and
+// keeps the start column for the lines of a paste.
+int mark(uint32_t modifiers) { return mark_at_cursor(modifiers); }
+int drop_mark(uint32_t) { return unmark(); }
+int copy(uint32_t) { return copy_marked(); }
+int cut(uint32_t) { return cut_marked(); }
+int copy_and_blank(uint32_t) { return copy_and_blank_marked(); }
+int delete_area(uint32_t) { return delete_marked(); }
+int blank_area(uint32_t) { return blank_marked(); }
+int paste_in(int kind, uint32_t modifiers) { return paste_clipboard(kind | (shift_held(modifiers) ? PASTE_SHIFTED : 0)); }
+int paste_typed(uint32_t modifiers) { return paste_in(PASTE_TYPED, modifiers); }
+int paste_onto_blanks(uint32_t modifiers) { return paste_in(PASTE_ONTO_BLANKS, modifiers); }
+int paste_inserted(uint32_t modifiers) { return paste_in(PASTE_INSERTED, modifiers); }
+int paste_plain(uint32_t) { return paste_clipboard(PASTE_TYPED); }
+
 // Alt+Up and Alt+Down go to the indentation of the new line.
 int indented_up(uint32_t modifiers) { return cursor_up(modifiers | MOD_LEFT_ALT); }
 int indented_down(uint32_t modifiers) { return cursor_down(modifiers | MOD_LEFT_ALT); }
@@ -70,27 +86,26 @@ constexpr KeyRow kPlainKeys[] = {
     {VK_DOWN, cursor_down},    {VK_INSERT, insert_key},   {VK_DELETE, delete_at_cursor},
 };
 
-// Alt chords that are not digits of a character code. The marking and
-// clipboard chords get their actions with the marked area.
+// Alt chords that are not digits of a character code.
 constexpr KeyRow kAltKeys[] = {
     {VK_UP, indented_up},  // enhanced only: the keypad's Up is the digit 8
     {VK_DOWN, indented_down},
-    {letter('M'), nullptr},  // mark_at_cursor, with the modifier state
-    {letter('U'), nullptr},  // unmark
-    {letter('C'), nullptr},  // copy_marked
-    {letter('F'), nullptr},  // cut: fill_clipboard, then remove_marked deleting
-    {letter('V'), nullptr},  // fill_clipboard, then remove_marked blanking
-    {letter('D'), nullptr},  // remove_marked deleting
-    {letter('B'), nullptr},  // remove_marked blanking
-    {letter('P'), nullptr},  // paste_clipboard 0x10, with Shift 0x11
-    {letter('O'), nullptr},  // paste_clipboard 0x20, with Shift 0x21
-    {letter('I'), nullptr},  // paste_clipboard 0x30, with Shift 0x31
+    {letter('M'), mark},
+    {letter('U'), drop_mark},
+    {letter('C'), copy},
+    {letter('F'), cut},
+    {letter('V'), copy_and_blank},
+    {letter('D'), delete_area},
+    {letter('B'), blank_area},
+    {letter('P'), paste_typed},
+    {letter('O'), paste_onto_blanks},
+    {letter('I'), paste_inserted},
 };
 
 constexpr KeyRow kCtrlKeys[] = {
-    {letter('C'), nullptr},  // as Alt+C: copy_marked
-    {letter('X'), nullptr},  // as Alt+F: cut
-    {letter('V'), nullptr},  // paste_clipboard 0x10
+    {letter('C'), copy},
+    {letter('X'), cut},
+    {letter('V'), paste_plain},
     {letter('E'), erase_line_end},
     {letter('Z'), erase_line_end_and_down},
     {VK_ADD, cursor_next_line},

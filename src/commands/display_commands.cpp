@@ -264,23 +264,6 @@ void cmd_block(char* operand) {
     editor.messageId = MSG_BLOCK_EXIT_SET;
 }
 
-// The whole text of the item becomes one stream mark.
-void cmd_select(char*) {
-    RingItem* item = editor.currentItem;
-    editor.markedItem = nullptr;
-    editor.markKind = MARK_STREAM;
-    TextLine* first = item->topLine->next;
-    TextLine* last = item->bottomLine->prev;
-    if (first == item->bottomLine) return;
-    const int lastLength = static_cast<int>(strnlen(last->text, LINE_BUFFER));
-    editor.markCorners[0] = MarkCorner{first, 0};
-    editor.markCorners[1] = MarkCorner{last, lastLength > 0 ? lastLength - 1 : 0};
-    editor.markFirst = 0;
-    editor.markLast = 1;
-    editor.markedItem = item;
-    editor.displayFlags |= REDRAW_ALL;
-}
-
 void cmd_msg(char* operand) {
     if (record_command("MSG ", operand)) return;
     editor.messageId = MSG_MESSAGE_IN_RECALL;

@@ -21,6 +21,13 @@ void cmd_recall_forward(char* operand);
 void cmd_cursor_to_text(char* operand);
 void cmd_cursor_to_command(char* operand);
 
+// The clipboard.
+void cmd_select(char* operand);
+
+// Outside programs.
+void cmd_dsc(char* operand);
+void cmd_rap(char* operand);
+
 // The fate of the current item.
 void cmd_save(char* operand);
 void cmd_end(char* operand);

@@ -73,6 +73,10 @@ const CommandEntry primaryCommandTable[] = {
     {cmd_lfn, kAnyMode, "LFN"},
     {cmd_ring, kAnyMode, "R"},
     {cmd_ring, kAnyMode, "RING"},
+    {cmd_dsc, kAnyMode, "DSC"},
+#if !defined(PLED16)
+    {cmd_rap, kAnyMode, "RAP"},
+#endif
     {nullptr, 0, ""},
 };
 

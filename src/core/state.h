@@ -57,6 +57,17 @@ struct HistoryNode {
     char* text;
 };
 
+// ---- LaunchRule -------------------------------------------------------------------
+
+// A rule of SAAB= (the key is compared with the beginning of a word) or SAAE=
+// (with its end) that says how SAA starts a program for a word.
+struct LaunchRule {
+    LaunchRule* next;
+    char method;        // 'D' run as DSC does, 'R' started as RAP does
+    char* key;          // upper case
+    char* command;      // holds "%1%"
+};
+
 // ---- RingItem -------------------------------------------------------------------
 
 enum ItemFlags : uint8_t {
@@ -206,15 +217,6 @@ struct HelpFileEntry {
     HelpFileEntry* next;
     char letter;
     char* path;
-};
-
-// A rule of the SAA line command: a word that begins (SAAB=) or ends (SAAE=)
-// with the key is handed to the command in place of "%1%".
-struct LaunchRule {
-    LaunchRule* next;
-    char method;    // 'D' through the command interpreter, 'R' as a program
-    char* key;      // upper case
-    char* command;  // holds "%1%"
 };
 
 struct EditorState {

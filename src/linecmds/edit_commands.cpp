@@ -83,7 +83,6 @@ int copy_or_move(TextLine* first, TextLine* last, bool move) {
 
 int lc_nothing(TextLine*, TextLine*, int) { return LC_NOTHING; }
 
-int lc_not_built(TextLine* first, TextLine*, int) { return problem_on(first, MSG_INVALID_LINE_COMMAND); }
 
 int lc_insert(TextLine* line, TextLine*, int count) {
     release_record_of(line);

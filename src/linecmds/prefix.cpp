@@ -58,12 +58,8 @@ int refuse(MessageId id) {
     return 1;
 }
 
-// The row of a command name, or -1 when the editor has no such command (yet).
-int built_row(std::string_view name) {
-    const int row = find_line_command(name);
-    if (row < 0 || lineCommandTable[row].handler == lc_not_built) return -1;
-    return row;
-}
+// The row of a command name, or -1 when the editor has no such command.
+int built_row(std::string_view name) { return find_line_command(name); }
 
 // LEX and SAA act on the text of one text line, one of each per item.
 MessageId check_single_use(const LineCommand& record, int row) {

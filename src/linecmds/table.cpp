@@ -16,8 +16,7 @@ constexpr uint32_t SHOW = LC_SHOW_COUNT;
 
 }  // namespace
 
-// In this order: a LineCommand keeps its row number. Rows that hold
-// lc_not_built are refused as invalid until their commands are built.
+// In this order: a LineCommand keeps its row number.
 constexpr LineCommandEntry lineCommandTable[] = {
     {lc_nothing, BEF, ""},                               // 0: a pure label
     {lc_exclude, BEF | COUNTED | SHOW, "X"},
@@ -34,13 +33,13 @@ constexpr LineCommandEntry lineCommandTable[] = {
     {lc_global_source, BEF | BLOCK, "GCC"},
     {lc_global_source, E | F | COUNTED | SHOW, "GM"},
     {lc_global_source, E | F | BLOCK, "GMM"},
-    {lc_not_built, E, "J"},                              // 15
-    {lc_not_built, E | SHOW, "TF"},
-    {lc_not_built, E | SHOW, "TFF"},
+    {lc_join, E, "J"},                              // 15
+    {lc_text_flow, E | SHOW, "TF"},
+    {lc_text_flow_full, E | SHOW, "TFF"},
     {lc_show_column, BEF | SHOW, "S"},
     {lc_exclude_up, BEF, "XU"},
     {lc_exclude_down, BEF, "XD"},                        // 20
-    {lc_not_built, E, "TS"},
+    {lc_text_split, E, "TS"},
     {lc_delete, E | F | BLOCK, "DD"},
     {lc_repeat, E | BLOCK | SHOW, "RR"},
     {lc_file_delete, F, "DEL"},
@@ -51,29 +50,29 @@ constexpr LineCommandEntry lineCommandTable[] = {
     {lc_file_edit, F | BLOCK, "EE"},
     {lc_show_first, BEF | SHOW, "F"},                    // 30
     {lc_show_last, BEF | SHOW, "L"},
-    {lc_not_built, BEF, "TABS"},
-    {lc_not_built, BEF, "COLS"},
+    {lc_tabs_line, BEF, "TABS"},
+    {lc_cols_line, BEF, "COLS"},
     {lc_nothing, E | F | LC_BEFORE, "B"},
     {lc_insert, E | LC_INSERT | SHOW, "I"},              // 35
     {lc_nothing, E | LC_OVERLAY, "O"},
     {lc_nothing, E | LC_OVERLAY_BLOCK, "OO"},
-    {lc_not_built, E | SHOW, ")"},
-    {lc_not_built, E | SHOW, "("},
-    {lc_not_built, E | BLOCK | SHOW, "))"},              // 40
-    {lc_not_built, E | BLOCK | SHOW, "(("},
-    {lc_not_built, E | SHOW, ">"},
-    {lc_not_built, E | SHOW, "<"},
-    {lc_not_built, E | BLOCK | SHOW, ">>"},
-    {lc_not_built, E | BLOCK | SHOW, "<<"},              // 45
-    {lc_not_built, E | COUNTED | SHOW, "LC"},
-    {lc_not_built, E | BLOCK, "LCC"},
-    {lc_not_built, E | COUNTED | SHOW, "UC"},
-    {lc_not_built, E | BLOCK, "UCC"},
+    {lc_shift_right, E | SHOW, ")"},
+    {lc_shift_left, E | SHOW, "("},
+    {lc_shift_right, E | BLOCK | SHOW, "))"},              // 40
+    {lc_shift_left, E | BLOCK | SHOW, "(("},
+    {lc_shift_right, E | SHOW, ">"},
+    {lc_shift_left, E | SHOW, "<"},
+    {lc_shift_right, E | BLOCK | SHOW, ">>"},
+    {lc_shift_left, E | BLOCK | SHOW, "<<"},              // 45
+    {lc_lower_case, E | COUNTED | SHOW, "LC"},
+    {lc_lower_case, E | BLOCK, "LCC"},
+    {lc_upper_case, E | COUNTED | SHOW, "UC"},
+    {lc_upper_case, E | BLOCK, "UCC"},
     {lc_make_data, E, "MD"},                             // 50
     {lc_line_recall, E | SHOW, "LR"},
     {lc_line_execute, B | E, "LEX"},
 #if !defined(PLED16)
-    {lc_not_built, BEF | SHOW, "SAA"},
+    {lc_start_application, BEF | SHOW, "SAA"},
 #endif
     {nullptr, 0, ""},
 };

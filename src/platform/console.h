@@ -3,6 +3,7 @@
 // folder implements these functions; the program picks one at link time (the
 // tests link the recording console of tests/support/ instead).
 
+#include <cstddef>
 #include <cstdint>
 
 namespace pled {
@@ -91,6 +92,14 @@ void console_set_palette(const uint32_t rgb[16]);
 // again at the next flush.
 void console_suspend();
 void console_resume();
+
+// While the terminal is given back: writes the prompt and waits until a line
+// end has been read (or the input has ended).
+void console_wait_for_enter(const char* prompt);
+
+// Hands a copied text to the terminal's own clipboard where the terminal
+// takes one (OSC 52). Nothing is ever read back from it.
+void console_set_clipboard(const char* text, size_t length);
 
 // Gives the terminal back in the state it had before console_open.
 void console_close();

@@ -212,7 +212,8 @@ void show_cursor() {
 
 void unshow_cursor() {
     RingItem* item = editor.currentItem;
-    if (!item) return;
+    // A panel that is drawn whole before the next key needs no row now.
+    if (!item || (editor.displayFlags & REDRAW_ALL)) return;
     if (item->cursorRow >= 2) {
         TextLine* line = item->cursorLine;
         if (line) draw_row(&line, item->cursorRow, false);

@@ -178,8 +178,7 @@ TEST(KeyMap, KeypadPlusTypesWithNumLockAndMovesWithout) {
 
 TEST(KeyMap, ChordsOutsideTheTablesChangeNothing) {
     const InputEvent chords[] = {
-        key_down('Q', ALT),           key_down('M', ALT),           key_down('P', ALT | MOD_SHIFT),
-        key_down('Q', MOD_LEFT_CTRL), key_down('C', MOD_LEFT_CTRL), key_down('V', MOD_RIGHT_CTRL),
+        key_down('Q', ALT),           key_down('Q', MOD_LEFT_CTRL), key_down('W', ALT | MOD_SHIFT),
         key_down(VK_PAUSE),           key_down(VK_CLEAR),
     };
     for (const InputEvent& chord : chords) {

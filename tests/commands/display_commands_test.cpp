@@ -254,14 +254,5 @@ TEST(Msg, KeepsTheNoteInTheRecallRing) {
     EXPECT_EQ(ed.message(), MSG_MESSAGE_IN_RECALL);
 }
 
-TEST(Select, MarksTheWholeText) {
-    EditorDriver ed{{"-E", fixture("one\ntwo\nthree\n")}};
-    run(ed, "SELECT");
-    EXPECT_EQ(ed.state().markedItem, ed.item());
-    EXPECT_EQ(ed.state().markCorners[0].line, line_at(ed, 1));
-    EXPECT_EQ(ed.state().markCorners[1].line, line_at(ed, 3));
-    EXPECT_EQ(ed.state().markCorners[1].column, 4);
-}
-
 }  // namespace
 }  // namespace pled::test

@@ -87,7 +87,6 @@ TEST(PrefixEntry, MalformedEntriesAreRefusedWhereTheyStand) {
         {"letters only", nothing, 3, "qq", MSG_INVALID_LINE_COMMAND},
         {"letters and digits", nothing, 3, "dx2", MSG_INVALID_LINE_COMMAND},
         {"a lone dot", nothing, 3, ".", MSG_INVALID_LINE_COMMAND},
-        {"a command still to be built", nothing, 3, "tf", MSG_INVALID_LINE_COMMAND},
         {"D on the top marker", nothing, 2, "d", MSG_NOT_VALID_ON_THIS_LINE},
         {"X on the top marker", nothing, 2, "x", MSG_NOT_VALID_ON_THIS_LINE},
         {"A on the bottom marker", nothing, 5, "a", MSG_NOT_VALID_ON_THIS_LINE},

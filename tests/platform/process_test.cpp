@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "platform/posix/command_words.h"
+#include "platform/posix/process_testing.h"
 
 namespace pled {
 namespace {
@@ -98,6 +100,39 @@ TEST_F(ProcessTest, AProgramThatCannotStartIsAFailure) {
     EXPECT_EQ(start_program("pled-no-such-program-anywhere"), -1);
     EXPECT_EQ(start_program("   "), -1);
     EXPECT_EQ(start_program("prog 'unclosed"), -1);
+    EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
+}
+
+TEST_F(ProcessTest, TheOpenerGetsThePathAsOneArgument) {
+    const std::string opener = folder + "/opener";
+    {
+        FILE* script = std::fopen(opener.c_str(), "w");
+        ASSERT_NE(script, nullptr);
+        std::fprintf(script, "#!/bin/sh\nprintf '%%s|' \"$#\" \"$@\" > \"$0.tmp\" && mv \"$0.tmp\" \"$0.args\"\n");
+        std::fclose(script);
+        chmod(opener.c_str(), 0755);
+    }
+    set_opener_program(opener.c_str());
+    const struct {
+        const char* path;
+        const char* seen;
+    } cases[] = {
+        {"a b; $(touch x)", "1|a b; $(touch x)|"},
+        {"-n", "1|./-n|"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::remove((opener + ".args").c_str());
+        ASSERT_EQ(open_with_associated_program(c.path), 0);
+        ASSERT_TRUE(appears_soon(opener + ".args"));
+        FILE* in = std::fopen((opener + ".args").c_str(), "r");
+        char seen[256] = {};
+        ASSERT_NE(in, nullptr);
+        (void)!std::fread(seen, 1, sizeof seen - 1, in);
+        std::fclose(in);
+        EXPECT_STREQ(seen, c.seen);
+    }
+    set_opener_program(nullptr);
     EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
 }
 

@@ -75,8 +75,27 @@ void console_clear(uint8_t attribute) {
 void console_flush() {}
 
 void console_set_palette(const uint32_t*) {}
-void console_suspend() {}
-void console_resume() {}
+void console_suspend() {
+    auto& console = recording_console();
+    console.handovers.push_back("suspend");
+    console.suspended = true;
+}
+
+void console_resume() {
+    auto& console = recording_console();
+    console.handovers.push_back("resume");
+    console.suspended = false;
+}
+
+void console_wait_for_enter(const char* prompt) {
+    recording_console().handovers.push_back(std::string("wait:") + (prompt ? prompt : ""));
+}
+
+void console_set_clipboard(const char* text, size_t length) {
+    auto& console = recording_console();
+    console.systemClipboard.assign(text, length);
+    ++console.clipboardWrites;
+}
 
 void console_close() {
     auto& console = recording_console();

@@ -35,6 +35,12 @@ struct RecordingConsole {
     long cellsWritten = 0;
     std::deque<InputEvent> events;
     std::string pasteText;         // keeps the text of the paste event being read
+    // Every giving back and taking again of the terminal, in order:
+    // "suspend", "wait:<prompt>", "resume".
+    std::vector<std::string> handovers;
+    bool suspended = false;
+    std::string systemClipboard;   // the last text handed to the terminal's clipboard
+    int clipboardWrites = 0;
 
     void reset();                  // back to an unopened 80x25 colour console
     std::string row_text(int row) const;

@@ -9,14 +9,18 @@
 
 #include <cerrno>
 #include <new>
+#include <string>
 #include <string_view>
 
 #include "platform/posix/command_words.h"
+#include "platform/posix/process_testing.h"
 
 extern char** environ;
 
 namespace pled {
 namespace {
+
+const char* openerOverride = nullptr;
 
 pid_t wait_for(pid_t pid, int* status) {
     for (;;) {
@@ -126,6 +130,8 @@ int start_program(const char* commandLine) {
     }
 }
 
+void set_opener_program(const char* program) { openerOverride = program; }
+
 int open_with_associated_program(const char* path) {
     if (!path) return -1;
 #if defined(__APPLE__)
@@ -133,10 +139,15 @@ int open_with_associated_program(const char* path) {
 #else
     char opener[] = "xdg-open";
 #endif
-    // The path is one argument of its own: nothing in it is read as options
-    // of a shell.
-    char* argv[] = {opener, const_cast<char*>(path), nullptr};
-    return launch_detached(argv);
+    // The path is one argument of its own: nothing in it is read by a shell,
+    // and a name that begins with '-' is not taken for an option.
+    try {
+        std::string argument = path[0] == '-' ? std::string("./") + path : std::string(path);
+        char* argv[] = {openerOverride ? const_cast<char*>(openerOverride) : opener, argument.data(), nullptr};
+        return launch_detached(argv);
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
 }
 
 bool split_command_line(const char* text, std::vector<std::string>& words) {
