@@ -56,6 +56,9 @@ const CommandEntry primaryCommandTable[] = {
     {cmd_crsr, kAnyMode, "CRSR"},
     {cmd_global_reset, kAnyMode, "GRES"},
     {cmd_global_reset, kAnyMode, "GRESET"},
+    {cmd_sg_prof, kAnyMode, "SG_PROF"},
+    {cmd_sd_prof, kAnyMode, "SD_PROF"},
+    {cmd_setprof, kAnyMode, "SETPROF"},
     {nullptr, 0, ""},
 };
 
