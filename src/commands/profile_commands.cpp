@@ -5,7 +5,6 @@
 #include "commands/handlers.h"
 #include "core/state.h"
 #include "files/ring.h"
-#include "platform/files.h"
 #include "profile/profile.h"
 #include "profile/profile_edit.h"
 #include "screen/panel.h"
@@ -17,15 +16,11 @@ namespace {
 // The directory profile of the current folder, as SD_PROF names its item.
 constexpr char kDirectoryProfile[] = "PLED-Dir";
 
-// Two names are the same file when they are written alike or lead to the
-// same path. Letter case counts: on this system it tells files apart.
-bool same_file(const char* a, const char* b) {
-    if (std::strcmp(a, b) == 0) return true;
-    char first[LINE_BUFFER];
-    char second[LINE_BUFFER];
-    return resolve_link(a, first, sizeof first) == 0 && resolve_link(b, second, sizeof second) == 0 &&
-           std::strcmp(first, second) == 0;
-}
+// Names are compared as written, a leading "./" aside. Letter case counts:
+// on this system it tells files apart.
+const char* without_dot_slash(const char* name) { return std::strncmp(name, "./", 2) == 0 ? name + 2 : name; }
+
+bool same_file(const char* a, const char* b) { return std::strcmp(without_dot_slash(a), without_dot_slash(b)) == 0; }
 
 // The item of the named file, looked for from the right of the current item
 // round to the current one; file lists do not count.
