@@ -29,8 +29,9 @@ TEST(InstalledProgram, ReadsTheProfileOfItsDataFolder) {
     // SG_PROF opens the profile where it was found.
     session.send("SG_PROF" + keys::ENTER);
     const std::string profile = std::string(dataFolder) + "/PLED-Gbl";
-    EXPECT_TRUE(session.wait_until([&] { return contains(session.row_text(0), profile); })) << session.screen_text();
-    EXPECT_TRUE(contains(session.screen_text(), "OPTION=TEXTFG:YELLOW"));
+    EXPECT_TRUE(session.wait_until([&] {
+        return contains(session.row_text(0), profile) && contains(session.row_text(3), "OPTION=TEXTFG:YELLOW");
+    })) << session.screen_text();
     session.send("CANCEL ALL" + keys::ENTER);
     ASSERT_TRUE(session.wait_for_exit());
     EXPECT_EQ(session.exit_code(), 0);
