@@ -170,24 +170,34 @@ TEST(ProfileEdit, AProfileThatCannotBeWrittenIsNotReloaded) {
     EXPECT_EQ(ed.read_file("PLED-Ref"), "x");
 }
 
-TEST(ProfileEdit, AProfileInAReadOnlyFolderIsNotReloaded) {
-    if (geteuid() == 0) GTEST_SKIP() << "root may write into any folder";
-    fs::create_directories(fs::path(test_folder()) / "locked");
+TEST(ProfileEdit, AReadOnlyProfileOrFolderIsNotReloaded) {
+    if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
+    const fs::path folder = fs::path(test_folder()) / "locked";
+    fs::create_directories(folder);
     fixture("a\n", "locked/f.txt");
-    fixture("SCROLL=3\n", "locked/PLED-Dir");
-    fs::permissions(fs::path(test_folder()) / "locked", fs::perms::owner_read | fs::perms::owner_exec);
     {
+        // A new profile in a folder that cannot be written.
+        fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
         EditorDriver ed{{"-P", "locked", "f.txt"}};
         run(ed, "SD_PROF");
-        put_cursor(ed, 1, 0);
-        ed.type("DELIM=;");
-        ed.press(VK_F2);
+        write_and_save(ed, "DELIM=;");
         EXPECT_EQ(ed.message(), MSG_UNABLE_TO_SAVE);
         EXPECT_EQ(ed.state().delimiter, '!');
         EXPECT_TRUE(ed.item()->itemFlags & ITEM_MODIFIED);
-        EXPECT_EQ(ed.read_file("locked/PLED-Dir"), "SCROLL=3\n");
+        EXPECT_FALSE(ed.file_exists("locked/PLED-Dir"));
+        fs::permissions(folder, fs::perms::owner_all);
     }
-    fs::permissions(fs::path(test_folder()) / "locked", fs::perms::owner_all);
+    // A profile that may not be written.
+    fixture("SCROLL=3\n", "locked/PLED-Dir");
+    fs::permissions(folder / "PLED-Dir", fs::perms::owner_read);
+    EditorDriver ed{{"-P", "locked", "f.txt"}};
+    run(ed, "SD_PROF");
+    put_cursor(ed, 1, 0);
+    ed.type("DELIM=;");
+    ed.press(VK_F2);
+    EXPECT_EQ(ed.message(), MSG_UNABLE_TO_SAVE);
+    EXPECT_EQ(ed.state().delimiter, '!');
+    EXPECT_EQ(ed.read_file("locked/PLED-Dir"), "SCROLL=3\n");
 }
 
 TEST(ProfileEdit, AProfileWrittenByAnotherCopyIsOverwrittenOnlyWhenSaveIsRepeated) {
