@@ -10,6 +10,7 @@
 #include "linecmds/schedule.h"
 #include "linecmds/table.h"
 #include "platform/files.h"
+#include "profile/profile_edit.h"
 #include "text/lines.h"
 #include "text/load.h"
 
@@ -117,7 +118,11 @@ void cmd_reload(char* operand) {
     editor.displayFlags |= REDRAW_ALL;
     if (editor.endRequested || !editor.currentItem) return;
     RingItem* fresh = editor.currentItem->prev;
-    if (fresh != leftOfOld || leftOfOld == item) switch_to_item(fresh, false);
+    if (fresh != leftOfOld || leftOfOld == item) {
+        switch_to_item(fresh, false);
+        // A reloaded profile item holds the file as it is now.
+        if (fresh->profileKind != PROFILE_NONE) note_profile_on_disk(fresh);
+    }
 }
 
 void cmd_copy(char* operand) {

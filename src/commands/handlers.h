@@ -57,6 +57,11 @@ void cmd_select(char* operand);
 void cmd_msg(char* operand);
 void cmd_beep(char* operand);
 
+// The profiles edited and put into force.
+void cmd_sg_prof(char* operand);
+void cmd_sd_prof(char* operand);
+void cmd_setprof(char* operand);
+
 // Global copy and move: GRES and GRESET take every pending one away.
 void cmd_global_reset(char* operand);
 

@@ -4,6 +4,7 @@
 #include "core/helpers.h"
 #include "core/state.h"
 #include "files/names.h"
+#include "profile/profile_edit.h"
 #include "text/lines.h"
 #include "text/load.h"
 #include "text/save.h"
@@ -19,6 +20,18 @@ bool first_word_is(char* operand, const char* keyword) {
     char* rest = nullptr;
     next_token(&word, &rest, TOKEN_UPPER);
     return std::strcmp(word, keyword) == 0;
+}
+
+// A profile that another copy of the editor wrote since this item read it is
+// overwritten only when SAVE is given again at the next Enter.
+bool profile_may_be_written(RingItem* item) {
+    if (profile_changed_on_disk(item) && !(item->itemFlags & ITEM_CONFIRM_PENDING)) {
+        item->itemFlags |= ITEM_CONFIRM_PENDING;
+        editor.messageId = MSG_CONFIRM_ACTION;
+        return false;
+    }
+    if (item->profileKind == PROFILE_GLOBAL) make_profile_folder(item);
+    return true;
 }
 
 }  // namespace
@@ -46,11 +59,17 @@ void cmd_save(char* operand) {
         editor.messageId = MSG_SAVE_IS_BLOCKED;
         return;
     }
+    const bool profileSave = operand[0] == '\0' && item->profileKind != PROFILE_NONE;
+    if (profileSave && !profile_may_be_written(item)) return;
     if (MessageId failed = write_file(target, item->topLine, item->bottomLine)) {
         editor.messageId = failed;
         return;
     }
     item->itemFlags &= ~ITEM_MODIFIED;
+    if (profileSave) {
+        apply_saved_profile(item);
+        return;
+    }
     editor.messageId = MSG_FILE_SAVED;
 }
 

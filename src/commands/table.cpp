@@ -15,7 +15,7 @@ const CommandEntry primaryCommandTable[] = {
     {cmd_up, kAnyMode, "UP"},
     {cmd_down, kAnyMode, "DOWN"},
     {cmd_rfind, PC_SEARCH | PC_KEY_YIELDS | kAnyMode, "RFIND"},
-    {cmd_rchange, PC_SEARCH | MODE_EDIT, "RCHANGE"},
+    {cmd_rchange, PC_SEARCH | uint32_t{MODE_EDIT}, "RCHANGE"},
     {cmd_recall_backward, PC_DIRECT_KEY | kAnyMode, "RECALLBKWD"},
     {cmd_find, PC_SEARCH | kAnyMode, "F"},
     {cmd_find, PC_SEARCH | kAnyMode, "FIND"},
@@ -77,6 +77,9 @@ const CommandEntry primaryCommandTable[] = {
 #if !defined(PLED16)
     {cmd_rap, kAnyMode, "RAP"},
 #endif
+    {cmd_sg_prof, kAnyMode, "SG_PROF"},
+    {cmd_sd_prof, kAnyMode, "SD_PROF"},
+    {cmd_setprof, kAnyMode, "SETPROF"},
     {nullptr, 0, ""},
 };
 

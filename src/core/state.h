@@ -117,6 +117,10 @@ struct RingItem {
     int foundLength;
     uint8_t itemFlags;
     uint8_t profileKind;
+    // A profile item: a digest of its file as the item last read or wrote it
+    // (0: not taken), so that a save sees when another copy of the editor
+    // wrote the file in between.
+    uint64_t profileStamp;
 
     LineStore* store;           // owns the memory of the lines and their texts
     uint8_t lineEnds;           // LineEndKind saving writes (text/load.h: line_end_bytes)

@@ -131,4 +131,11 @@ void clear_file_faults();
 // FIFO or a device gives NO_FILE at once, without waiting for a writer.
 FileHandle file_open_regular(const char* name);
 
+// Makes one folder (its parent must exist); the umask decides its permissions.
+int make_directory(const char* name);
+
+// Fills `out` with the folder that holds the running program's file;
+// returns 0 or -1 when the system cannot tell.
+int program_folder(char* out, size_t size);
+
 }  // namespace pled

@@ -192,7 +192,10 @@ char* match_keyword(char* line, const char* keyword, int* number) {
 
 }  // namespace
 
-MessageId apply_profile_line(char* line) {
+MessageId apply_profile_line(char* line) { return apply_profile_line(line, nullptr); }
+
+MessageId apply_profile_line(char* line, bool* recognised) {
+    if (recognised) *recognised = false;
     for (char* p = line; *p; ++p) {
         if (*p == '\t' || *p == '\r') *p = ' ';
         if (*p == '\n') {
@@ -209,6 +212,7 @@ MessageId apply_profile_line(char* line) {
         if (!row.keepLeadingBlanks) {
             while (*value == ' ') ++value;
         }
+        if (recognised) *recognised = true;
         return row.handler(value, number) ? MSG_RAN_OUT_OF_MEMORY : MSG_NONE;
     }
     return MSG_NONE;

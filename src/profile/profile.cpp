@@ -81,10 +81,32 @@ MessageId register_reference_file(char letter, const char* path) {
     return result;
 }
 
+// The data folder installed beside the program (PLED_DATA_FROM_PROGRAM is
+// its path from the program's folder); a program that was not installed, as
+// in a build tree, reads the source's reference folder.
+MessageId installed_folder(char** out) {
+    char programFolder[LINE_BUFFER];
+    if (program_folder(programFolder, sizeof programFolder) == 0) {
+        // Each leading "../" of the data path goes up from the program's
+        // folder, so the folder is named without a "bin/.." on its way.
+        const char* rest = PLED_DATA_FROM_PROGRAM;
+        while (std::strncmp(rest, "../", 3) == 0) {
+            char* slash = std::strrchr(programFolder, '/');
+            if (!slash) break;
+            *(slash == programFolder ? slash + 1 : slash) = '\0';
+            rest += 3;
+        }
+        if (join_path(programFolder, rest, out)) return MSG_RAN_OUT_OF_MEMORY;
+        if (*out && file_status(*out).kind == KIND_DIRECTORY) return MSG_NONE;
+        release(*out);
+        *out = nullptr;
+    }
+    return copy_text(PLED_REF_DIR, out);
+}
+
 MessageId locate(const char** globalProfile) {
     ReferenceFolders folders;
-    if (join_path(environment_value("HOME"), kReferenceFolder, &folders.user) ||
-        copy_text(PLED_REF_DIR, &folders.installed)) {
+    if (join_path(environment_value("HOME"), kReferenceFolder, &folders.user) || installed_folder(&folders.installed)) {
         return MSG_RAN_OUT_OF_MEMORY;
     }
     // A global profile found nowhere is begun in the user's folder.

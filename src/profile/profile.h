@@ -27,6 +27,8 @@ MessageId read_profile_file(const char* path);
 // Parses and applies one line; the text is changed in place. Lines that name
 // no keyword change nothing. Returns 0, or 1 when memory ran out.
 MessageId apply_profile_line(char* line);
+// As above; *recognised tells whether the line named a keyword.
+MessageId apply_profile_line(char* line, bool* recognised);
 
 // Finds the reference files: sets profilePath, registers the O, H and L help
 // files, and gives back the global profile's path and the parent's directory

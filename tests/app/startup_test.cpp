@@ -178,7 +178,9 @@ TEST(StartUp, OutOfMemoryAnywhereLeavesAConsistentStart) {
         inject_allocation_failure(0);
         if (!ed.running()) continue;
         // Whatever could not be opened, the item shown says why.
-        if (ring_names(ed).size() != 2) EXPECT_EQ(ed.message(), MSG_RAN_OUT_OF_MEMORY) << nth;
+        if (ring_names(ed).size() != 2) {
+            EXPECT_EQ(ed.message(), MSG_RAN_OUT_OF_MEMORY) << nth;
+        }
         ed.press(VK_RETURN);
     }
 }

@@ -93,8 +93,15 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
     return result;
 }
 
+// The program under test: the build's pled32, or the one PLED_E2E_PROGRAM
+// names (an installed copy).
+const char* program_path() {
+    const char* other = std::getenv("PLED_E2E_PROGRAM");
+    return other && *other ? other : PLED32_PATH;
+}
+
 std::vector<std::string> program_arguments(const std::vector<std::string>& arguments) {
-    std::vector<std::string> argv{PLED32_PATH};
+    std::vector<std::string> argv{program_path()};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     return argv;
 }
@@ -147,7 +154,7 @@ bool PtySession::start(const std::vector<std::string>& arguments, const RunOptio
     if (pid_ == 0) {
         close(master_);
         if (login_tty(slave) != 0 || chdir(folder_.c_str()) != 0) _exit(126);
-        execve(PLED32_PATH, argvPointers.data(), environmentPointers.data());
+        execve(program_path(), argvPointers.data(), environmentPointers.data());
         _exit(127);
     }
     close(slave);
@@ -391,7 +398,7 @@ PlainRun run_without_terminal(const std::vector<std::string>& arguments) {
         close(pipeFds[0]);
         // No controlling terminal either, as under a service manager.
         setsid();
-        execve(PLED32_PATH, argvPointers.data(), environmentPointers.data());
+        execve(program_path(), argvPointers.data(), environmentPointers.data());
         _exit(127);
     }
     close(pipeFds[1]);

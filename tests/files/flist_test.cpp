@@ -64,7 +64,9 @@ TEST(Listing, RowsHoldTypeAttributesSizeTimeAndPath) {
     // Files first, then folders (the default SORTDIR), each by path.
     EXPECT_EQ(paths(ed), (std::vector<std::string>{"empty", "five", "huge", "../", "sub/"}));
     const std::string empty = ed.text_of_line(1);
-    if (geteuid() != 0) EXPECT_EQ(empty.substr(0, 4), "-r--");
+    if (geteuid() != 0) {
+        EXPECT_EQ(empty.substr(0, 4), "-r--");
+    }
     EXPECT_EQ(empty.substr(4, 8), "       0");
     EXPECT_EQ(ed.text_of_line(2).substr(0, 12), "----99999999");
     EXPECT_EQ(ed.text_of_line(3).substr(4, 8), "9999999+");

@@ -467,4 +467,22 @@ FileHandle file_open_regular(const char* name) {
     return fd;
 }
 
+int make_directory(const char* name) { return mkdir(name, 0777) == 0 ? 0 : -1; }
+
+int program_folder(char* out, size_t size) {
+    if (size == 0) return -1;
+#if defined(__linux__)
+    const ssize_t length = readlink("/proc/self/exe", out, size - 1);
+    if (length <= 0) return -1;
+    out[length] = '\0';
+    char* slash = std::strrchr(out, '/');
+    if (!slash) return -1;
+    *(slash == out ? slash + 1 : slash) = '\0';
+    return 0;
+#else
+    (void)out;
+    return -1;
+#endif
+}
+
 }  // namespace pled
