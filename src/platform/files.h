@@ -28,6 +28,9 @@ struct ReadOpen {
 FileHandle file_open_read(const char* name, ReadOpen* details = nullptr);
 // Read up to `size` bytes; returns the count (0 at the end) or -1 on error.
 long file_read(FileHandle file, void* buffer, size_t size);
+// The same from the given offset, without moving the file's position, so that
+// several threads may read parts of one file at once.
+long file_read_at(FileHandle file, void* buffer, size_t size, uint64_t offset);
 int file_close(FileHandle file);
 
 // Create (or empty) a file for writing bytes, with the given permission bits.

@@ -469,6 +469,23 @@ void store_return_lines(LineStore* store, TextLine* first, size_t count) {
     for (size_t i = 0; i < count; ++i) store_free_line(store, first + i);
 }
 
+TextLine* store_line_block(LineStore* store, size_t count) {
+    if (count > (SIZE_MAX - sizeof(BlockHeader)) / sizeof(TextLine)) return nullptr;
+    char* memory = new_block(store, block_size_for(count * sizeof(TextLine) + sizeof(BlockHeader)));
+    return reinterpret_cast<TextLine*>(memory);
+}
+
+void store_drop_line_block(LineStore* store, TextLine* lines) {
+    auto* header = reinterpret_cast<BlockHeader*>(lines) - 1;
+    for (BlockHeader** link = &store->blocks; *link; link = &(*link)->next) {
+        if (*link != header) continue;
+        *link = header->next;
+        store->bytesHeld -= header->bytes;
+        header->give_back(header, header->bytes);
+        return;
+    }
+}
+
 size_t store_bytes(const LineStore* store) { return store ? store->bytesHeld + sizeof(LineStore) : 0; }
 
 }  // namespace pled

@@ -52,6 +52,12 @@ TextLine* store_take_lines(LineStore* store, size_t wanted, size_t expected, siz
 // Gives back the `count` nodes at `first`, the unused end of the run taken last.
 void store_return_lines(LineStore* store, TextLine* first, size_t count);
 
+// A block of its own for `count` line nodes in a row, not initialised and not
+// touched, so that several threads can fill parts of it at once; null when
+// memory ran out. store_drop_line_block gives back a block that was not used.
+TextLine* store_line_block(LineStore* store, size_t count);
+void store_drop_line_block(LineStore* store, TextLine* lines);
+
 // Bytes the store holds from the system (for measurements).
 size_t store_bytes(const LineStore* store);
 
