@@ -1,10 +1,8 @@
 // pled32: the full editor.
 #include "core/startup.h"
-#include "platform/memory.h"
-#include "text/store.h"
 
 int main(int argc, char** argv) {
-    // Big files load much faster into blocks the system backs with huge pages.
-    pled::set_block_source({pled::obtain_large_block, pled::give_back_large_block});
+    // The lines live in heap blocks: huge pages filled only after a few
+    // seconds idle cost far more than the page faults they save.
     return pled::run_editor(argc, argv);
 }

@@ -50,12 +50,7 @@ struct alignas(16) BlockHeader {
     void (*give_back)(void* block, size_t bytes);
 };
 
-void* heap_obtain(size_t bytes) {
-    // Blocks of whole huge pages are aligned to them, so that a system which
-    // backs memory with huge pages on its own can do so.
-    if (bytes % kHugePage == 0) return std::aligned_alloc(kHugePage, bytes);
-    return std::malloc(bytes);
-}
+void* heap_obtain(size_t bytes) { return std::malloc(bytes); }
 
 void heap_give_back(void* block, size_t) { std::free(block); }
 

@@ -62,9 +62,9 @@ void store_drop_line_block(LineStore* store, TextLine* lines);
 size_t store_bytes(const LineStore* store);
 
 // Where the stores take their blocks from. By default they come from the C++
-// heap; a platform may set a source that backs large blocks with huge pages,
-// which makes filling a new store from a large file much faster where each
-// page fault is costly. Blocks must be aligned to 16 bytes at least; `bytes`
+// heap; another source may back large blocks with huge pages, which the load
+// benchmark compares (they fill fast only with memory freed moments before).
+// Blocks must be aligned to 16 bytes at least; `bytes`
 // given back is the size that was obtained. Each block goes back to the source
 // it came from, so the source may be changed at any time.
 struct BlockSource {
