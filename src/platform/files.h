@@ -28,6 +28,9 @@ struct ReadOpen {
 FileHandle file_open_read(const char* name, ReadOpen* details = nullptr);
 // Read up to `size` bytes; returns the count (0 at the end) or -1 on error.
 long file_read(FileHandle file, void* buffer, size_t size);
+// The same from the given offset, without moving the file's position, so that
+// several threads may read parts of one file at once. Fails as FAULT_READ.
+long file_read_at(FileHandle file, void* buffer, size_t size, uint64_t offset);
 int file_close(FileHandle file);
 
 // Create (or empty) a file for writing bytes, with the given permission bits.
@@ -83,9 +86,6 @@ int file_take_attributes(FileHandle file, const char* model);
 // Opens an existing file for writing over its bytes from the start: nothing
 // is created or emptied. Fails as FAULT_OPEN_WRITE.
 FileHandle file_open_write(const char* name);
-// Reads up to `size` bytes at `offset`; the count (0 at the end) or -1.
-// Fails as FAULT_READ.
-long file_read_at(FileHandle file, void* buffer, size_t size, uint64_t offset);
 // Cuts the file to `size` bytes.
 int file_set_size(FileHandle file, uint64_t size);
 // Forces the folder that holds the name, and so a rename in it, onto the disk.

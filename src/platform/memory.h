@@ -1,5 +1,6 @@
 #pragma once
-// Large blocks of memory for the line stores of big files.
+// Large blocks of memory backed by huge pages, for the load benchmark's
+// comparison with heap blocks (the editor itself takes its blocks from the heap).
 
 #include <cstddef>
 

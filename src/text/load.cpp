@@ -4,11 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "platform/files.h"
+#include "platform/threads.h"
+#include "text/load_parts.h"
+#include "text/load_scan.h"
 #include "text/lines.h"
 #include "text/store.h"
 
@@ -28,6 +27,14 @@ constexpr size_t kFirstReadSize = 64 * 1024;
 constexpr size_t kReadSize = 1024 * 1024;
 size_t readSizeForTests = 0;
 
+// A large file is read in parts at once, on as many threads as there are
+// cores, a few parts each so that they finish together.
+constexpr uint64_t kPartsFrom = 1024 * 1024;
+constexpr uint64_t kSmallestPart = 512 * 1024;
+constexpr int kPartsPerWorker = 3;
+size_t partSizeForTests = 0;
+int partsOfLastLoad = 0;
+
 // The room for the texts is asked for the size the file had when it was
 // opened. Beyond it (a file that grew, or one whose size says too little) each
 // new room is twice the one before, up to the largest.
@@ -35,52 +42,7 @@ constexpr size_t kLargestRoom = 64 * 1024 * 1024;
 // A new room holds the unfinished line and at least this much of a read.
 constexpr size_t kLeastRead = 4096;
 
-// The line ends counted, by kind.
-enum EndCount : int { COUNT_LF, COUNT_CRLF, COUNT_CR, COUNT_LFCR, END_COUNTS };
-
-constexpr unsigned char CR = '\r';
-constexpr unsigned char LF = '\n';
-constexpr unsigned char CTRL_Z = 26;
-
-bool blank_or_tab(unsigned char c) { return c == ' ' || c == '\t'; }
-
-// The bytes loading must look at are 0, tab, LF, CR, Ctrl-Z and 255; other
-// control characters are passed on to the scan too, which leaves them alone.
-// Adding 1 turns all of them into the bytes 0 to Ctrl-Z + 1.
-bool wanted(unsigned char c) { return static_cast<unsigned char>(c + 1) <= CTRL_Z + 1; }
-
-// The bytes of a window the scan must look at, one bit each.
-constexpr size_t kWindow = 64;
-
-#if defined(__SSE2__)
-uint64_t special_bits(const unsigned char* bytes) {
-    const __m128i chunk = _mm_add_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)), _mm_set1_epi8(1));
-    const __m128i hit = _mm_cmpeq_epi8(_mm_min_epu8(chunk, _mm_set1_epi8(CTRL_Z + 1)), chunk);
-    return static_cast<unsigned>(_mm_movemask_epi8(hit));
-}
-#endif
-
-uint64_t special_mask(const unsigned char* bytes) {
-#if defined(__SSE2__)
-    return special_bits(bytes) | special_bits(bytes + 16) << 16 | special_bits(bytes + 32) << 32 |
-           special_bits(bytes + 48) << 48;
-#else
-    uint64_t mask = 0;
-    for (size_t i = 0; i < kWindow; ++i) {
-        if (wanted(bytes[i])) mask |= uint64_t{1} << i;
-    }
-    return mask;
-#endif
-}
-
-// The same for the last `count` (< kWindow) bytes of the data.
-uint64_t special_mask_short(const unsigned char* bytes, size_t count) {
-    uint64_t mask = 0;
-    for (size_t i = 0; i < count; ++i) {
-        if (wanted(bytes[i])) mask |= uint64_t{1} << i;
-    }
-    return mask;
-}
+using namespace load_scan;
 
 struct Reader {
     FileHandle file;
@@ -464,9 +426,28 @@ void tell_line_ends(const Reader& r, LoadDetails* details) {
     details->mixedEnds = kinds > 1;
 }
 
+// The size of the parts a file is read in at once; 0 to read it line by line:
+// a small file, a single core, or a file that the size limit stops, which
+// only a line-wise read stops at the right chunk. (A file no larger than the
+// limit never passes it: only full chunks count, and they are all in the file.)
+size_t part_size(const Reader& r, uint64_t size) {
+    if (size == 0 || (r.limited && size > r.limit)) return 0;
+    if (partSizeForTests) return partSizeForTests;
+    if (readSizeForTests || size < kPartsFrom) return 0;
+    const int workers = parallel_workers();
+    if (workers < 2) return 0;
+    uint64_t parts = size / kSmallestPart;
+    if (parts > static_cast<uint64_t>(kPartsPerWorker * workers)) parts = kPartsPerWorker * workers;
+    return static_cast<size_t>((size + parts - 1) / parts);
+}
+
 }  // namespace
 
 void set_load_read_size(size_t bytes) { readSizeForTests = bytes; }
+
+void set_load_part_size(size_t bytes) { partSizeForTests = bytes; }
+
+int load_parts_used() { return partsOfLastLoad; }
 
 const char* line_end_bytes(uint8_t kind) {
     switch (kind) {
@@ -518,7 +499,18 @@ MessageId read_file_into_lines(const char* fileName, TextLine* after, LoadDetail
     r.last = after;
     r.following = after->next;
 
-    MessageId result = read_lines(r);
+    MessageId result = MSG_NONE;
+    const PartsLoad parts = load_in_parts(file, opened.size, part_size(r, opened.size), after);
+    partsOfLastLoad = parts.taken ? parts.parts : 0;
+    if (parts.taken) {
+        result = parts.result;
+        r.zeroSeen = parts.zeroSeen;
+        r.bytesChanged = parts.bytesChanged;
+        r.tabSeen = parts.tabSeen;
+        std::memcpy(r.ends, parts.ends, sizeof r.ends);
+    } else {
+        result = read_lines(r);
+    }
     if (file_close(file) != 0 && result != MSG_RAN_OUT_OF_MEMORY) result = MSG_READ_FROM_FILE_ERROR;
     tell_line_ends(r, details);
 

@@ -42,5 +42,10 @@ MessageId tab_out();
 // also read into rooms as small as can be, so that lines often cross from one
 // room to the next.
 void set_load_read_size(size_t bytes);
+// Test-only: read any file that may be read in parts at once in parts of this
+// many bytes (0 = the normal choice), so that small files use many parts; and
+// how many parts the last load used (0: it read line by line).
+void set_load_part_size(size_t bytes);
+int load_parts_used();
 
 }  // namespace pled

@@ -50,12 +50,7 @@ struct alignas(16) BlockHeader {
     void (*give_back)(void* block, size_t bytes);
 };
 
-void* heap_obtain(size_t bytes) {
-    // Blocks of whole huge pages are aligned to them, so that a system which
-    // backs memory with huge pages on its own can do so.
-    if (bytes % kHugePage == 0) return std::aligned_alloc(kHugePage, bytes);
-    return std::malloc(bytes);
-}
+void* heap_obtain(size_t bytes) { return std::malloc(bytes); }
 
 void heap_give_back(void* block, size_t) { std::free(block); }
 
@@ -467,6 +462,23 @@ void store_return_lines(LineStore* store, TextLine* first, size_t count) {
         return;
     }
     for (size_t i = 0; i < count; ++i) store_free_line(store, first + i);
+}
+
+TextLine* store_line_block(LineStore* store, size_t count) {
+    if (count > (SIZE_MAX - sizeof(BlockHeader)) / sizeof(TextLine)) return nullptr;
+    char* memory = new_block(store, block_size_for(count * sizeof(TextLine) + sizeof(BlockHeader)));
+    return reinterpret_cast<TextLine*>(memory);
+}
+
+void store_drop_line_block(LineStore* store, TextLine* lines) {
+    auto* header = reinterpret_cast<BlockHeader*>(lines) - 1;
+    for (BlockHeader** link = &store->blocks; *link; link = &(*link)->next) {
+        if (*link != header) continue;
+        *link = header->next;
+        store->bytesHeld -= header->bytes;
+        header->give_back(header, header->bytes);
+        return;
+    }
 }
 
 size_t store_bytes(const LineStore* store) { return store ? store->bytesHeld + sizeof(LineStore) : 0; }

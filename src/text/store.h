@@ -52,13 +52,19 @@ TextLine* store_take_lines(LineStore* store, size_t wanted, size_t expected, siz
 // Gives back the `count` nodes at `first`, the unused end of the run taken last.
 void store_return_lines(LineStore* store, TextLine* first, size_t count);
 
+// A block of its own for `count` line nodes in a row, not initialised and not
+// touched, so that several threads can fill parts of it at once; null when
+// memory ran out. store_drop_line_block gives back a block that was not used.
+TextLine* store_line_block(LineStore* store, size_t count);
+void store_drop_line_block(LineStore* store, TextLine* lines);
+
 // Bytes the store holds from the system (for measurements).
 size_t store_bytes(const LineStore* store);
 
 // Where the stores take their blocks from. By default they come from the C++
-// heap; a platform may set a source that backs large blocks with huge pages,
-// which makes filling a new store from a large file much faster where each
-// page fault is costly. Blocks must be aligned to 16 bytes at least; `bytes`
+// heap; another source may back large blocks with huge pages, which the load
+// benchmark compares (they fill fast only with memory freed moments before).
+// Blocks must be aligned to 16 bytes at least; `bytes`
 // given back is the size that was obtained. Each block goes back to the source
 // it came from, so the source may be changed at any time.
 struct BlockSource {

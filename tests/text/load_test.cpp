@@ -8,6 +8,7 @@
 
 #include "core/helpers.h"
 #include "platform/files.h"
+#include "platform/threads.h"
 #include "support/driver.h"
 #include "text/lines.h"
 #include "text/load.h"
@@ -61,15 +62,23 @@ struct LoadCase {
     MessageId message;
 };
 
+// Each case read in blocks of each size, and in parts of a few sizes.
 void expect_cases(const std::vector<LoadCase>& cases, std::initializer_list<size_t> readSizes) {
-    for (size_t readSize : readSizes) {
-        ReadSize reads{readSize};
+    const auto expect_all = [&](const std::string& how) {
         for (const LoadCase& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + ", reads of " + std::to_string(readSize));
+            SCOPED_TRACE(std::string(c.name) + ", " + how);
             const Loaded loaded = load(c.bytes);
             EXPECT_EQ(loaded.lines, c.lines);
             EXPECT_EQ(loaded.message, c.message);
         }
+    };
+    for (size_t readSize : readSizes) {
+        ReadSize reads{readSize};
+        expect_all("reads of " + std::to_string(readSize));
+    }
+    for (size_t partSize : {1, 3, 4000}) {
+        PartSize parts{partSize};
+        expect_all("parts of " + std::to_string(partSize));
     }
 }
 
@@ -227,8 +236,10 @@ Model load_by_chunks(std::string file, uint64_t limit) {
 }
 
 // Text with every byte that matters, in runs of lines and in long runs
-// without a line end.
-std::string random_bytes(uint32_t seed) {
+// without a line end. Plain text has neither the long runs nor a Ctrl-Z inside
+// a line, and none of the bytes its lines end with can be told from the
+// chunks it was read in: it may be read in parts at once.
+std::string random_bytes(uint32_t seed, bool plain = false) {
     uint64_t state = seed * 0x9E3779B97F4A7C15ull + 1;
     auto next = [&state] {
         state ^= state << 13;
@@ -240,7 +251,7 @@ std::string random_bytes(uint32_t seed) {
     std::string file;
     const size_t size = seed % 8 == 0 ? 150000 : 1000 + next() % 30000;
     while (file.size() < size) {
-        if (next() % 8 == 0) {
+        if (!plain && next() % 8 == 0) {
             // A long run without a line end, with or without blanks.
             const size_t run = 7000 + next() % 12000;
             const bool blanks = next() % 2;
@@ -248,7 +259,9 @@ std::string random_bytes(uint32_t seed) {
         } else {
             for (int i = 0; i < 200; ++i) {
                 const uint32_t pick = next() % 200;
-                file += pick == 0 ? '\0' : kBytes[pick % (sizeof kBytes - 1)];
+                char byte = pick == 0 ? '\0' : kBytes[pick % (sizeof kBytes - 1)];
+                if (plain && byte == '\x1a' && !file.empty() && file.back() != '\n') byte = '\n';
+                file += byte;
             }
         }
     }
@@ -258,21 +271,56 @@ std::string random_bytes(uint32_t seed) {
 TEST(Loading, LargeReadsGiveTheLinesOfLineBufferReads) {
     EditorDriver ed{{fixture("base\n", "base.txt")}};
     for (uint32_t seed = 1; seed <= 24; ++seed) {
-        const std::string bytes = random_bytes(seed);
+        const bool plain = seed % 2 == 0;
+        const std::string bytes = random_bytes(seed, plain);
         const bool limited = seed % 3 == 0;
         const uint64_t limit = limited ? 12000 : UINT32_MAX;
         const Model expected = load_by_chunks(bytes, limit);
-        for (size_t readSize : {0, 3, 64, 100, 8100, 8101}) {
-            SCOPED_TRACE("seed " + std::to_string(seed) + ", reads of " + std::to_string(readSize));
-            ReadSize reads{readSize};
+        const auto expect_model = [&](const std::string& how) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + ", " + how);
             editor.fileSizeLimit = static_cast<uint32_t>(limit);
             editor.displayFlags |= KEEP_TABS_ONCE;
             const Loaded loaded = load(bytes);
             EXPECT_EQ(loaded.message, expected.message);
             ASSERT_EQ(loaded.lines.size(), expected.lines.size());
             EXPECT_TRUE(loaded.lines == expected.lines);
+        };
+        for (size_t readSize : {0, 3, 64, 100, 8100, 8101}) {
+            ReadSize reads{readSize};
+            expect_model("reads of " + std::to_string(readSize));
+        }
+        // Parts of any size, many of them on a small file; plain text that
+        // the limit does not stop is read in parts, the rest line by line.
+        for (size_t partSize : {1, 2, 63, 1000, 9000, 100000}) {
+            PartSize parts{partSize};
+            expect_model("parts of " + std::to_string(partSize));
+            if (plain && bytes.size() <= limit) {
+                EXPECT_EQ(load_parts_used(), static_cast<int>(std::min<size_t>(4096, (bytes.size() + partSize - 1) / partSize)));
+            } else {
+                EXPECT_EQ(load_parts_used(), 0);
+            }
         }
     }
+}
+
+// A file of a few megabytes is read in parts on the cores there are, one
+// core or many, and gives the lines of a line-wise read.
+TEST(Loading, LargeFilesAreReadInPartsWhereTheCoresAre) {
+    EditorDriver ed{{fixture("base\n", "base.txt")}};
+    editor.optionFlags |= NO_SIZE_LIMIT;
+    std::string bytes;
+    for (int i = 0; bytes.size() < 3000000; ++i) {
+        bytes += "line " + std::to_string(i) + (i % 7 ? " of words  \n" : "\tand a tab\r\n");
+    }
+    const Loaded parts = load(bytes);
+    EXPECT_EQ(load_parts_used() > 1, parallel_workers() > 1);
+    ReadSize reads{65536};
+    const Loaded lineWise = load(bytes);
+    EXPECT_EQ(load_parts_used(), 0);
+    EXPECT_EQ(parts.message, MSG_TABS_EXPANDED);
+    EXPECT_EQ(parts.message, lineWise.message);
+    EXPECT_EQ(parts.lineEnds, lineWise.lineEnds);
+    EXPECT_TRUE(parts.lines == lineWise.lines);
 }
 
 // With small reads every room of text holds about 16 KB, so these files need
@@ -388,10 +436,12 @@ TEST(Loading, RecordsHowTheLinesWereEnded) {
         {"a\rb\rc\n", LINE_END_CR, "CR."},
         {"a\n\rb\n\rc\r", LINE_END_LFCR, "LF-CR."},
     };
-    for (size_t readSize : {0, 1, 2}) {
-        ReadSize reads{readSize};
+    for (size_t blocks : {0, 1, 2, 1001, 1003}) {
+        // Reads of 0 to 2 bytes, or parts of 1 and 3.
+        ReadSize reads{blocks < 1000 ? blocks : 0};
+        PartSize parts{blocks < 1000 ? 0 : blocks - 1000};
         for (const auto& c : cases) {
-            SCOPED_TRACE(std::string(c.bytes) + ", reads of " + std::to_string(readSize));
+            SCOPED_TRACE(std::string(c.bytes) + ", reads or parts " + std::to_string(blocks));
             const Loaded loaded = load(c.bytes);
             EXPECT_EQ(loaded.lineEnds, c.kind);
             if (c.mixed) {
@@ -420,11 +470,13 @@ TEST(Loading, ReadFaultsLeaveAnEmptyBrowseItem) {
         {FAULT_READ, 1, 0, MSG_READ_FROM_FILE_ERROR},
         {FAULT_READ, 3, 16, MSG_READ_FROM_FILE_ERROR},
         {FAULT_CLOSE, 1, 0, MSG_READ_FROM_FILE_ERROR},
+        {FAULT_READ, 5, 0, MSG_READ_FROM_FILE_ERROR},  // read in parts, below
         {FAULT_OPEN_READ, 1, 0, MSG_READ_FROM_FILE_ERROR},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.nth);
         ReadSize reads{c.readSize};
+        PartSize parts{c.nth == 5 ? 16u : 0u};
         inject_file_fault(c.point, c.nth);
         const Loaded loaded = load(bytes);
         clear_file_faults();

@@ -45,4 +45,12 @@ struct ReadSize {
     ReadSize& operator=(const ReadSize&) = delete;
 };
 
+// Loads read files that may be read in parts in parts of the given size.
+struct PartSize {
+    explicit PartSize(size_t bytes) { set_load_part_size(bytes); }
+    ~PartSize() { set_load_part_size(0); }
+    PartSize(const PartSize&) = delete;
+    PartSize& operator=(const PartSize&) = delete;
+};
+
 }  // namespace pled::test

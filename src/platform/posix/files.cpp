@@ -12,6 +12,7 @@
 
 #include <ctime>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -22,11 +23,12 @@ namespace pled {
 namespace {
 
 // Calls left before the injected failure of each service; 0: none armed.
-int faultCountdown[FAULT_POINT_COUNT] = {};
+// Reads may come from several threads at once.
+std::atomic<int> faultCountdown[FAULT_POINT_COUNT] = {};
 
 bool fault_due(FaultPoint point) {
-    int& countdown = faultCountdown[point];
-    if (countdown <= 0 || --countdown > 0) return false;
+    std::atomic<int>& countdown = faultCountdown[point];
+    if (countdown.load(std::memory_order_relaxed) <= 0 || countdown.fetch_sub(1) != 1) return false;
     errno = EIO;
     return true;
 }
@@ -87,6 +89,15 @@ long file_read(FileHandle file, void* buffer, size_t size) {
     if (fault_due(FAULT_READ)) return -1;
     for (;;) {
         const ssize_t count = read(file, buffer, size);
+        if (count >= 0) return static_cast<long>(count);
+        if (errno != EINTR) return -1;
+    }
+}
+
+long file_read_at(FileHandle file, void* buffer, size_t size, uint64_t offset) {
+    if (fault_due(FAULT_READ)) return -1;
+    for (;;) {
+        const ssize_t count = pread(file, buffer, size, static_cast<off_t>(offset));
         if (count >= 0) return static_cast<long>(count);
         if (errno != EINTR) return -1;
     }
@@ -333,15 +344,6 @@ FileHandle file_open_write(const char* name) {
     return fd;
 }
 
-long file_read_at(FileHandle file, void* buffer, size_t size, uint64_t offset) {
-    if (fault_due(FAULT_READ)) return -1;
-    for (;;) {
-        const ssize_t count = pread(file, buffer, size, static_cast<off_t>(offset));
-        if (count >= 0) return static_cast<long>(count);
-        if (errno != EINTR) return -1;
-    }
-}
-
 int file_set_size(FileHandle file, uint64_t size) {
     for (;;) {
         if (ftruncate(file, static_cast<off_t>(size)) == 0) return 0;
@@ -444,7 +446,7 @@ void inject_file_fault(FaultPoint point, int nth) {
 }
 
 void clear_file_faults() {
-    for (int& countdown : faultCountdown) countdown = 0;
+    for (std::atomic<int>& countdown : faultCountdown) countdown = 0;
 }
 
 // ---- Profiles and reference files ----

@@ -1,0 +1,330 @@
+#include "text/load_parts.h"
+
+#include <bit>
+#include <cstring>
+
+#include "core/helpers.h"
+#include "platform/threads.h"
+#include "text/store.h"
+
+namespace pled {
+namespace {
+
+using namespace load_scan;
+
+// A part is read in pieces of this size, each counted while it is in the cache.
+constexpr size_t kReadPiece = 256 * 1024;
+// Nodes a part did not need go back to the store up to this many; the rest of
+// them stays untouched, so that it costs no memory.
+constexpr size_t kMostNodesGivenBack = 64 * 1024;
+constexpr uint64_t kNoStart = UINT64_MAX;
+
+struct Part {
+    // Reading: the bytes [from, to) of the file.
+    uint64_t from;
+    uint64_t to;
+    uint64_t lineEnds;  // bytes among them that may end a line
+    bool failed;
+    bool shortRead;
+    // Cutting: the lines that begin in [lineFrom, lineTo).
+    uint64_t lineFrom;  // kNoStart: no line begins in this part that is sure to
+    uint64_t lineTo;
+    TextLine* nodes;
+    size_t capacity;
+    size_t used;
+    bool notTaken;      // the read chunks matter here: read line by line
+    bool zeroSeen;
+    bool bytesChanged;
+    bool tabSeen;
+    uint64_t ends[END_COUNTS];
+};
+
+struct Load {
+    FileHandle file;
+    unsigned char* text;  // room for the whole file and a terminator
+    uint64_t size;
+    Part* parts;
+};
+
+// Bytes that may end a line: every CR, every LF that does not follow a CR, and
+// every Ctrl-Z. A run of text holds no more lines than it has of these, and one
+// more for a last line without a line end.
+uint64_t count_line_ends(const unsigned char* bytes, size_t length) {
+    uint64_t count = 0;
+    uint64_t crBefore = 0;
+    size_t i = 0;
+    for (; i + kWindow <= length; i += kWindow) {
+        const uint64_t cr = byte_mask(bytes + i, CR);
+        const uint64_t lf = byte_mask(bytes + i, LF);
+        const uint64_t z = byte_mask(bytes + i, CTRL_Z);
+        count += static_cast<uint64_t>(std::popcount(cr) + std::popcount(z) +
+                                       std::popcount(lf & ~(cr << 1 | crBefore)));
+        crBefore = cr >> 63;
+    }
+    for (; i < length; ++i) {
+        const unsigned char c = bytes[i];
+        if (c == CR || c == CTRL_Z || (c == LF && !crBefore)) ++count;
+        crBefore = c == CR;
+    }
+    return count;
+}
+
+void read_part(void* context, int index) {
+    Load& load = *static_cast<Load*>(context);
+    Part& part = load.parts[index];
+    for (uint64_t at = part.from; at < part.to;) {
+        const size_t want = part.to - at < kReadPiece ? static_cast<size_t>(part.to - at) : kReadPiece;
+        const long got = file_read_at(load.file, load.text + at, want, at);
+        if (got < 0) {
+            part.failed = true;
+            return;
+        }
+        if (got == 0) {
+            part.shortRead = true;
+            return;
+        }
+        part.lineEnds += count_line_ends(load.text + at, static_cast<size_t>(got));
+        at += static_cast<uint64_t>(got);
+    }
+}
+
+// Where a line begins whatever came before it: after a CR or LF that follows
+// neither (it always ends a line), and after the other one of them if that
+// comes next. The first such place from `from` on and before `to`; kNoStart
+// when there is none, and *chunksMatter when the bytes show a line of a read
+// chunk's length or more without a line end, which only a chunk-wise read
+// cuts right.
+uint64_t sure_line_start(const Load& load, uint64_t from, uint64_t to, bool* chunksMatter) {
+    const unsigned char* text = load.text;
+    for (uint64_t at = from; at < to; ++at) {
+        const unsigned char c = text[at];
+        if (c != CR && c != LF) {
+            if (at - from >= static_cast<uint64_t>(LINE_BUFFER)) {
+                *chunksMatter = true;
+                return kNoStart;
+            }
+            continue;
+        }
+        if (text[at - 1] == CR || text[at - 1] == LF) continue;
+        uint64_t start = at + 1;
+        if (start < load.size && text[start] == (c ^ (CR ^ LF))) ++start;
+        return start < load.size ? start : kNoStart;
+    }
+    return kNoStart;
+}
+
+void add_line(Part& part, unsigned char* text) {
+    TextLine* line = part.nodes + part.used++;
+    line->next = line + 1;
+    line->prev = line - 1;
+    line->lineCommand = nullptr;
+    line->text = reinterpret_cast<char*>(text);
+    line->flags = LINE_TEXT;
+}
+
+// Cuts the lines of a part where they lie, by the rules of the line-wise read:
+// line ends CR, LF and their pairs, trailing blanks cut, zero bytes and 255
+// replaced. A line that a read chunk would cut, and a Ctrl-Z inside a line,
+// whose line needs a copy of its own, leave the part not taken.
+void cut_part(void* context, int index) {
+    Load& load = *static_cast<Load*>(context);
+    Part& part = load.parts[index];
+    if (part.lineFrom == kNoStart) return;
+    unsigned char* const bytes = load.text;
+    const uint64_t end = part.lineTo;
+    uint64_t start = part.lineFrom;
+    uint64_t pos = start;
+    uint64_t lf = 0, crlf = 0, cr = 0, lfcr = 0;
+    while (pos < end) {
+        const uint64_t window = pos;
+        uint64_t mask;
+        if (end - pos >= kWindow) {
+            mask = special_mask(bytes + pos);
+            pos += kWindow;
+        } else {
+            mask = special_mask_short(bytes + pos, static_cast<size_t>(end - pos));
+            pos = end;
+        }
+        while (mask) {
+            const uint64_t at = window + static_cast<uint64_t>(std::countr_zero(mask));
+            mask &= mask - 1;
+            const unsigned char c = bytes[at];
+            if (c == LF || c == CR) [[likely]] {
+                if (at - start >= static_cast<uint64_t>(LINE_BUFFER) || part.used == part.capacity) {
+                    part.notTaken = true;
+                    return;
+                }
+                uint64_t to = at;
+                while (to > start && blank_or_tab(bytes[to - 1])) --to;
+                bytes[to] = '\0';
+                add_line(part, bytes + start);
+                start = at + 1;
+                if (start < end && bytes[start] == (c ^ (CR ^ LF))) {
+                    ++(c == CR ? crlf : lfcr);
+                    // The second half is the next byte to look at, in this
+                    // window or as the first of the next one.
+                    if (++start - window <= kWindow) {
+                        mask &= mask - 1;
+                    } else {
+                        pos = start;
+                    }
+                } else {
+                    ++(c == LF ? lf : cr);
+                }
+            } else if (c == 0) {
+                bytes[at] = '.';
+                part.zeroSeen = true;
+            } else if (c == 0xFF) {
+                bytes[at] = ' ';
+                part.bytesChanged = true;
+            } else if (c == '\t') {
+                part.tabSeen = true;
+            } else if (c == CTRL_Z && at != start) {
+                part.notTaken = true;
+                return;
+            }
+        }
+    }
+    // A last line without a line end keeps its trailing blanks.
+    if (start < end) {
+        if (end != load.size || end - start >= static_cast<uint64_t>(LINE_BUFFER) || part.used == part.capacity) {
+            part.notTaken = true;
+            return;
+        }
+        bytes[end] = '\0';
+        add_line(part, bytes + start);
+    }
+    part.ends[COUNT_LF] = lf;
+    part.ends[COUNT_CRLF] = crlf;
+    part.ends[COUNT_CR] = cr;
+    part.ends[COUNT_LFCR] = lfcr;
+}
+
+// Where each part's lines begin and end, and how many nodes they may need.
+// False when the read chunks matter to the lines.
+bool plan_lines(Load& load, int count) {
+    Part* parts = load.parts;
+    parts[0].lineFrom = 0;
+    for (int i = 1; i < count; ++i) {
+        bool chunksMatter = false;
+        parts[i].lineFrom = sure_line_start(load, parts[i].from, parts[i].to, &chunksMatter);
+        if (chunksMatter) return false;
+    }
+    // A part without a sure line start goes to the one before it.
+    uint64_t nextStart = load.size;
+    uint64_t nodes = 1;
+    for (int i = count - 1; i >= 0; --i) {
+        if (i + 1 < count && parts[i + 1].lineFrom != kNoStart) {
+            // The lines up to the next sure start, and the last one of the part.
+            nextStart = parts[i + 1].lineFrom;
+            nodes = 1 + (nextStart - parts[i + 1].from);
+        }
+        nodes += parts[i].lineEnds;
+        if (parts[i].lineFrom == kNoStart) continue;
+        if (parts[i].lineFrom >= nextStart) return false;
+        parts[i].lineTo = nextStart;
+        parts[i].capacity = static_cast<size_t>(nodes);
+    }
+    return true;
+}
+
+PartsLoad not_taken() { return PartsLoad{}; }
+
+}  // namespace
+
+PartsLoad load_in_parts(FileHandle file, uint64_t size, size_t partSize, TextLine* after) {
+    RingItem* item = editor.currentItem;
+    LineStore* store = item->store;
+    if (size == 0 || partSize == 0 || size > SIZE_MAX / 4) return not_taken();
+    uint64_t partCount = (size + partSize - 1) / partSize;
+    if (partCount > 4096) partCount = 4096;
+    const int count = static_cast<int>(partCount);
+
+    Part* parts = nullptr;
+    if (allocate_zeroed(&parts, sizeof(Part) * static_cast<size_t>(count))) return not_taken();
+    size_t room = 0;
+    const size_t textBytes = static_cast<size_t>(size) + 2;
+    char* text = store_begin_read(store, textBytes, textBytes, &room);
+    if (!text) {
+        release(parts);
+        return not_taken();
+    }
+    Load load{file, reinterpret_cast<unsigned char*>(text), size, parts};
+    for (int i = 0; i < count; ++i) {
+        parts[i].from = size * static_cast<uint64_t>(i) / partCount;
+        parts[i].to = size * static_cast<uint64_t>(i + 1) / partCount;
+    }
+
+    PartsLoad outcome{};
+    outcome.parts = count;
+    run_parallel(count, read_part, &load);
+    bool whole = true;
+    for (int i = 0; i < count; ++i) {
+        if (parts[i].failed) outcome.result = MSG_READ_FROM_FILE_ERROR;
+        if (parts[i].shortRead) whole = false;
+    }
+    // A file that grew since it was opened is read line by line to its end.
+    if (whole && !outcome.result) {
+        const long more = file_read_at(file, load.text + size, 1, size);
+        if (more < 0) outcome.result = MSG_READ_FROM_FILE_ERROR;
+        if (more > 0) whole = false;
+    }
+    TextLine* nodes = nullptr;
+    if (!outcome.result && whole && plan_lines(load, count)) {
+        size_t total = 0;
+        for (int i = 0; i < count; ++i) total += parts[i].capacity;
+        nodes = store_line_block(store, total);
+        if (!nodes) {
+            outcome.result = MSG_RAN_OUT_OF_MEMORY;
+        } else {
+            for (int i = 0, at = 0; i < count; at += static_cast<int>(parts[i].capacity), ++i) {
+                parts[i].nodes = nodes + at;
+            }
+            run_parallel(count, cut_part, &load);
+            for (int i = 0; i < count; ++i) whole = whole && !parts[i].notTaken;
+        }
+    } else if (!outcome.result) {
+        whole = false;
+    }
+
+    if (outcome.result || !whole) {
+        // Nothing is kept: the file is read again line by line, or the load
+        // ends with its error and no lines.
+        if (nodes) store_drop_line_block(store, nodes);
+        store_end_read(store, text);
+        release(parts);
+        if (!outcome.result) return not_taken();
+        outcome.taken = true;
+        return outcome;
+    }
+
+    // The runs of lines are joined in file order.
+    TextLine* last = after;
+    TextLine* following = after->next;
+    size_t lines = 0;
+    for (int i = 0; i < count; ++i) {
+        Part& part = parts[i];
+        outcome.zeroSeen |= part.zeroSeen;
+        outcome.bytesChanged |= part.bytesChanged;
+        outcome.tabSeen |= part.tabSeen;
+        for (int k = 0; k < END_COUNTS; ++k) outcome.ends[k] += part.ends[k];
+        if (part.used) {
+            part.nodes[0].prev = last;
+            last->next = part.nodes;
+            last = part.nodes + part.used - 1;
+            lines += part.used;
+        }
+        size_t unused = part.capacity - part.used;
+        if (unused > kMostNodesGivenBack) unused = kMostNodesGivenBack;
+        if (unused) store_return_lines(store, part.nodes + part.used, unused);
+    }
+    last->next = following;
+    following->prev = last;
+    item->lineCount += static_cast<int>(lines);
+    store_end_read(store, text + size + 1);
+    release(parts);
+    outcome.taken = true;
+    return outcome;
+}
+
+}  // namespace pled
