@@ -171,11 +171,17 @@ MessageId sort_lines(const SortRequest& request) {
         merge_sort(texts.get(), count, buffer.get(), [keys, keyCount](const char* a, const char* b) {
             return compare_keys<true>(a, b, keys, keyCount) < 0;
         });
-    } else if (keyCount == 1 && keys[0].first == 0 && !keys[0].descending) {
-        // The plain SORT: the whole line, ascending.
-        const SortKey key = keys[0];
-        merge_sort(texts.get(), count, buffer.get(),
-                   [key](const char* a, const char* b) { return compare_key<false>(a, b, key) < 0; });
+    } else if (keyCount == 1 && keys[0].first == 0 && keys[0].end >= SORT_WHOLE_LINE && !keys[0].descending) {
+        // The plain SORT: the whole line, ascending; no line reaches the end
+        // of its key.
+        merge_sort(texts.get(), count, buffer.get(), [](const char* a, const char* b) {
+            size_t i = 0;
+            while (a[i] == b[i] && a[i]) ++i;
+            if (a[i] == b[i]) return false;
+            if (!a[i]) return !blanks_only(b, static_cast<int>(i), SORT_WHOLE_LINE);
+            if (!b[i]) return false;  // a is longer: equal or after
+            return static_cast<signed char>(a[i]) < static_cast<signed char>(b[i]);
+        });
     } else {
         merge_sort(texts.get(), count, buffer.get(), [keys, keyCount](const char* a, const char* b) {
             return compare_keys<false>(a, b, keys, keyCount) < 0;
