@@ -1,6 +1,5 @@
 #include "files/sort.h"
 
-#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -77,6 +76,61 @@ int compare_keys(const char* a, const char* b, const SortKey* keys, int keyCount
     return 0;
 }
 
+// A stable merge sort of text pointers with a buffer of half their number.
+// Past the first merges the texts lie scattered in memory, so each merge
+// asks for the texts it will compare a few steps before it reaches them.
+constexpr size_t kInsertionRun = 12;
+constexpr size_t kFetchAhead = 8;
+
+inline void fetch(const char* text) { __builtin_prefetch(text); }
+
+template <class Less>
+void insertion_sort(char** texts, size_t count, Less less) {
+    for (size_t i = 1; i < count; ++i) {
+        char* text = texts[i];
+        size_t j = i;
+        for (; j > 0 && less(text, texts[j - 1]); --j) texts[j] = texts[j - 1];
+        texts[j] = text;
+    }
+}
+
+// Merges the run moved out to `left` with the run `right` that follows the
+// place it came from; on a tie the left one goes first.
+template <class Less>
+void merge_runs(char** left, size_t leftCount, char** right, size_t rightCount, char** out, Less less) {
+    for (size_t d = 0; d < kFetchAhead; ++d) {
+        if (d < leftCount) fetch(left[d]);
+        if (d < rightCount) fetch(right[d]);
+    }
+    size_t i = 0;
+    size_t j = 0;
+    while (i < leftCount && j < rightCount) {
+        if (less(right[j], left[i])) {
+            *out++ = right[j++];
+            if (j + kFetchAhead < rightCount) fetch(right[j + kFetchAhead]);
+        } else {
+            *out++ = left[i++];
+            if (i + kFetchAhead < leftCount) fetch(left[i + kFetchAhead]);
+        }
+    }
+    // What is left of the right run is already in its place.
+    while (i < leftCount) *out++ = left[i++];
+}
+
+template <class Less>
+void merge_sort(char** texts, size_t count, char** buffer, Less less) {
+    if (count <= kInsertionRun) {
+        insertion_sort(texts, count, less);
+        return;
+    }
+    const size_t half = count / 2;
+    merge_sort(texts, half, buffer, less);
+    merge_sort(texts + half, count - half, buffer, less);
+    if (!less(texts[half], texts[half - 1])) return;
+    std::memcpy(buffer, texts, half * sizeof(char*));
+    merge_runs(buffer, half, texts + half, count - half, texts, less);
+}
+
 bool takes_part(const TextLine* line, int filter) {
     if (line->flags >= LINE_SPECIAL_FROM) return false;
     const bool excluded = line->flags & LINE_EXCLUDED;
@@ -102,10 +156,10 @@ MessageId sort_lines(const SortRequest& request) {
         if (takes_part(line, request.filter)) ++count;
     }
     if (count < 2) return MSG_NONE;
-    // Only the text pointers move; the sort's own buffer is at most as large
-    // again (a standard stable sort does with half of it).
+    // Only the text pointers move; the merges need half as many again.
     std::unique_ptr<char*[]> texts(new (std::nothrow) char*[count]);
-    if (!texts) return editor.messageId = MSG_RAN_OUT_OF_MEMORY;
+    std::unique_ptr<char*[]> buffer(new (std::nothrow) char*[count / 2]);
+    if (!texts || !buffer) return editor.messageId = MSG_RAN_OUT_OF_MEMORY;
     size_t n = 0;
     for (TextLine* line = first; line != stop; line = line->next) {
         if (takes_part(line, request.filter)) texts[n++] = line->text;
@@ -114,19 +168,26 @@ MessageId sort_lines(const SortRequest& request) {
     const SortKey* keys = request.keys;
     const int keyCount = request.keyCount;
     if (request.caseless) {
-        std::stable_sort(texts.get(), texts.get() + count, [keys, keyCount](const char* a, const char* b) {
+        merge_sort(texts.get(), count, buffer.get(), [keys, keyCount](const char* a, const char* b) {
             return compare_keys<true>(a, b, keys, keyCount) < 0;
         });
-    } else if (keyCount == 1 && keys[0].first == 0 && !keys[0].descending) {
-        // The plain SORT: the whole line, ascending.
-        const SortKey key = keys[0];
-        std::stable_sort(texts.get(), texts.get() + count,
-                         [key](const char* a, const char* b) { return compare_key<false>(a, b, key) < 0; });
+    } else if (keyCount == 1 && keys[0].first == 0 && keys[0].end >= SORT_WHOLE_LINE && !keys[0].descending) {
+        // The plain SORT: the whole line, ascending; no line reaches the end
+        // of its key.
+        merge_sort(texts.get(), count, buffer.get(), [](const char* a, const char* b) {
+            size_t i = 0;
+            while (a[i] == b[i] && a[i]) ++i;
+            if (a[i] == b[i]) return false;
+            if (!a[i]) return !blanks_only(b, static_cast<int>(i), SORT_WHOLE_LINE);
+            if (!b[i]) return false;  // a is longer: equal or after
+            return static_cast<signed char>(a[i]) < static_cast<signed char>(b[i]);
+        });
     } else {
-        std::stable_sort(texts.get(), texts.get() + count, [keys, keyCount](const char* a, const char* b) {
+        merge_sort(texts.get(), count, buffer.get(), [keys, keyCount](const char* a, const char* b) {
             return compare_keys<false>(a, b, keys, keyCount) < 0;
         });
     }
+    buffer.reset();
 
     bool changed = false;
     n = 0;

@@ -56,7 +56,15 @@ void put(Output& out, const char* bytes, size_t count) {
 // the line itself first. True when everything reached the file.
 bool write_lines(Output& out, TextLine* first, TextLine* last, const char* lineEnd) {
     const size_t endLength = std::strlen(lineEnd);
+    // After SORT the texts lie scattered: those a few lines ahead are asked
+    // for early, so that the walk does not wait for each one in turn.
+    TextLine* ahead = first;
+    for (int i = 0; i < 8 && ahead; ++i) ahead = ahead->next;
     for (TextLine* line = first; line && !out.failed; line = line->next) {
+        if (ahead) {
+            __builtin_prefetch(ahead->text);
+            ahead = ahead->next;
+        }
         if (line->flags & LINE_TEXT) {
             char* text = line->text;
             size_t length = std::strlen(text);

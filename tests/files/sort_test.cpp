@@ -3,11 +3,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "files/sort.h"
 #include "linecmds/line_keys.h"
 #include "support/driver.h"
 
@@ -68,6 +71,45 @@ TEST(Sort, OrdersByTheKeysAndKeepsEqualLinesInOrder) {
         EXPECT_EQ(ed.message(), MSG_NONE) << c.operands;
         EXPECT_EQ(lines_of(ed), c.out) << c.operands;
         EXPECT_EQ((ed.item()->itemFlags & ITEM_MODIFIED) != 0, c.in != c.out) << c.operands;
+    }
+}
+
+// Thousands of short lines with many ties (case, blanks past the end of a
+// key in the shorter line, bytes from 128) go through every merge and must
+// come out as a plain stable sort by the same comparison puts them. Bytes
+// from 128 stay out of the column keys: there "x", "x\xe9" and "x " would
+// order in a circle, and no sort can honour all three.
+TEST(Sort, ManyLinesSortStablyByTheKeys) {
+    struct Case {
+        const char* operands;
+        std::vector<SortKey> keys;
+        bool caseless;
+        std::string alphabet;
+    } cases[] = {
+        {"", {{0, SORT_WHOLE_LINE, false}}, false, "aAbB \xe9"},
+        {"D CI", {{0, SORT_WHOLE_LINE, true}}, true, "aAbB \xe9"},
+        {"2 3 D 1 1", {{1, 3, true}, {0, 1, false}}, false, "aAbB "},
+    };
+    for (const Case& c : cases) {
+        std::mt19937 random(7);
+        std::vector<std::string> in;
+        for (int i = 0; i < 3000; ++i) {
+            std::string line;
+            for (int length = 1 + static_cast<int>(random() % 5); length > 0; --length) {
+                line += c.alphabet[random() % c.alphabet.size()];
+            }
+            // Loading drops blanks at the ends of lines.
+            while (line.size() > 1 && line.back() == ' ') line.pop_back();
+            in.push_back(line == " " ? "c" : line);
+        }
+        EditorDriver ed{{"-E", fixture(joined(in))}};
+        run(ed, std::string("SORT ") + c.operands);
+        std::vector<std::string> expected = in;
+        std::stable_sort(expected.begin(), expected.end(), [&](const std::string& a, const std::string& b) {
+            return compare_by_keys(a.c_str(), b.c_str(), c.keys.data(), static_cast<int>(c.keys.size()),
+                                   c.caseless) < 0;
+        });
+        EXPECT_EQ(lines_of(ed), expected) << c.operands;
     }
 }
 
