@@ -102,7 +102,21 @@ void cmd_name(char* operand) {
 // next Enter.
 void cmd_reload(char* operand) {
     RingItem* item = editor.currentItem;
-    if (item->listSpec) return;  // file lists are rebuilt by the file-list commands
+    if (item->listSpec) {
+        // A digit says, for this listing only, whether hidden (bit 0) and
+        // system (bit 1) entries are listed.
+        const uint8_t kept = editor.optionFlags & (INCFILES_HIDDEN | INCFILES_SYSTEM);
+        if (operand[0] >= '0' && operand[0] <= '9') {
+            const int digit = operand[0];
+            editor.optionFlags = static_cast<uint8_t>((editor.optionFlags & ~(INCFILES_HIDDEN | INCFILES_SYSTEM)) |
+                                                      ((digit & 1) ? INCFILES_HIDDEN : 0) |
+                                                      ((digit & 2) ? INCFILES_SYSTEM : 0));
+        }
+        char none[1] = {'\0'};
+        cmd_flist(none);
+        editor.optionFlags = static_cast<uint8_t>((editor.optionFlags & ~(INCFILES_HIDDEN | INCFILES_SYSTEM)) | kept);
+        return;
+    }
     if ((item->itemFlags & ITEM_MODIFIED) && !(item->itemFlags & ITEM_CONFIRM_PENDING)) {
         item->itemFlags |= ITEM_CONFIRM_PENDING;
         editor.messageId = MSG_CONFIRM_ACTION;

@@ -123,6 +123,16 @@ TEST(Listing, HiddenAndSystemEntriesFollowIncfilesUnlessNamed) {
         run(list.ed, "FLIST *");
         EXPECT_EQ(paths(list.ed), (std::vector<std::string>{".hidden", "loop", "plain", "../"}));
     }
+    {
+        // REFRESH lists the folder again; its digit sets INCFILES for that once.
+        ListOf list{{"*"}};
+        fixture("x", "later");
+        run(list.ed, "REFRESH 1");
+        EXPECT_EQ(paths(list.ed), (std::vector<std::string>{".hidden", "later", "plain", "../"}));
+        EXPECT_FALSE(list.ed.state().optionFlags & INCFILES_HIDDEN) << "only for that listing";
+        run(list.ed, "REFR");
+        EXPECT_EQ(paths(list.ed), (std::vector<std::string>{"later", "plain", "../"}));
+    }
 }
 
 TEST(Listing, AFolderThatCannotBeReadOnGivesReadError) {
