@@ -10,8 +10,8 @@
 #include "files/flist.h"
 #include "files/listing.h"
 #include "files/sort.h"
-#include "linecmds/prefix.h"
 #include "linecmds/schedule.h"
+#include "search/operands.h"
 
 namespace pled {
 namespace {
@@ -124,20 +124,13 @@ MessageId read_sort_operands(char* operand, SortOperands* out) {
 MessageId find_sort_range(const SortOperands& operands, SortRequest* request) {
     if (operands.labelCount == 0) return MSG_NONE;
     if (operands.labelCount == 1) return MSG_INVALID_PARAMETERS;
-    TextLine* a = find_label_line(operands.labels[0]);
-    TextLine* b = find_label_line(operands.labels[1]);
-    if (!a || !b) return MSG_LINE_LABEL_NOT_FOUND;
-    const RingItem* item = editor.currentItem;
-    bool aFirst = false;
-    for (TextLine* line = item->topLine; line; line = line->next) {
-        if (line == a) {
-            aFirst = true;
-            break;
-        }
-        if (line == b) break;
+    TextLine* before = nullptr;
+    TextLine* after = nullptr;
+    if (find_label_range(operands.labels[0], operands.labels[1], nullptr, &before, &after) == 0) {
+        return MSG_LINE_LABEL_NOT_FOUND;
     }
-    request->first = aFirst ? a : b;
-    request->last = aFirst ? b : a;
+    request->first = before->next;
+    request->last = after->prev;
     return MSG_NONE;
 }
 

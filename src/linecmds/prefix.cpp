@@ -58,9 +58,6 @@ int refuse(MessageId id) {
     return 1;
 }
 
-// The row of a command name, or -1 when the editor has no such command.
-int built_row(std::string_view name) { return find_line_command(name); }
-
 // LEX and SAA act on the text of one text line, one of each per item.
 MessageId check_single_use(const LineCommand& record, int row) {
     if (MessageId refusal = check_mode(row)) return refusal;
@@ -104,7 +101,7 @@ int scan_prefix() {
 
     record->count = entry.count;
     record->entryKind = 'C';
-    const int row = built_row(std::string_view(entry.name, static_cast<size_t>(entry.length)));
+    const int row = find_line_command(std::string_view(entry.name, static_cast<size_t>(entry.length)));
     if (row < 0) return refuse(MSG_INVALID_LINE_COMMAND);
     if (!valid_on_line(*record, row)) return refuse(MSG_NOT_VALID_ON_THIS_LINE);
     if (row == ROW_LEX || row == ROW_SAA) {
