@@ -58,11 +58,7 @@ bool reminder_wanted() { return !(editor.donateFlags & 0x01); }
 // its text rows are drawn next.
 MessageId set_donation_info() {
     if (!reminder_wanted()) return MSG_NONE;
-    char* text = nullptr;
-    if (copy_text(kDonationReminder, &text)) return editor.messageId = MSG_RAN_OUT_OF_MEMORY;
-    RingItem* item = editor.currentItem;
-    release(item->pendingInfo);
-    item->pendingInfo = text;
+    if (set_pending_info(editor.currentItem, kDonationReminder)) return editor.messageId = MSG_RAN_OUT_OF_MEMORY;
     return MSG_NONE;
 }
 

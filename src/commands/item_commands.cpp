@@ -49,14 +49,7 @@ void cmd_save(char* operand) {
         }
         target = editor.scratchBuffer;
     } else if (item->itemFlags & ITEM_SAVE_BLOCKED) {
-        char* info = nullptr;
-        if (copy_text(kSaveBlockedInfo, &info)) {
-            editor.messageId = MSG_RAN_OUT_OF_MEMORY;
-            return;
-        }
-        release(item->pendingInfo);
-        item->pendingInfo = info;
-        editor.messageId = MSG_SAVE_IS_BLOCKED;
+        editor.messageId = set_pending_info(item, kSaveBlockedInfo) ? MSG_RAN_OUT_OF_MEMORY : MSG_SAVE_IS_BLOCKED;
         return;
     }
     const bool profileSave = operand[0] == '\0' && item->profileKind != PROFILE_NONE;

@@ -12,15 +12,10 @@
 #include "files/sort.h"
 #include "linecmds/schedule.h"
 #include "search/operands.h"
+#include "text/lines.h"
 
 namespace pled {
 namespace {
-
-void set_pending_text(char* text) {
-    RingItem* item = editor.currentItem;
-    release(item->pendingInfo);
-    item->pendingInfo = text;
-}
 
 bool is_number(const char* word) {
     if (!*word) return false;
@@ -182,7 +177,8 @@ void cmd_pwd(char*) {
         editor.messageId = MSG_RAN_OUT_OF_MEMORY;
         return;
     }
-    set_pending_text(text);
+    if (set_pending_info(editor.currentItem, text)) editor.messageId = MSG_RAN_OUT_OF_MEMORY;
+    release(text);
 }
 
 void cmd_lfn(char*) {
@@ -194,7 +190,8 @@ void cmd_lfn(char*) {
     }
     std::strcpy(text, "==FN=> ");
     std::strcat(text, name);
-    set_pending_text(text);
+    if (set_pending_info(editor.currentItem, text)) editor.messageId = MSG_RAN_OUT_OF_MEMORY;
+    release(text);
 }
 
 void cmd_sort(char* operand) {

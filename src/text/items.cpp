@@ -145,11 +145,7 @@ MessageId mixed_ends_info(RingItem* item) {
     const uint8_t kind = item->lineEnds < std::size(kNames) ? item->lineEnds : uint8_t{LINE_END_LF};
     char text[96];
     std::snprintf(text, sizeof text, "*>*>*> Mixed-Line-Ends-In-File: SAVE-Ends-Every-Line-With-%s.", kNames[kind]);
-    char* info = nullptr;
-    if (copy_text(text, &info)) return MSG_RAN_OUT_OF_MEMORY;
-    release(item->pendingInfo);
-    item->pendingInfo = info;
-    return MSG_NONE;
+    return set_pending_info(item, text);
 }
 
 }  // namespace

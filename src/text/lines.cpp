@@ -286,6 +286,14 @@ MessageId replace_line_text(TextLine* line, const char* text, size_t length) {
 
 void give_line_text(TextLine* line, char* text) { line->text = text; }
 
+MessageId set_pending_info(RingItem* item, const char* text) {
+    char* info = nullptr;
+    if (copy_text(text, &info)) return MSG_RAN_OUT_OF_MEMORY;
+    release(item->pendingInfo);
+    item->pendingInfo = info;
+    return MSG_NONE;
+}
+
 void set_line_flags(TextLine* line, uint32_t set, uint32_t clear) {
     RingItem* item = editor.currentItem;
     const uint32_t before = line->flags;

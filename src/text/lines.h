@@ -42,6 +42,10 @@ MessageId replace_line_text(TextLine* line, const char* text, size_t length);
 // round this way gives every text a line again (SORT). The line must not be
 // under edit.
 void give_line_text(TextLine* line, char* text);
+// The INFO line put at the top of `item` when its rows are drawn next: a copy
+// of `text`, in place of one still waiting. Returns 0 or 1.
+MessageId set_pending_info(RingItem* item, const char* text);
+
 // Sets or clears flag bits of a line, keeping lineCount right.
 void set_line_flags(TextLine* line, uint32_t set, uint32_t clear);
 

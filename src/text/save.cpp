@@ -5,6 +5,7 @@
 
 #include "core/helpers.h"
 #include "platform/files.h"
+#include "text/lines.h"
 #include "text/load.h"
 
 namespace pled {
@@ -140,12 +141,7 @@ MessageId note_kept_copy(const char* kept, char* room) {
     std::memcpy(room + used, kept, length);
     room[used + length] = '\0';
     room[MAX_LINE] = '\0';
-    RingItem* item = editor.currentItem;
-    char* info = nullptr;
-    if (item && copy_text(room, &info) == MSG_NONE) {
-        release(item->pendingInfo);
-        item->pendingInfo = info;
-    }
+    if (editor.currentItem) set_pending_info(editor.currentItem, room);
     return MSG_WRITE_TO_FILE_ERROR;
 }
 
