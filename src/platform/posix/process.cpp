@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "platform/posix/command_words.h"
+#include "platform/posix/interrupts.h"
 #include "platform/posix/process_testing.h"
 
 extern char** environ;
@@ -81,13 +82,7 @@ int launch_detached(char* const argv[]) {
 int run_shell_command(const char* commandLine) {
     // As with system(): while the editor waits, Ctrl-C and Ctrl-\ are for the
     // command, not for the editor.
-    struct sigaction ignore {};
-    struct sigaction previousInterrupt {};
-    struct sigaction previousQuit {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    sigaction(SIGINT, &ignore, &previousInterrupt);
-    sigaction(SIGQUIT, &ignore, &previousQuit);
+    const InterruptsIgnored ignored;
 
     int result = -1;
     posix_spawnattr_t attributes;
@@ -112,8 +107,6 @@ int run_shell_command(const char* commandLine) {
         posix_spawnattr_destroy(&attributes);
     }
 
-    sigaction(SIGINT, &previousInterrupt, nullptr);
-    sigaction(SIGQUIT, &previousQuit, nullptr);
     return result;
 }
 

@@ -19,6 +19,7 @@
 #include "platform/posix/key_reader.h"
 #include "platform/posix/keyboard.h"
 #include "platform/posix/keys.h"
+#include "platform/posix/terminal_output.h"
 #include "platform/posix/terminfo.h"
 
 namespace pled {
@@ -70,22 +71,6 @@ std::string output;         // the bytes of one update
 std::string bell;
 std::string takeSequence;   // the modes of the editor, sent whenever it takes the terminal
 
-void write_all(int fd, const char* data, size_t length) {
-    while (length > 0) {
-        const ssize_t written = write(fd, data, length);
-        if (written > 0) {
-            data += written;
-            length -= static_cast<size_t>(written);
-        } else if (written < 0 && errno == EINTR) {
-            continue;
-        } else if (written < 0 && errno == EAGAIN) {
-            struct pollfd wait = {fd, POLLOUT, 0};
-            poll(&wait, 1, 100);
-        } else {
-            return;  // the terminal is gone: nothing more can be shown
-        }
-    }
-}
 
 void notify(char notice) {
     if (session.noticePipe[1] >= 0) (void)!write(session.noticePipe[1], &notice, 1);
@@ -435,6 +420,23 @@ InputEvent resize_event() {
 }
 
 }  // namespace
+
+void write_all(int fd, const char* data, size_t length) {
+    while (length > 0) {
+        const ssize_t written = write(fd, data, length);
+        if (written > 0) {
+            data += written;
+            length -= static_cast<size_t>(written);
+        } else if (written < 0 && errno == EINTR) {
+            continue;
+        } else if (written < 0 && errno == EAGAIN) {
+            struct pollfd wait = {fd, POLLOUT, 0};
+            poll(&wait, 1, 100);
+        } else {
+            return;  // the terminal is gone: nothing more can be shown
+        }
+    }
+}
 
 int console_open(ConsoleInfo& info) {
     if (session.open) return 0;

@@ -13,7 +13,9 @@
 #include <string_view>
 
 #include "platform/console.h"
+#include "platform/posix/interrupts.h"
 #include "platform/posix/osc52.h"
+#include "platform/posix/terminal_output.h"
 #include "platform/posix/terminfo.h"
 
 namespace pled {
@@ -22,22 +24,6 @@ namespace {
 constexpr int INPUT = 0;
 constexpr int OUTPUT = 1;
 
-void write_all(const char* data, size_t length) {
-    while (length > 0) {
-        const ssize_t written = write(OUTPUT, data, length);
-        if (written > 0) {
-            data += written;
-            length -= static_cast<size_t>(written);
-        } else if (written < 0 && errno == EINTR) {
-            continue;
-        } else if (written < 0 && errno == EAGAIN) {
-            struct pollfd wait = {OUTPUT, POLLOUT, 0};
-            poll(&wait, 1, 100);
-        } else {
-            return;
-        }
-    }
-}
 
 constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
@@ -78,14 +64,8 @@ std::string osc52_sequence(const char* text, size_t length) {
 
 void console_wait_for_enter(const char* prompt) {
     // Ctrl-C and Ctrl-\ typed here must not end the editor and lose its files.
-    struct sigaction ignore {};
-    struct sigaction previousInterrupt {};
-    struct sigaction previousQuit {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    sigaction(SIGINT, &ignore, &previousInterrupt);
-    sigaction(SIGQUIT, &ignore, &previousQuit);
-    if (prompt) write_all(prompt, std::strlen(prompt));
+    const InterruptsIgnored ignored;
+    if (prompt) write_all(OUTPUT, prompt, std::strlen(prompt));
     for (;;) {
         char byte = 0;
         const ssize_t count = read(INPUT, &byte, 1);
@@ -98,8 +78,6 @@ void console_wait_for_enter(const char* prompt) {
         }
         if (count <= 0 || byte == '\n' || byte == '\r') break;
     }
-    sigaction(SIGINT, &previousInterrupt, nullptr);
-    sigaction(SIGQUIT, &previousQuit, nullptr);
 }
 
 void console_set_clipboard(const char* text, size_t length) {
@@ -107,7 +85,7 @@ void console_set_clipboard(const char* text, size_t length) {
     if (!osc52_supported(std::getenv("TERM"), !terminfo_string("Ms").empty())) return;
     try {
         const std::string sequence = osc52_sequence(text, length);
-        write_all(sequence.data(), sequence.size());
+        write_all(OUTPUT, sequence.data(), sequence.size());
     } catch (const std::bad_alloc&) {
         // The editor's clipboard holds the text; the terminal's goes without.
     }

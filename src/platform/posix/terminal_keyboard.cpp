@@ -13,6 +13,7 @@
 #endif
 
 #include "platform/posix/keyboard.h"
+#include "platform/posix/terminal_output.h"
 
 namespace pled {
 namespace {
@@ -27,20 +28,7 @@ const char kPasteOff[] = "\x1b[?2004l";
 
 static_assert(KEYBOARD_FLAGS_WANTED == 31, "the push sequence carries the flags");
 
-void send(int output, const char* text) {
-    size_t length = std::strlen(text);
-    while (length > 0) {
-        const ssize_t written = write(output, text, length);
-        if (written > 0) {
-            text += written;
-            length -= static_cast<size_t>(written);
-        } else if (written < 0 && errno == EINTR) {
-            continue;
-        } else {
-            return;
-        }
-    }
-}
+void send(int output, const char* text) { write_all(output, text, std::strlen(text)); }
 
 // Reads what the terminal sends until the device attributes answer, which
 // comes after the answer to any query sent before it, or until the deadline.
