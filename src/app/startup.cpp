@@ -1,6 +1,5 @@
 #include "app/startup.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -115,7 +114,7 @@ bool is_option(const char* argument) { return argument[0] == '-' && argument[1] 
 // Records an option of the table; false when the argument is a name after all.
 bool record_option(const char* argument, bool* awaitDirectory, bool* blockExit) {
     const size_t length = std::strlen(argument);
-    const char first = static_cast<char>(std::toupper(static_cast<unsigned char>(argument[1])));
+    const char first = upper_case(argument[1]);
     if (length == 2) {
         switch (first) {
             case 'A': editor.startFlags |= OPT_A; return true;
@@ -129,7 +128,7 @@ bool record_option(const char* argument, bool* awaitDirectory, bool* blockExit) 
     }
     if (length == 3 && first == 'F') {
         editor.startFlags |= OPT_F;
-        if (std::toupper(static_cast<unsigned char>(argument[2])) == 'B') *blockExit = true;
+        if (upper_case(argument[2]) == 'B') *blockExit = true;
         return true;
     }
     return false;

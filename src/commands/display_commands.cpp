@@ -20,8 +20,6 @@ constexpr int kTabStop = 8;
 constexpr uint32_t kCountedLine = LINE_TEXT | LINE_FLIST_ENTRY;
 constexpr uint32_t kSpecialLine = LINE_INFO | LINE_TABS | LINE_COLS;
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 // ---- LOCATE -------------------------------------------------------------------------
 
 TextLine* line_by_number(long number) {
@@ -217,7 +215,7 @@ void cmd_tab(char* operand) {
 }
 
 void cmd_crsr(char* operand) {
-    switch (upper(operand[0])) {
+    switch (upper_case(operand[0])) {
         case 'H': cursor_home(0); break;
         case 'E': cursor_end(0); break;
         case 'U': cursor_up(0); break;
@@ -256,7 +254,7 @@ void cmd_hexval(char*) {
 // Any operand beginning with O unblocks, ON included.
 void cmd_block(char* operand) {
     RingItem* item = editor.currentItem;
-    if (upper(operand[0]) == 'O') {
+    if (upper_case(operand[0]) == 'O') {
         item->itemFlags &= ~ITEM_EXIT_BLOCKED;
         return;
     }
@@ -274,7 +272,7 @@ void cmd_beep(char* operand) {
         editor.optionFlags &= ~BEEP_OFF;
         return;
     }
-    const char second = operand[1] ? upper(operand[1]) : '\0';
+    const char second = operand[1] ? upper_case(operand[1]) : '\0';
     if (second == 'N') editor.optionFlags &= ~BEEP_OFF;
     if (second == 'F') editor.optionFlags |= BEEP_OFF;
 }

@@ -17,8 +17,6 @@
 namespace pled {
 namespace {
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 // The operand's file name, normalised without wildcards, into the scratch
 // buffer. Returns 0 or the message.
 MessageId take_file_name(char* operand) {
@@ -180,7 +178,7 @@ void cmd_copy(char* operand) {
 
 void cmd_rcwrap(char* operand) {
     RingItem* item = editor.currentItem;
-    if (operand[0] == '\0' || upper(operand[0]) == 'Y') {
+    if (operand[0] == '\0' || upper_case(operand[0]) == 'Y') {
         item->itemFlags |= ITEM_WRAP;
     } else {
         item->itemFlags &= ~ITEM_WRAP;

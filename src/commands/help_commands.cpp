@@ -1,5 +1,4 @@
 // HELP, and VER with its aliases: the help files, the banner and the licence.
-#include <cctype>
 #include <cstring>
 
 #include "commands/handlers.h"
@@ -63,7 +62,7 @@ MessageId set_donation_info() {
 }
 
 void cmd_help(char* operand) {
-    const char letter = operand[0] ? static_cast<char>(std::toupper(static_cast<unsigned char>(operand[0]))) : 'H';
+    const char letter = operand[0] ? upper_case(operand[0]) : 'H';
     const HelpFileEntry* entry = editor.helpFiles;
     while (entry && entry->letter != letter) entry = entry->next;
     if (!entry) {

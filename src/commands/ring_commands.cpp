@@ -1,6 +1,5 @@
 // RINGR, RINGL and RING: stepping through the ring of items, finding one by
 // name, and putting one in another place.
-#include <cctype>
 #include <cstring>
 
 #include "commands/handlers.h"
@@ -12,7 +11,7 @@ namespace pled {
 namespace {
 
 bool clears_message(const char* operand) {
-    return std::toupper(static_cast<unsigned char>(operand[0])) == 'C';
+    return upper_case(operand[0]) == 'C';
 }
 
 // Case does not matter in the names RING F looks for.
@@ -22,7 +21,7 @@ bool contains_caseless(const char* text, const char* part) {
     for (const char* p = text; *p; ++p) {
         size_t i = 0;
         while (i < length && p[i] &&
-               std::toupper(static_cast<unsigned char>(p[i])) == std::toupper(static_cast<unsigned char>(part[i]))) {
+               upper_case(p[i]) == upper_case(part[i])) {
             ++i;
         }
         if (i == length) return true;
@@ -82,7 +81,7 @@ void cmd_ring_left(char* operand) { switch_to_item(editor.currentItem->prev, cle
 
 void cmd_ring(char* operand) {
     RingItem* current = editor.currentItem;
-    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(operand[0])));
+    const char letter = upper_case(operand[0]);
     if (letter == '\0' || (operand[1] != '\0' && operand[1] != ' ')) {
         editor.messageId = MSG_INVALID_PARAMETERS;
         return;

@@ -43,7 +43,7 @@ struct Amount {
 // How far a scroll goes, judged by the operand's first character; a number
 // of 0 takes the scroll amount, and 0 there means scrolling by the cursor.
 Amount read_amount(const char* operand, long page, bool maxIsPage) {
-    const char first = static_cast<char>(std::toupper(static_cast<unsigned char>(operand[0])));
+    const char first = upper_case(operand[0]);
     Amount amount{false, false, 0};
     switch (first) {
         case 'M':
@@ -127,7 +127,7 @@ void scroll_vertical(bool down, const char* operand) {
 void scroll_horizontal(bool right, const char* operand) {
     if (!ready_to_scroll()) return;
     RingItem* item = editor.currentItem;
-    const char first = static_cast<char>(std::toupper(static_cast<unsigned char>(operand[0])));
+    const char first = upper_case(operand[0]);
     if (!right && first == 'M') {
         item->columnOffset = 0;
         // The cursor goes to the first text column, which is shown now.

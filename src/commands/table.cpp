@@ -1,8 +1,7 @@
 #include "commands/table.h"
 
-#include <cctype>
-
 #include "commands/handlers.h"
+#include "core/helpers.h"
 #include "core/state.h"
 
 namespace pled {
@@ -84,7 +83,7 @@ const CommandEntry primaryCommandTable[] = {
 };
 
 int find_primary_command(char* word) {
-    for (char* p = word; *p; ++p) *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+    for (char* p = word; *p; ++p) *p = upper_case(*p);
     const std::string_view name(word);
     for (int row = 0; primaryCommandTable[row].handler; ++row) {
         if (primaryCommandTable[row].name == name) return row;

@@ -1,6 +1,5 @@
 #include "core/helpers.h"
 
-#include <cctype>
 #include <cstdlib>
 #include <cstring>
 
@@ -60,7 +59,7 @@ int next_token(char** cursor, char** rest, int options) {
     int result = TOKEN_PLAIN;
     if (quote) {
         while (*scan && *scan != quote) {
-            if (upper) *scan = static_cast<char>(std::toupper(static_cast<unsigned char>(*scan)));
+            if (upper) *scan = upper_case(*scan);
             ++scan;
         }
         if (*scan != quote) {
@@ -78,7 +77,7 @@ int next_token(char** cursor, char** rest, int options) {
         if (*scan && *scan != ' ') result = TOKEN_BAD_QUOTE;
     } else {
         while (*scan && *scan != ' ') {
-            if (upper) *scan = static_cast<char>(std::toupper(static_cast<unsigned char>(*scan)));
+            if (upper) *scan = upper_case(*scan);
             ++scan;
         }
     }

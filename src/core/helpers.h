@@ -34,6 +34,10 @@ enum TokenResult : int { TOKEN_PLAIN = 0, TOKEN_QUOTED = 1, TOKEN_BAD_QUOTE = 8 
 // what follows it.
 int next_token(char** cursor, char** rest, int options);
 
+// The capital of a letter a-z; every other byte as it is. Command words,
+// options and keywords are compared after this.
+constexpr char upper_case(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
 // Removes leading and trailing blanks in place; true when nothing is left.
 bool trim_blanks(char* text);
 

@@ -1,6 +1,5 @@
 #include "files/launch.h"
 
-#include <cctype>
 #include <cstring>
 
 #include "core/helpers.h"
@@ -106,7 +105,7 @@ bool ends_with_key(const char* word, size_t wordLength, const char* key, bool at
     if (keyLength > wordLength) return false;
     const char* part = atEnd ? word + wordLength - keyLength : word;
     for (size_t i = 0; i < keyLength; ++i) {
-        if (std::toupper(static_cast<unsigned char>(part[i])) != std::toupper(static_cast<unsigned char>(key[i]))) {
+        if (upper_case(part[i]) != upper_case(key[i])) {
             return false;
         }
     }

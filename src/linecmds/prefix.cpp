@@ -1,9 +1,9 @@
 #include "linecmds/prefix.h"
 
-#include <cctype>
 #include <cstring>
 #include <string_view>
 
+#include "core/helpers.h"
 #include "linecmds/handlers.h"
 #include "linecmds/table.h"
 #include "text/lines.h"
@@ -34,7 +34,7 @@ PrefixEntry read_entry(const char* prefixText) {
             for (; i < kPrefixRead && is_digit(prefixText[i]); ++i) entry.count = entry.count * 10 + (prefixText[i] - '0');
             break;
         }
-        entry.name[entry.length++] = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        entry.name[entry.length++] = upper_case(c);
     }
     return entry;
 }

@@ -1,6 +1,5 @@
 #include "profile/help_files.h"
 
-#include <cctype>
 
 #include "core/helpers.h"
 
@@ -33,7 +32,7 @@ MessageId register_help_file(const char* text) {
         // The letter is the first character inside the word's quotes.
         const char* word = first;
         if (*word == '"' || *word == '\'') ++word;
-        letter = static_cast<char>(std::toupper(static_cast<unsigned char>(*word)));
+        letter = upper_case(*word);
         path = rest;
         next_token(&path, &rest, TOKEN_KEEP_QUOTES);
     }

@@ -1,6 +1,5 @@
 // The keyword table of the profile and the parsing of one profile line.
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -19,13 +18,11 @@ constexpr int kKeyCount = 12;        // F1 to F12 in each of the three sets
 constexpr uint64_t kLargestScroll = 1000000000;  // as the SCROLL command keeps it
 constexpr uint64_t kSmallestLimit = 500000;
 constexpr uint64_t kLargestLimit = 500000000;
-
-char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // A yes/no letter value: its first character upper-cased, T standing for Y.
 char yes_letter(const char* value) {
-    const char c = upper(value[0]);
+    const char c = upper_case(value[0]);
     return c == 'T' ? 'Y' : c;
 }
 
@@ -102,7 +99,7 @@ MessageId kw_helpfile(char* value, int) { return register_help_file(value); }
 MessageId kw_tabset(char* value, int) { return set_key_text(&editor.tabsetText, value, true); }
 
 MessageId kw_setbeep(char* value, int) {
-    const char c = value[0] ? upper(value[1]) : '\0';
+    const char c = value[0] ? upper_case(value[1]) : '\0';
     if (c == 'N') editor.optionFlags &= static_cast<uint8_t>(~BEEP_OFF);
     if (c == 'F') editor.optionFlags |= BEEP_OFF;
     return MSG_NONE;
@@ -125,21 +122,21 @@ MessageId kw_hideprof(char* value, int) {
 }
 
 MessageId kw_dpaste(char* value, int) {
-    set_flag(editor.optionFlags, DPASTE, upper(value[0]) == 'Y');
+    set_flag(editor.optionFlags, DPASTE, upper_case(value[0]) == 'Y');
     return MSG_NONE;
 }
 
 // X lifts the limit; a number with K or M sets it, and one outside the range
 // (or none) gives the default. A number never brings a lifted limit back.
 MessageId kw_filsizlmt(char* value, int) {
-    if (upper(value[0]) == 'X') {
+    if (upper_case(value[0]) == 'X') {
         editor.optionFlags |= NO_SIZE_LIMIT;
         return MSG_NONE;
     }
     const char* end = nullptr;
     // Held above the largest limit, so that any longer number stays out of range.
     uint64_t limit = leading_number(value, kLargestLimit + 1, &end);
-    const char suffix = upper(*end);
+    const char suffix = upper_case(*end);
     if (suffix == 'K') limit *= 1000;
     if (suffix == 'M') limit *= 1000000;
     if (end == value || limit < kSmallestLimit || limit > kLargestLimit) limit = DEFAULT_FILE_SIZE_LIMIT;
@@ -148,7 +145,7 @@ MessageId kw_filsizlmt(char* value, int) {
 }
 
 MessageId kw_donate(char* value, int) {
-    if (upper(value[0]) == 'D') editor.donateFlags |= 0x01;
+    if (upper_case(value[0]) == 'D') editor.donateFlags |= 0x01;
     return MSG_NONE;
 }
 
@@ -176,7 +173,7 @@ char* match_keyword(char* line, const char* keyword, int* number) {
     char* p = line;
     for (const char* k = keyword; *k; ++k) {
         if (*k != '#') {
-            if (upper(*p) != *k) return nullptr;
+            if (upper_case(*p) != *k) return nullptr;
             ++p;
             continue;
         }

@@ -10,10 +10,8 @@ namespace {
 // Columns are counted to the end of the line buffer until bounds are given.
 constexpr int kNoRightBound = LINE_BUFFER;
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 bool starts_with_all(const char* word) {
-    return upper(word[0]) == 'A' && upper(word[1]) == 'L' && upper(word[2]) == 'L';
+    return upper_case(word[0]) == 'A' && upper_case(word[1]) == 'L' && upper_case(word[2]) == 'L';
 }
 
 void store_string(char* into, int* length, const char* text) {
@@ -67,7 +65,7 @@ bool label_is(const char* labelText, const char* operand) {
     constexpr size_t kLabel = sizeof(LineCommand::labelText);
     size_t i = 0;
     for (; operand[i]; ++i) {
-        if (i >= kLabel || upper(labelText[i]) != operand[i]) return false;
+        if (i >= kLabel || upper_case(labelText[i]) != operand[i]) return false;
     }
     return i == kLabel || labelText[i] == ' ';
 }
@@ -120,7 +118,7 @@ MessageId parse_search_string(char** cursor, int which, bool allowAll) {
         return MSG_NONE;
     }
     store_string(s.searchText, &s.searchLength, token);
-    for (int i = 0; i <= s.searchLength; ++i) s.searchUpper[i] = upper(s.searchText[i]);
+    for (int i = 0; i <= s.searchLength; ++i) s.searchUpper[i] = upper_case(s.searchText[i]);
     s.searchPicture = picture;
     s.haveSearch = true;
     return MSG_NONE;
@@ -239,7 +237,7 @@ TextLine* locate_label_line(const char* word) {
     for (const LineCommand* record = editor.currentItem->lineCommands; record; record = record->next) {
         if (record->labelText[0] != '.') continue;
         bool agrees = true;
-        for (size_t i = 1; word[i] && i < kLabel && agrees; ++i) agrees = upper(record->labelText[i]) == word[i];
+        for (size_t i = 1; word[i] && i < kLabel && agrees; ++i) agrees = upper_case(record->labelText[i]) == word[i];
         if (agrees) return record->line;
     }
     return nullptr;
