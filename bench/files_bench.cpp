@@ -20,12 +20,7 @@
 namespace pled::test {
 namespace {
 
-void run(const std::string& command) {
-    EditorDriver& ed = bench::bench_editor();
-    std::memset(editor.commandLine, 0, WORK_BUFFER_SIZE);
-    std::memcpy(editor.commandLine, command.data(), command.size());
-    ed.press(VK_RETURN);
-}
+void run(const std::string& command) { run(bench::bench_editor(), command); }
 
 long peak_kib() {
     rusage usage{};

@@ -87,9 +87,7 @@ void enter(const char* command) {
     item->cursorRow = 1;
     item->cursorX = PREFIX_WIDTH;
     item->firstShown = item->topLine;
-    std::memset(editor.commandLine, 0, WORK_BUFFER_SIZE);
-    std::memcpy(editor.commandLine, command, std::strlen(command));
-    bench::bench_editor().press(VK_RETURN);
+    run(bench::bench_editor(), command);
 }
 
 long resident_kilobytes() {

@@ -2,20 +2,9 @@
 // as OUT, each as the user's command; the whole process is timed from outside
 // beside GNU sort (farm-bench --vs).
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "support/driver.h"
-
-namespace {
-
-void run(pled::test::EditorDriver& ed, const std::string& command) {
-    std::memset(pled::editor.commandLine, 0, pled::WORK_BUFFER_SIZE);
-    std::memcpy(pled::editor.commandLine, command.data(), command.size());
-    ed.press(pled::VK_RETURN);
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -24,9 +13,9 @@ int main(int argc, char** argv) {
     }
     pled::test::EditorDriver ed{{"-F", "."}};
     pled::editor.optionFlags |= pled::NO_SIZE_LIMIT;
-    run(ed, std::string("EDIT '") + argv[1] + "'");
-    run(ed, "SORT");
+    pled::test::run(ed, std::string("EDIT '") + argv[1] + "'");
+    pled::test::run(ed, "SORT");
     if (pled::editor.messageId != pled::MSG_NONE) return 1;
-    run(ed, std::string("SAVE '") + argv[2] + "'");
+    pled::test::run(ed, std::string("SAVE '") + argv[2] + "'");
     return pled::editor.messageId == pled::MSG_FILE_SAVED ? 0 : 1;
 }

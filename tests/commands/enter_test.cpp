@@ -19,12 +19,6 @@ using ::testing::StartsWith;
 
 std::string command_line(const EditorDriver& ed) { return ed.state().commandLine; }
 
-// Puts a text on the command line as if it had been typed.
-void set_command_line(EditorDriver& ed, const std::string& text) {
-    std::memset(ed.state().commandLine, 0, WORK_BUFFER_SIZE);
-    std::memcpy(ed.state().commandLine, text.data(), text.size());
-}
-
 void bind_key(EditorDriver& ed, int slot, const std::string& text) {
     release(ed.state().functionKeys[slot]);
     ASSERT_EQ(copy_text(text.c_str(), &ed.state().functionKeys[slot]), MSG_NONE);

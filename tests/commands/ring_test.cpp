@@ -13,12 +13,6 @@ namespace {
 
 using ::testing::HasSubstr;
 
-void run(EditorDriver& ed, const std::string& command) {
-    std::memset(ed.state().commandLine, 0, WORK_BUFFER_SIZE);
-    std::memcpy(ed.state().commandLine, command.data(), command.size());
-    ed.press(VK_RETURN);
-}
-
 std::vector<std::string> ring_from_current(const EditorDriver& ed) {
     std::vector<std::string> names;
     RingItem* item = ed.item();

@@ -18,12 +18,6 @@ using ::testing::StartsWith;
 std::string first_shown(const EditorDriver& ed) { return ed.item()->firstShown->text; }
 
 // Carries out a command typed on the command line, wherever the cursor is.
-void run(EditorDriver& ed, const std::string& command) {
-    std::memset(ed.state().commandLine, 0, WORK_BUFFER_SIZE);
-    std::memcpy(ed.state().commandLine, command.data(), command.size());
-    ed.press(VK_RETURN);
-}
-
 TEST(Scroll, VerticalAmountsFromTheOperandOrTheScrollAmount) {
     struct Case {
         int scrollAmount;

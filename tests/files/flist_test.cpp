@@ -21,12 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 
-void run(EditorDriver& ed, const std::string& command) {
-    std::memset(ed.state().commandLine, 0, WORK_BUFFER_SIZE);
-    std::memcpy(ed.state().commandLine, command.data(), command.size());
-    ed.press(VK_RETURN);
-}
-
 // The paths of the rows of the current list, in order.
 std::vector<std::string> paths(const EditorDriver& ed) {
     std::vector<std::string> out;

@@ -28,12 +28,6 @@ namespace fs = std::filesystem;
 
 fs::path in_folder(const std::string& name) { return fs::path(test_folder()) / name; }
 
-void run(EditorDriver& ed, const std::string& command) {
-    std::memset(ed.state().commandLine, 0, WORK_BUFFER_SIZE);
-    std::memcpy(ed.state().commandLine, command.data(), command.size());
-    ed.press(VK_RETURN);
-}
-
 MessageId save_item(EditorDriver& ed, const std::string& name) {
     return write_file(name.c_str(), ed.item()->topLine, ed.item()->bottomLine);
 }

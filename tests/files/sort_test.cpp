@@ -19,12 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void run(EditorDriver& ed, const std::string& command) {
-    std::memset(ed.state().commandLine, 0, WORK_BUFFER_SIZE);
-    std::memcpy(ed.state().commandLine, command.data(), command.size());
-    ed.press(VK_RETURN);
-}
-
 std::vector<std::string> lines_of(const EditorDriver& ed) {
     std::vector<std::string> out;
     for (int n = 1; n <= ed.line_count(); ++n) out.push_back(ed.text_of_line(n));

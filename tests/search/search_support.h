@@ -1,6 +1,6 @@
 #pragma once
-// Small helpers of the find-and-change tests: commands typed on the command
-// line, labels on lines and the cursor put on a line.
+// Small helpers of the find-and-change tests: lines by number, labels on
+// lines and the cursor put on a line.
 
 #include <cstring>
 #include <string>
@@ -9,18 +9,6 @@
 #include "text/lines.h"
 
 namespace pled::test {
-
-// Puts a text on the command line as if it had been typed.
-inline void set_command_line(EditorDriver& ed, const std::string& text) {
-    std::memset(ed.state().commandLine, 0, WORK_BUFFER_SIZE);
-    std::memcpy(ed.state().commandLine, text.data(), text.size());
-}
-
-// Puts the command on the command line, as typed, and presses Enter.
-inline void run(EditorDriver& ed, const std::string& command) {
-    set_command_line(ed, command);
-    ed.press(VK_RETURN);
-}
 
 // The nth line after the top marker (1-based; special lines count too).
 inline TextLine* line_at(EditorDriver& ed, int n) {

@@ -4,6 +4,7 @@
 // loop, and read back the panel, the message, the exit code and the files.
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -82,6 +83,18 @@ private:
     std::string startHome_;
     bool hadHome_ = false;
 };
+
+// Puts a text on the command line as if it had been typed.
+inline void set_command_line(EditorDriver& ed, const std::string& text) {
+    std::memset(ed.state().commandLine, 0, WORK_BUFFER_SIZE);
+    std::memcpy(ed.state().commandLine, text.data(), text.size());
+}
+
+// Puts the command on the command line, as typed, and presses Enter.
+inline void run(EditorDriver& ed, const std::string& command) {
+    set_command_line(ed, command);
+    ed.press(VK_RETURN);
+}
 
 // Key event helpers.
 InputEvent key_down(uint16_t virtualKey, uint32_t modifiers = 0, char character = 0);

@@ -10,12 +10,6 @@
 namespace pled::test {
 namespace {
 
-void run(EditorDriver& ed, const std::string& command) {
-    std::memset(ed.state().commandLine, 0, WORK_BUFFER_SIZE);
-    std::memcpy(ed.state().commandLine, command.data(), command.size());
-    ed.press(VK_RETURN);
-}
-
 std::string all_lines(const EditorDriver& ed) {
     std::string joined;
     for (int n = 1; n <= ed.line_count(); ++n) {

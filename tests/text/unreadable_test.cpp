@@ -21,12 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void run(EditorDriver& ed, const std::string& command) {
-    std::memset(ed.state().commandLine, 0, WORK_BUFFER_SIZE);
-    std::memcpy(ed.state().commandLine, command.data(), command.size());
-    ed.press(VK_RETURN);
-}
-
 std::string contents(const std::string& name) {
     std::ifstream in(fs::path(test_folder()) / name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
