@@ -2,9 +2,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 
+#include "linecmds/prefix.h"
+#include "linecmds/schedule.h"
 #include "text/lines.h"
 #include "text/load.h"
 
@@ -79,6 +82,24 @@ RingItem* middle_of(int lines) {
     editor.currentItem = item;
     item->firstShown = item->cursorLine = lines == kSmallLines ? built.smallMiddle : built.largeMiddle;
     return item;
+}
+
+void type_entry(RingItem* item, TextLine* line, const char* entry) {
+    item->cursorLine = line;
+    item->cursorRow = 2;
+    item->cursorX = 0;
+    if (create_line_command(line)) std::abort();
+    std::memcpy(line->lineCommand->prefixText, entry, std::strlen(entry));
+    if (scan_prefix()) std::abort();
+}
+
+void run_entries(RingItem* item) {
+    editor.messageId = MSG_NONE;
+    run_line_commands();
+    if (editor.messageId != MSG_NONE || item->lineCommands) {
+        std::fprintf(stderr, "message %d, entries left %d\n", editor.messageId, item->lineCommands != nullptr);
+        std::abort();
+    }
 }
 
 }  // namespace pled::bench

@@ -27,4 +27,12 @@ GeneratedItems& generated_items();
 // first and the cursor line.
 RingItem* middle_of(int lines);
 
+// The entry typed into the prefix area of `line` and checked as the cursor
+// leaves it; the program stops when the check refuses it.
+void type_entry(RingItem* item, TextLine* line, const char* entry);
+
+// The pending line commands carried out; the program stops unless all of
+// them ran without a message.
+void run_entries(RingItem* item);
+
 }  // namespace pled::bench

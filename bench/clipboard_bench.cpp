@@ -32,24 +32,6 @@ RingItem* large_item() {
     return item;
 }
 
-void type_entry(RingItem* item, TextLine* line, const char* entry) {
-    item->cursorLine = line;
-    item->cursorRow = 2;
-    item->cursorX = 0;
-    if (create_line_command(line)) std::abort();
-    std::memcpy(line->lineCommand->prefixText, entry, std::strlen(entry));
-    if (scan_prefix()) std::abort();
-}
-
-void run(RingItem* item) {
-    editor.messageId = MSG_NONE;
-    run_line_commands();
-    if (editor.messageId != MSG_NONE || item->lineCommands) {
-        std::fprintf(stderr, "message %d, entries left %d\n", editor.messageId, item->lineCommands != nullptr);
-        std::abort();
-    }
-}
-
 // Lines of words of different lengths, about 60 characters each.
 std::vector<std::string> word_lines(int count) {
     static const char* const words[] = {"the", "quick", "brown", "fox", "jumps", "over", "a", "lazy", "dog.",
@@ -80,8 +62,8 @@ void BM_TextFlowParagraph(benchmark::State& state) {
         state.PauseTiming();
         if (insert_lines_after(item->topLine, spans.data(), spans.size(), LINE_TEXT)) std::abort();
         state.ResumeTiming();
-        type_entry(item, item->topLine->next, "TF");
-        run(item);
+        bench::type_entry(item, item->topLine->next, "TF");
+        bench::run_entries(item);
         state.PauseTiming();
         int flowed = 0;
         while (item->topLine->next != rest) {
@@ -103,17 +85,17 @@ void BM_ShiftBlock(benchmark::State& state) {
     TextLine* last = first;
     for (int i = 1; i < kShiftedLines; ++i) last = last->next;
     for (auto _ : state) {
-        type_entry(item, first, "))3");
-        type_entry(item, last, "))");
-        run(item);
+        bench::type_entry(item, first, "))3");
+        bench::type_entry(item, last, "))");
+        bench::run_entries(item);
         state.PauseTiming();
         for (TextLine* line = first;; line = line->next) {
             if (std::strncmp(line->text, "   ", 3) != 0) std::abort();
             if (line == last) break;
         }
-        type_entry(item, first, "((3");
-        type_entry(item, last, "((");
-        run(item);
+        bench::type_entry(item, first, "((3");
+        bench::type_entry(item, last, "((");
+        bench::run_entries(item);
         item->firstShown = item->cursorLine = item->topLine;
         state.ResumeTiming();
     }

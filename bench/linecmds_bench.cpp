@@ -39,26 +39,6 @@ TextLine* nth_line(RingItem* item, int n) {
     return line;
 }
 
-// The entry typed into the prefix area of `line` and checked as the cursor
-// leaves it.
-void type_entry(RingItem* item, TextLine* line, const char* entry) {
-    item->cursorLine = line;
-    item->cursorRow = 2;
-    item->cursorX = 0;
-    if (create_line_command(line)) std::abort();
-    std::memcpy(line->lineCommand->prefixText, entry, std::strlen(entry));
-    if (scan_prefix()) std::abort();
-}
-
-void run(RingItem* item) {
-    editor.messageId = MSG_NONE;
-    run_line_commands();
-    if (editor.messageId != MSG_NONE || item->lineCommands) {
-        std::fprintf(stderr, "message %d, entries left %d\n", editor.messageId, item->lineCommands != nullptr);
-        std::abort();
-    }
-}
-
 // D99999 on the first line of the file.
 void BM_DeleteAtTheTop(benchmark::State& state) {
     RingItem* item = large_item();
@@ -70,8 +50,8 @@ void BM_DeleteAtTheTop(benchmark::State& state) {
     for (const std::string& text : texts) spans.push_back({text.data(), text.size()});
     for (auto _ : state) {
         const int before = item->lineCount;
-        type_entry(item, item->topLine->next, "D99999");
-        run(item);
+        bench::type_entry(item, item->topLine->next, "D99999");
+        bench::run_entries(item);
         state.PauseTiming();
         if (item->lineCount != before - kDeleted) std::abort();
         if (insert_lines_after(item->topLine, spans.data(), spans.size(), LINE_TEXT)) std::abort();
@@ -89,10 +69,10 @@ void BM_CopyBlock(benchmark::State& state) {
     TextLine* last = nth_line(item, kBlock);
     TextLine* destination = nth_line(item, kLargeLines / 2);
     for (auto _ : state) {
-        type_entry(item, first, "CC");
-        type_entry(item, last, "CC");
-        type_entry(item, destination, "A");
-        run(item);
+        bench::type_entry(item, first, "CC");
+        bench::type_entry(item, last, "CC");
+        bench::type_entry(item, destination, "A");
+        bench::run_entries(item);
         state.PauseTiming();
         if (item->lineCount != kLargeLines + kBlock) std::abort();
         for (int i = 0; i < kBlock; ++i) delete_line(destination->next);
@@ -110,10 +90,10 @@ void BM_MoveBlock(benchmark::State& state) {
     TextLine* last = nth_line(item, kBlock);
     TextLine* destination = nth_line(item, kLargeLines / 2);
     for (auto _ : state) {
-        type_entry(item, first, "MM");
-        type_entry(item, last, "MM");
-        type_entry(item, destination, "A");
-        run(item);
+        bench::type_entry(item, first, "MM");
+        bench::type_entry(item, last, "MM");
+        bench::type_entry(item, destination, "A");
+        bench::run_entries(item);
         state.PauseTiming();
         if (first->prev != destination) std::abort();
         move_lines_after(first, last, item->topLine);
@@ -138,12 +118,12 @@ void BM_GlobalMoveBlock(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         editor.currentItem = to;
-        type_entry(to, to->topLine, "GA");
+        bench::type_entry(to, to->topLine, "GA");
         editor.currentItem = from;
-        type_entry(from, from->topLine->next, "GMM");
-        type_entry(from, nth_line(from, moved), "GMM");
+        bench::type_entry(from, from->topLine->next, "GMM");
+        bench::type_entry(from, nth_line(from, moved), "GMM");
         state.ResumeTiming();
-        run(from);
+        bench::run_entries(from);
         state.PauseTiming();
         if (to->lineCommands || from->lineCount + to->lineCount != total) std::abort();
         from->firstShown = from->cursorLine = from->topLine;
@@ -159,10 +139,10 @@ BENCHMARK(BM_GlobalMoveBlock)->Arg(100000)->Arg(kBlock)->Unit(benchmark::kMillis
 void BM_ExcludeAndShow(benchmark::State& state) {
     RingItem* item = large_item();
     for (auto _ : state) {
-        type_entry(item, item->topLine->next, "X99999");
-        run(item);
-        type_entry(item, item->topLine->next, "F99999");
-        run(item);
+        bench::type_entry(item, item->topLine->next, "X99999");
+        bench::run_entries(item);
+        bench::type_entry(item, item->topLine->next, "F99999");
+        bench::run_entries(item);
     }
     state.counters["lines"] = static_cast<double>(item->lineCount);
 }

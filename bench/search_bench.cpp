@@ -10,7 +10,6 @@
 #include <string>
 
 #include "bench_editor.h"
-#include "huge_page_blocks.h"
 #include "text/load.h"
 #include "text/store.h"
 
@@ -68,7 +67,6 @@ std::string words_file(long lines) {
 RingItem* open_words(long lines) {
     bench::bench_editor();
     editor.optionFlags |= NO_SIZE_LIMIT;
-    set_block_source(bench::huge_page_block_source());
     const std::string name = words_file(lines);
     open_item(name.c_str(), true, false);
     RingItem* item = editor.currentItem;
@@ -76,10 +74,7 @@ RingItem* open_words(long lines) {
     return item;
 }
 
-void close_words() {
-    close_item(CLOSE_PLAIN);
-    set_block_source(heap_block_source());
-}
+void close_words() { close_item(CLOSE_PLAIN); }
 
 // A command typed on the command line with the cursor there, and Enter.
 void enter(const char* command) {
