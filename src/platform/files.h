@@ -127,10 +127,6 @@ void clear_file_faults();
 
 // ---- Profiles and reference files ----
 
-// Opens a file for reading bytes only if it is a regular file: a folder, a
-// FIFO or a device gives NO_FILE at once, without waiting for a writer.
-FileHandle file_open_regular(const char* name);
-
 // Makes one folder (its parent must exist); the umask decides its permissions.
 int make_directory(const char* name);
 

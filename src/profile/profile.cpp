@@ -155,7 +155,7 @@ void apply_start_options() {
 }
 
 MessageId read_profile_file(const char* path) {
-    const FileHandle file = file_open_regular(path);
+    const FileHandle file = file_open_read(path);
     if (file == NO_FILE) return MSG_FILE_NOT_FOUND;
     // A physical line longer than a line buffer arrives as several pieces,
     // each a line of its own.

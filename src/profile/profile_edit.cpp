@@ -22,7 +22,7 @@ constexpr uint64_t kUnreadable = 2;
 // whole file is read each time.
 uint64_t file_digest(const char* path) {
     if (file_status(path).kind == KIND_MISSING) return kMissing;
-    const FileHandle file = file_open_regular(path);
+    const FileHandle file = file_open_read(path);
     if (file == NO_FILE) return kUnreadable;
     uint64_t digest = 14695981039346656037ull;
     unsigned char block[8192];

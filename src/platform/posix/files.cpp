@@ -451,24 +451,6 @@ void clear_file_faults() {
 
 // ---- Profiles and reference files ----
 
-FileHandle file_open_regular(const char* name) {
-    int fd = -1;
-    do {
-        // Without O_NONBLOCK opening a FIFO waits for a writer.
-        fd = open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return NO_FILE;
-    struct stat info {};
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        close(fd);
-        return NO_FILE;
-    }
-    // A regular file never blocks; the flag is dropped so reads behave plainly.
-    const int flags = fcntl(fd, F_GETFL);
-    if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    return fd;
-}
-
 int make_directory(const char* name) { return mkdir(name, 0777) == 0 ? 0 : -1; }
 
 int program_folder(char* out, size_t size) {
