@@ -100,14 +100,13 @@ const char* default_substitute() {
     return item->fileName ? item->fileName : "";
 }
 
-bool ends_with_key(const char* word, size_t wordLength, const char* key, bool atEnd) {
+// The word begins (or, atEnd, ends) with the key, in any letter case.
+bool word_has_key(const char* word, size_t wordLength, const char* key, bool atEnd) {
     const size_t keyLength = std::strlen(key);
     if (keyLength > wordLength) return false;
     const char* part = atEnd ? word + wordLength - keyLength : word;
     for (size_t i = 0; i < keyLength; ++i) {
-        if (upper_case(part[i]) != upper_case(key[i])) {
-            return false;
-        }
+        if (upper_case(part[i]) != upper_case(key[i])) return false;
     }
     return true;
 }
@@ -115,10 +114,10 @@ bool ends_with_key(const char* word, size_t wordLength, const char* key, bool at
 const LaunchRule* find_rule(const char* word) {
     const size_t length = std::strlen(word);
     for (const LaunchRule* rule = editor.launchRulesBegin; rule; rule = rule->next) {
-        if (rule->key && ends_with_key(word, length, rule->key, false)) return rule;
+        if (rule->key && word_has_key(word, length, rule->key, false)) return rule;
     }
     for (const LaunchRule* rule = editor.launchRulesEnd; rule; rule = rule->next) {
-        if (rule->key && ends_with_key(word, length, rule->key, true)) return rule;
+        if (rule->key && word_has_key(word, length, rule->key, true)) return rule;
     }
     return nullptr;
 }

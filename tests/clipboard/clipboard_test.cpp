@@ -21,12 +21,6 @@ using ::testing::HasSubstr;
 constexpr uint32_t ALT = MOD_LEFT_ALT;
 constexpr uint32_t CTRL = MOD_LEFT_CTRL;
 
-std::string texts(const EditorDriver& ed) {
-    std::string all;
-    for (int n = 1; n <= ed.line_count(); ++n) all += ed.text_of_line(n) + "|";
-    return all;
-}
-
 std::string clipboard(const EditorDriver& ed) { return ed.state().clipboard ? ed.state().clipboard : "<none>"; }
 
 // The cursor over text column `column` of the nth line.

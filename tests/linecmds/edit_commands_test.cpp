@@ -15,15 +15,6 @@ namespace {
 using ::testing::EndsWith;
 using ::testing::StartsWith;
 
-// Screen row of the nth line of the file while nothing is excluded.
-constexpr int row_of(int line) { return line + 2; }
-
-std::string texts(const EditorDriver& ed) {
-    std::string all;
-    for (int n = 1; n <= ed.line_count(); ++n) all += ed.text_of_line(n) + "|";
-    return all;
-}
-
 void exclude_lines(EditorDriver& ed, int from, int to) {
     TextLine* line = ed.item()->topLine;
     for (int n = 0; n < to; ++n) {

@@ -15,8 +15,6 @@ namespace {
 using ::testing::EndsWith;
 using ::testing::StartsWith;
 
-constexpr int row_of(int line) { return line + 2; }
-
 // Which lines are hidden: x for an excluded line, . for a shown one.
 std::string hidden(const EditorDriver& ed) {
     std::string marks;

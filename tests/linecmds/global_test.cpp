@@ -18,8 +18,6 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-// Screen row of the nth line of the file while nothing is excluded.
-constexpr int row_of(int line) { return line + 2; }
 constexpr int kTopMarkerRow = 2;
 // The prefix area of a line without an entry.
 constexpr const char* kNoEntry = "------ ";

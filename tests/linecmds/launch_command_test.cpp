@@ -22,7 +22,6 @@
 namespace pled::test {
 namespace {
 
-constexpr int row_of(int line) { return line + 2; }
 const std::vector<std::string> kHandedOver = {"suspend", "wait:Press ENTER to continue.....", "resume"};
 
 std::string path_in_folder(const std::string& name) { return test_folder() + "/" + name; }

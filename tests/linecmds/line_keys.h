@@ -7,6 +7,10 @@
 
 namespace pled::test {
 
+// Screen row of the nth line of the file while nothing is excluded and the
+// view begins at the top.
+constexpr int row_of(int line) { return line + 2; }
+
 // Types `entry` into the prefix area of screen row `row` (2 is the first text
 // row): Shift+Home to the command row, Down into the text rows, Home to the
 // prefix area, Down to the row, then the characters.

@@ -15,14 +15,6 @@ namespace {
 
 using ::testing::StartsWith;
 
-constexpr int row_of(int line) { return line + 2; }
-
-std::string texts(const EditorDriver& ed) {
-    std::string all;
-    for (int n = 1; n <= ed.line_count(); ++n) all += ed.text_of_line(n) + "|";
-    return all;
-}
-
 void run(EditorDriver& ed, int line, const char* entry) {
     type_in_prefix(ed, row_of(line), entry);
     ed.press(VK_RETURN);

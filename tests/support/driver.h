@@ -96,6 +96,13 @@ inline void run(EditorDriver& ed, const std::string& command) {
     ed.press(VK_RETURN);
 }
 
+// The texts of the item's lines, each followed by "|".
+inline std::string texts(const EditorDriver& ed) {
+    std::string all;
+    for (int n = 1; n <= ed.line_count(); ++n) all += ed.text_of_line(n) + "|";
+    return all;
+}
+
 // Key event helpers.
 InputEvent key_down(uint16_t virtualKey, uint32_t modifiers = 0, char character = 0);
 InputEvent key_up(uint16_t virtualKey, uint32_t modifiers = 0);
