@@ -24,11 +24,15 @@ inline const std::string TAB = "\t";
 inline const std::string ESC = "\x1b";
 inline const std::string F1 = "\x1bOP";
 inline const std::string SHIFT_F1 = "\x1b[1;2P";
+inline const std::string CTRL_F1 = "\x1b[1;5P";
 inline const std::string F2 = "\x1bOQ";
 inline const std::string F3 = "\x1bOR";
 inline const std::string SHIFT_F3 = "\x1b[1;2R";
 inline const std::string CTRL_F3 = "\x1b[1;5R";
 inline const std::string CTRL_SHIFT_F3 = "\x1b[1;6R";
+inline const std::string F5 = "\x1b[15~";
+inline const std::string F9 = "\x1b[20~";
+inline const std::string F10 = "\x1b[21~";
 inline const std::string ALT_UP = "\x1b[1;3A";
 inline const std::string ALT_DOWN = "\x1b[1;3B";
 
