@@ -46,7 +46,8 @@ enum FileKind : uint8_t { KIND_MISSING = 0, KIND_REGULAR, KIND_DIRECTORY, KIND_O
 
 struct FileStatus {
     FileKind kind;
-    bool readOnly;     // the user may not write it
+    bool readOnly;     // the user may not write it; a file without any write
+                       // bit is read-only for every user, root included
     bool hidden;       // the name begins with '.'
     unsigned permissions;
     uint64_t size;

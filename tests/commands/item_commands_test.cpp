@@ -65,6 +65,36 @@ TEST(Save, BlockedItemSavesOnlyUnderAnotherName) {
     EXPECT_EQ(ed.read_file("other.txt"), "a.b\n");
 }
 
+// Root may write any file, but one without a single write bit is read-only
+// for every user.
+TEST(Save, AFileWithoutAnyWriteBitIsNeverSavedOver) {
+    for (const fs::perms mode : {fs::perms(0444), fs::perms(0400), fs::perms(0500)}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        EditorDriver ed{{"-E", fixture("abc\n")}};
+        fixture("other\n", "ro.txt");
+        fs::permissions(path_in_test_folder("fixture.txt"), mode);
+        fs::permissions(path_in_test_folder("ro.txt"), mode);
+        change_first_line(ed);
+        run(ed, "SAVE");
+        EXPECT_THAT(ed.screen_row(0), EndsWith(" UNABLE TO SAVE CONTENTS TO FILE"));
+        EXPECT_TRUE(ed.item()->itemFlags & ITEM_MODIFIED);
+        run(ed, "SAVE ro.txt");
+        EXPECT_EQ(ed.message(), MSG_UNABLE_TO_SAVE);
+        EXPECT_EQ(ed.read_file("fixture.txt"), "abc\n");
+        EXPECT_EQ(ed.read_file("ro.txt"), "other\n");
+        // The file list says so in its attributes.
+        run(ed, "FLIST ro.txt");
+        ASSERT_TRUE(ed.item()->listSpec);
+        EXPECT_EQ(ed.text_of_line(1).substr(0, 4), "-r--");
+        run(ed, "CANCEL");
+        // With a write bit it is saved.
+        fs::permissions(path_in_test_folder("fixture.txt"), fs::perms(0644));
+        run(ed, "SAVE");
+        EXPECT_EQ(ed.message(), MSG_FILE_SAVED);
+        EXPECT_EQ(ed.read_file("fixture.txt"), "abc!\n");
+    }
+}
+
 TEST(Save, FailuresGiveTheirMessageAndLoseNothing) {
     struct Case {
         const char* name;

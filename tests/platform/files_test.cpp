@@ -94,15 +94,34 @@ bool read_only_for_someone_else(const std::string& name) {
 }
 
 TEST_F(FilesTest, ReadOnlyMeansTheUserMayNotWrite) {
-    make_file("locked", "x", 0444);
-    make_file("open-to-all", "x", 0666);
-    if (getuid() != 0) {
-        EXPECT_TRUE(file_status(path("locked").c_str()).readOnly);
-        EXPECT_FALSE(file_status(path("open-to-all").c_str()).readOnly);
+    // No write bit at all: read-only for every user, root included; with a
+    // bit for someone, the system says whether this user may write.
+    const struct {
+        const char* name;
+        mode_t mode;
+        bool readOnly;
+        bool ownerOnlyWrites;
+    } cases[] = {
+        {"locked", 0444, true, false},
+        {"owner-reads", 0400, true, false},
+        {"locked-folder", 0555, true, false},
+        {"open-to-all", 0666, false, false},
+        {"owner-writes", 0644, false, true},
+    };
+    // Run by root, the tests' someone else is the user nobody.
+    const bool someoneElse = getuid() == 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.mode == 0555) {
+            ASSERT_EQ(mkdir(path(c.name).c_str(), c.mode), 0);
+        } else {
+            make_file(c.name, "x", c.mode);
+        }
+        EXPECT_EQ(file_status(path(c.name).c_str()).readOnly, c.readOnly);
+        EXPECT_EQ(read_only_for_someone_else(path(c.name)), c.readOnly || (c.ownerOnlyWrites && someoneElse));
     }
-    EXPECT_TRUE(read_only_for_someone_else(path("locked")));
-    EXPECT_FALSE(read_only_for_someone_else(path("open-to-all")));
     ASSERT_EQ(file_set_permissions(path("locked").c_str(), 0666), 0);
+    EXPECT_FALSE(file_status(path("locked").c_str()).readOnly);
     EXPECT_FALSE(read_only_for_someone_else(path("locked")));
 }
 

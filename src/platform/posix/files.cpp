@@ -167,7 +167,9 @@ FileStatus status_at(int folder, const char* name) {
     } else {
         status.kind = KIND_OTHER;
     }
-    status.readOnly = faccessat(folder, name, W_OK, 0) != 0;
+    // The system lets root write any file; a file that no one has a write
+    // bit for is still read-only to the editor, whoever runs it.
+    status.readOnly = (info.st_mode & 0222) == 0 || faccessat(folder, name, W_OK, 0) != 0;
     status.hidden = base_name_is_hidden(name);
     status.permissions = static_cast<unsigned>(info.st_mode & 07777);
     status.size = static_cast<uint64_t>(info.st_size);
