@@ -11,6 +11,7 @@
 #include "linecmds/table.h"
 #include "platform/files.h"
 #include "profile/profile_edit.h"
+#include "text/file_stamp.h"
 #include "text/lines.h"
 #include "text/load.h"
 
@@ -87,6 +88,9 @@ void cmd_name(char* operand) {
     }
     release(item->fileName);
     item->fileName = name;
+    // The file of the new name is taken as it is now: a save asks only when
+    // it changes from here on.
+    note_file_on_disk(item);
     if (item->itemFlags & ITEM_SAVE_BLOCKED) {
         // The INFO line of the refused save goes with the block: RESET S.
         char specialLines[] = "S";

@@ -5,6 +5,7 @@
 #include "core/state.h"
 #include "files/names.h"
 #include "profile/profile_edit.h"
+#include "text/file_stamp.h"
 #include "text/lines.h"
 #include "text/load.h"
 #include "text/save.h"
@@ -22,22 +23,24 @@ bool first_word_is(char* operand, const char* keyword) {
     return std::strcmp(word, keyword) == 0;
 }
 
-// A profile that another copy of the editor wrote since this item read it is
+// The item's own file, when another program changed it since the item read
+// or wrote it (a profile: when another copy of the editor wrote it), is
 // overwritten only when SAVE is given again at the next Enter.
-bool profile_may_be_written(RingItem* item) {
-    if (profile_changed_on_disk(item) && !(item->itemFlags & ITEM_CONFIRM_PENDING)) {
+bool own_file_may_be_written(RingItem* item, bool profileSave) {
+    const bool changed = file_changed_on_disk(item) || (profileSave && profile_changed_on_disk(item));
+    if (changed && !(item->itemFlags & ITEM_CONFIRM_PENDING)) {
         item->itemFlags |= ITEM_CONFIRM_PENDING;
         editor.messageId = MSG_CONFIRM_ACTION;
         return false;
     }
-    if (item->profileKind == PROFILE_GLOBAL) make_profile_folder(item);
     return true;
 }
 
 }  // namespace
 
-// An item loaded truncated or with bytes replaced may not overwrite its own
-// file, but it may be written under another name.
+// An item loaded truncated, with bytes replaced or not at all may not
+// overwrite its own file, by whatever name it is reached; it may be written
+// under another name.
 void cmd_save(char* operand) {
     RingItem* item = editor.currentItem;
     const char* target = item->fileName;
@@ -48,13 +51,19 @@ void cmd_save(char* operand) {
             return;
         }
         target = editor.scratchBuffer;
-    } else if (item->itemFlags & ITEM_SAVE_BLOCKED) {
+    }
+    const bool ownFile = target == item->fileName || names_item_file(item, target);
+    if (ownFile && (item->itemFlags & ITEM_SAVE_BLOCKED)) {
         editor.messageId = set_pending_info(item, kSaveBlockedInfo) ? MSG_RAN_OUT_OF_MEMORY : MSG_SAVE_IS_BLOCKED;
         return;
     }
     const bool profileSave = operand[0] == '\0' && item->profileKind != PROFILE_NONE;
-    if (profileSave && !profile_may_be_written(item)) return;
-    if (MessageId failed = write_file(target, item->topLine, item->bottomLine)) {
+    if (ownFile && !own_file_may_be_written(item, profileSave)) return;
+    if (profileSave && item->profileKind == PROFILE_GLOBAL) make_profile_folder(item);
+    const MessageId failed = write_file(target, item->topLine, item->bottomLine);
+    // What the file is now is this save's doing, also when it failed half way.
+    if (ownFile) note_file_on_disk(item);
+    if (failed) {
         editor.messageId = failed;
         return;
     }

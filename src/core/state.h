@@ -121,6 +121,12 @@ struct RingItem {
     // (0: not taken), so that a save sees when another copy of the editor
     // wrote the file in between.
     uint64_t profileStamp;
+    // A digest of what the item's file was on disk (its identity, size, time
+    // and whether the name was a link) when the item last read or wrote it
+    // (0: not taken), so that a change made meanwhile by another program is
+    // seen; and whether the user was told of the change the file has now.
+    uint64_t fileStamp;
+    bool fileChangeTold;
 
     LineStore* store;           // owns the memory of the lines and their texts
     uint8_t lineEnds;           // LineEndKind saving writes (text/load.h: line_end_bytes)

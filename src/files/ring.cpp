@@ -2,6 +2,7 @@
 
 #include "core/helpers.h"
 #include "screen/panel.h"
+#include "text/file_stamp.h"
 
 namespace pled {
 
@@ -15,6 +16,7 @@ void switch_to_item(RingItem* item, bool clearMessages) {
     } else {
         load_messages_from(item);
     }
+    if (tell_if_file_changed(item)) editor.messageId = MSG_RAN_OUT_OF_MEMORY;
     editor.displayFlags &= ~FKEY_COMMAND;
     keep_column_in_view(VIEW_APPLY);
     editor.displayFlags |= REDRAW_ALL;

@@ -46,7 +46,8 @@ enum FileKind : uint8_t { KIND_MISSING = 0, KIND_REGULAR, KIND_DIRECTORY, KIND_O
 
 struct FileStatus {
     FileKind kind;
-    bool readOnly;     // the user may not write it
+    bool readOnly;     // the user may not write it; a file without any write
+                       // bit is read-only for every user, root included
     bool hidden;       // the name begins with '.'
     unsigned permissions;
     uint64_t size;
@@ -54,6 +55,24 @@ struct FileStatus {
 };
 FileStatus file_status(const char* name);
 int file_set_permissions(const char* name, unsigned permissions);
+
+// What a name leads to now. Two looks at one file give the same identity
+// until it is written, replaced, moved away or made a link, so that a change
+// made by another program while the file is open is seen.
+struct FileIdentity {
+    FileKind kind;                 // KIND_MISSING: nothing is there
+    bool link;                     // the name itself is a symbolic link
+    uint64_t device;
+    uint64_t inode;
+    uint64_t size;
+    int64_t modified;              // seconds since 1970
+    uint32_t modifiedNanoseconds;  // 0 where the system keeps whole seconds only
+};
+FileIdentity file_identity(const char* name);
+// True when the two names lead to one file: the same device and inode, or,
+// where either cannot be looked at, the same path once made absolute with
+// `.`, `..` and doubled separators folded.
+bool same_file(const char* first, const char* second);
 
 // The path a symbolic link finally leads to (the name itself when it is none).
 // Returns 0 and fills `out` (of `size` bytes), or -1.

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "core/helpers.h"
+#include "text/file_stamp.h"
 #include "text/lines.h"
 #include "text/load.h"
 #include "text/store.h"
@@ -160,6 +161,8 @@ MessageId open_item(const char* fileName, bool editMode, bool emptyOnly, ShowLoa
     if (showLoading) showLoading();
     if (emptyOnly) return MSG_NONE;
 
+    // Taken before the read, so that a change made while it reads is seen.
+    note_file_on_disk(item);
     LoadDetails details{};
     const MessageId result = read_file_into_lines(item->fileName, item->topLine, &details);
     item->lineEnds = details.lineEnds;
@@ -233,7 +236,7 @@ int close_item(int options, ShowLoading showLoading) {
         return 0;
     }
     load_messages_from(after);
-    if (reloadFailed) editor.messageId = MSG_RAN_OUT_OF_MEMORY;
+    if (reloadFailed || tell_if_file_changed(after)) editor.messageId = MSG_RAN_OUT_OF_MEMORY;
     return 0;
 }
 

@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -25,6 +28,15 @@ void change_first_line(EditorDriver& ed) {
 }
 
 std::string path_in_test_folder(const std::string& name) { return (fs::path(test_folder()) / name).string(); }
+
+// Moves the file's modification time a second on, its bytes untouched.
+void touch(const std::string& name) {
+    struct stat info {};
+    ASSERT_EQ(stat(path_in_test_folder(name).c_str(), &info), 0);
+    struct timespec times[2] = {{0, UTIME_OMIT}, info.st_mtim};
+    times[1].tv_sec += 1;
+    ASSERT_EQ(utimensat(AT_FDCWD, path_in_test_folder(name).c_str(), times, 0), 0);
+}
 
 TEST(Save, WritesTheItemAndClearsTheChange) {
     EditorDriver ed{{"-E", fixture("abc\n")}};
@@ -63,6 +75,158 @@ TEST(Save, BlockedItemSavesOnlyUnderAnotherName) {
     run(ed, "SAVE other.txt");
     EXPECT_EQ(ed.message(), MSG_FILE_SAVED);
     EXPECT_EQ(ed.read_file("other.txt"), "a.b\n");
+}
+
+// Whatever name leads to it, the file of an item that was not loaded as it
+// is on disk keeps its bytes.
+TEST(Save, ABlockedItemRefusesEveryNameOfItsOwnFile) {
+    std::string big;
+    while (big.size() < 600000) big += "a line of the big file to pass the size limit\n";
+    struct Case {
+        const char* name;
+        std::string content;
+        const char* setting;
+        bool failRead;
+        MessageId loaded;
+    };
+    const Case cases[] = {
+        {"a zero byte", std::string("a\0b\n", 4), "", false, MSG_UNPRINTABLE_DATA},
+        {"a line cut", std::string(10000, 'x') + "\n", "", false, MSG_WRAPPED_LONG_LINES},
+        {"the size limit", big, "SETPROF FILSIZLMT=500000", false, MSG_FILE_TRUNCATED},
+        {"a read error", "text\n", "", true, MSG_READ_FROM_FILE_ERROR},
+    };
+    const std::vector<std::string> ownNames = {
+        "wo.txt", "./wo.txt", "sub/../wo.txt", "'" + path_in_test_folder("wo.txt") + "'", "hard.txt", "sub/link.txt",
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorDriver ed{{"-E", fixture("start\n", "start.txt")}};
+        fixture(c.content, "wo.txt");
+        fs::create_directory(path_in_test_folder("sub"));
+        fs::create_hard_link(path_in_test_folder("wo.txt"), path_in_test_folder("hard.txt"));
+        fs::create_symlink("../wo.txt", path_in_test_folder("sub/link.txt"));
+        if (c.setting[0]) run(ed, c.setting);
+        if (c.failRead) inject_file_fault(FAULT_READ, 1);
+        run(ed, "EDIT wo.txt");
+        clear_file_faults();
+        ASSERT_EQ(ed.message(), c.loaded);
+        ASSERT_STREQ(ed.item()->fileName, "wo.txt");
+        run(ed, "EDIT");
+        ASSERT_TRUE(ed.item()->itemFlags & ITEM_EDIT);
+        for (const std::string& name : ownNames) {
+            run(ed, "SAVE " + name);
+            EXPECT_EQ(ed.message(), MSG_SAVE_IS_BLOCKED) << name;
+            EXPECT_EQ(ed.read_file("wo.txt"), c.content) << name;
+        }
+        run(ed, "SAVE other.txt");
+        EXPECT_EQ(ed.message(), MSG_FILE_SAVED);
+        EXPECT_TRUE(ed.file_exists("other.txt"));
+        // Gone from the disk, the file's name is still its own.
+        fs::remove(path_in_test_folder("wo.txt"));
+        run(ed, "SAVE sub/../wo.txt");
+        EXPECT_EQ(ed.message(), MSG_SAVE_IS_BLOCKED);
+        EXPECT_FALSE(ed.file_exists("wo.txt"));
+        EXPECT_EQ(ed.read_file("hard.txt"), c.content);
+        fs::remove_all(path_in_test_folder("sub"));
+        fs::remove(path_in_test_folder("hard.txt"));
+    }
+}
+
+// What another program may do to the file while it is open: the first SAVE
+// asks, the second at the next Enter writes.
+TEST(Save, AFileChangedOnDiskIsWrittenOverOnlyWhenSaveIsRepeated) {
+    struct Case {
+        const char* name;
+        void (*change)();
+        const char* written;  // the file that gets the text
+    };
+    const Case cases[] = {
+        {"written again", [] { fixture("abc and more\n"); }, "fixture.txt"},
+        {"replaced by a file of the same text",
+         [] {
+             fixture("abc\n", "new.tmp");
+             fs::rename(path_in_test_folder("new.tmp"), path_in_test_folder("fixture.txt"));
+         },
+         "fixture.txt"},
+        {"touched", [] { touch("fixture.txt"); }, "fixture.txt"},
+        {"replaced by a link",
+         [] {
+             fixture("elsewhere\n", "elsewhere.txt");
+             fs::remove(path_in_test_folder("fixture.txt"));
+             fs::create_symlink("elsewhere.txt", path_in_test_folder("fixture.txt"));
+         },
+         "elsewhere.txt"},
+        {"deleted", [] { fs::remove(path_in_test_folder("fixture.txt")); }, "fixture.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorDriver ed{{"-E", fixture("abc\n")}};
+        change_first_line(ed);
+        c.change();
+        const std::string before = ed.read_file(c.written);
+        run(ed, "SAVE");
+        EXPECT_EQ(ed.message(), MSG_CONFIRM_ACTION);
+        EXPECT_THAT(ed.screen_row(0), EndsWith(" FILE MODIFIED/CONFIRM ACTION"));
+        EXPECT_EQ(ed.read_file(c.written), before);
+        // Another command in between, and SAVE asks again.
+        run(ed, "RCWRAP");
+        run(ed, "SAVE");
+        EXPECT_EQ(ed.message(), MSG_CONFIRM_ACTION);
+        EXPECT_EQ(ed.read_file(c.written), before);
+        ASSERT_STREQ(ed.state().commandLine, "SAVE");
+        ed.press(VK_RETURN);
+        EXPECT_EQ(ed.message(), MSG_FILE_SAVED);
+        EXPECT_EQ(ed.read_file(c.written), "abc!\n");
+        // The item now holds the file as it is: the next save asks nothing.
+        ed.type("?");
+        ed.press(VK_F2);
+        EXPECT_EQ(ed.message(), MSG_FILE_SAVED);
+        EXPECT_EQ(ed.read_file(c.written), "abc!?\n");
+    }
+    // A new file that another program made meanwhile is not written over
+    // unasked either; a save under another name asks nothing.
+    EditorDriver ed{{"-E", "new.txt"}};
+    ed.type("mine");
+    fixture("theirs\n", "new.txt");
+    run(ed, "SAVE copy.txt");
+    EXPECT_EQ(ed.message(), MSG_FILE_SAVED);
+    run(ed, "SAVE");
+    EXPECT_EQ(ed.message(), MSG_CONFIRM_ACTION);
+    EXPECT_EQ(ed.read_file("new.txt"), "theirs\n");
+    // NAME takes the file of the new name as it is now.
+    run(ed, "NAME copy.txt");
+    run(ed, "SAVE");
+    EXPECT_EQ(ed.message(), MSG_FILE_SAVED);
+}
+
+// Root may write any file, but one without a single write bit is read-only
+// for every user.
+TEST(Save, AFileWithoutAnyWriteBitIsNeverSavedOver) {
+    for (const fs::perms mode : {fs::perms(0444), fs::perms(0400), fs::perms(0500)}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        EditorDriver ed{{"-E", fixture("abc\n")}};
+        fixture("other\n", "ro.txt");
+        fs::permissions(path_in_test_folder("fixture.txt"), mode);
+        fs::permissions(path_in_test_folder("ro.txt"), mode);
+        change_first_line(ed);
+        run(ed, "SAVE");
+        EXPECT_THAT(ed.screen_row(0), EndsWith(" UNABLE TO SAVE CONTENTS TO FILE"));
+        EXPECT_TRUE(ed.item()->itemFlags & ITEM_MODIFIED);
+        run(ed, "SAVE ro.txt");
+        EXPECT_EQ(ed.message(), MSG_UNABLE_TO_SAVE);
+        EXPECT_EQ(ed.read_file("fixture.txt"), "abc\n");
+        EXPECT_EQ(ed.read_file("ro.txt"), "other\n");
+        // The file list says so in its attributes.
+        run(ed, "FLIST ro.txt");
+        ASSERT_TRUE(ed.item()->listSpec);
+        EXPECT_EQ(ed.text_of_line(1).substr(0, 4), "-r--");
+        run(ed, "CANCEL");
+        // With a write bit it is saved.
+        fs::permissions(path_in_test_folder("fixture.txt"), fs::perms(0644));
+        run(ed, "SAVE");
+        EXPECT_EQ(ed.message(), MSG_FILE_SAVED);
+        EXPECT_EQ(ed.read_file("fixture.txt"), "abc!\n");
+    }
 }
 
 TEST(Save, FailuresGiveTheirMessageAndLoseNothing) {

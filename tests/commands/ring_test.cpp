@@ -138,5 +138,59 @@ TEST(Version, ShowsTheBannerAsInfoLinesThatAreNeverSaved) {
     EXPECT_EQ(ed.screen_row(2).substr(7, 67), std::string(67, '-'));
 }
 
+
+// The INFO lines of the current item, top to bottom.
+std::vector<std::string> info_lines(const EditorDriver& ed) {
+    std::vector<std::string> texts;
+    for (TextLine* line = ed.item()->topLine; line; line = line->next) {
+        if (line->flags & LINE_INFO) texts.emplace_back(line->text);
+    }
+    return texts;
+}
+
+// A file changed behind the editor's back is told of when the ring comes to
+// its item, once for each load or save; nothing is looked at while the user
+// stays on an item.
+TEST(Ring, ComingBackToAnItemWhoseFileChangedTellsOnce) {
+    const std::vector<std::string> told{"*>*>*> File-Changed-On-Disk-Since-It-Was-Loaded-Or-Saved."};
+    ThreeItems three;
+    EditorDriver& ed = three.ed;
+    fixture("b changed\n", "b.txt");
+    fixture("c changed\n", "c.txt");
+    ed.press(VK_F10);  // RINGR: c b a, from c rightwards
+    ASSERT_STREQ(ed.item()->fileName, "b.txt");
+    EXPECT_EQ(info_lines(ed), told);
+    EXPECT_THAT(ed.screen_row(2), HasSubstr(told[0]));
+    ed.press(VK_F10);
+    EXPECT_TRUE(info_lines(ed).empty()) << "a.txt did not change";
+    ed.press(VK_F10);
+    ASSERT_STREQ(ed.item()->fileName, "c.txt");
+    EXPECT_EQ(info_lines(ed), told) << "changed while it was current, told when the ring came back to it";
+    ed.press(VK_F10);
+    run(ed, "RESET");
+    ed.press(VK_F9);   // RINGL
+    ed.press(VK_F10);
+    ASSERT_STREQ(ed.item()->fileName, "b.txt");
+    EXPECT_TRUE(info_lines(ed).empty()) << "told once";
+    // Closing the item in front comes to the next one.
+    fixture("a changed\n", "a.txt");
+    ed.press(VK_F3);   // END
+    ASSERT_STREQ(ed.item()->fileName, "a.txt");
+    EXPECT_EQ(info_lines(ed), told);
+    // After a save the file is the item's again; a later change is told anew.
+    run(ed, "RESET");
+    ed.press(VK_F2);
+    ASSERT_EQ(ed.message(), MSG_CONFIRM_ACTION);
+    ed.press(VK_RETURN);
+    ASSERT_EQ(ed.message(), MSG_FILE_SAVED);
+    ed.press(VK_F10);
+    ed.press(VK_F10);
+    EXPECT_TRUE(info_lines(ed).empty()) << "nothing changed since the save";
+    fixture("a changed again\n", "a.txt");
+    ed.press(VK_F10);
+    ed.press(VK_F10);
+    EXPECT_EQ(info_lines(ed), told);
+}
+
 }  // namespace
 }  // namespace pled::test

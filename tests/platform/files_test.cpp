@@ -94,16 +94,104 @@ bool read_only_for_someone_else(const std::string& name) {
 }
 
 TEST_F(FilesTest, ReadOnlyMeansTheUserMayNotWrite) {
-    make_file("locked", "x", 0444);
-    make_file("open-to-all", "x", 0666);
-    if (getuid() != 0) {
-        EXPECT_TRUE(file_status(path("locked").c_str()).readOnly);
-        EXPECT_FALSE(file_status(path("open-to-all").c_str()).readOnly);
+    // No write bit at all: read-only for every user, root included; with a
+    // bit for someone, the system says whether this user may write.
+    const struct {
+        const char* name;
+        mode_t mode;
+        bool readOnly;
+        bool ownerOnlyWrites;
+    } cases[] = {
+        {"locked", 0444, true, false},
+        {"owner-reads", 0400, true, false},
+        {"locked-folder", 0555, true, false},
+        {"open-to-all", 0666, false, false},
+        {"owner-writes", 0644, false, true},
+    };
+    // Run by root, the tests' someone else is the user nobody.
+    const bool someoneElse = getuid() == 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.mode == 0555) {
+            ASSERT_EQ(mkdir(path(c.name).c_str(), c.mode), 0);
+        } else {
+            make_file(c.name, "x", c.mode);
+        }
+        EXPECT_EQ(file_status(path(c.name).c_str()).readOnly, c.readOnly);
+        EXPECT_EQ(read_only_for_someone_else(path(c.name)), c.readOnly || (c.ownerOnlyWrites && someoneElse));
     }
-    EXPECT_TRUE(read_only_for_someone_else(path("locked")));
-    EXPECT_FALSE(read_only_for_someone_else(path("open-to-all")));
     ASSERT_EQ(file_set_permissions(path("locked").c_str(), 0666), 0);
+    EXPECT_FALSE(file_status(path("locked").c_str()).readOnly);
     EXPECT_FALSE(read_only_for_someone_else(path("locked")));
+}
+
+TEST_F(FilesTest, IdentityChangesWithEveryWriteReplacementOrLink) {
+    make_file("file", "one");
+    make_file("other", "two");
+    const FileIdentity before = file_identity(path("file").c_str());
+    EXPECT_EQ(before.kind, KIND_REGULAR);
+    EXPECT_FALSE(before.link);
+    EXPECT_EQ(before.size, 3u);
+    const auto same = [](const FileIdentity& a, const FileIdentity& b) {
+        return a.kind == b.kind && a.link == b.link && a.device == b.device && a.inode == b.inode &&
+               a.size == b.size && a.modified == b.modified && a.modifiedNanoseconds == b.modifiedNanoseconds;
+    };
+    EXPECT_TRUE(same(before, file_identity(path("file").c_str())));
+
+    // The time alone, a nanosecond on.
+    struct timespec times[2] = {{0, UTIME_OMIT}, {before.modified, static_cast<long>(before.modifiedNanoseconds)}};
+    times[1].tv_nsec = (times[1].tv_nsec + 1) % 1000000000;
+    ASSERT_EQ(utimensat(AT_FDCWD, path("file").c_str(), times, 0), 0);
+    EXPECT_FALSE(same(before, file_identity(path("file").c_str())));
+
+    ASSERT_EQ(rename(path("other").c_str(), path("file").c_str()), 0);
+    const FileIdentity replaced = file_identity(path("file").c_str());
+    EXPECT_NE(replaced.inode, before.inode);
+
+    ASSERT_EQ(symlink("file", path("link").c_str()), 0);
+    const FileIdentity link = file_identity(path("link").c_str());
+    EXPECT_TRUE(link.link);
+    EXPECT_EQ(link.inode, replaced.inode);
+    ASSERT_EQ(symlink("nowhere", path("dangling").c_str()), 0);
+    EXPECT_TRUE(file_identity(path("dangling").c_str()).link);
+    EXPECT_EQ(file_identity(path("dangling").c_str()).kind, KIND_OTHER);
+    EXPECT_EQ(file_identity(path("missing").c_str()).kind, KIND_MISSING);
+}
+
+TEST_F(FilesTest, SameFileByInodeOrElseByFoldedPath) {
+    make_file("file", "x");
+    ASSERT_EQ(mkdir(path("sub").c_str(), 0755), 0);
+    ASSERT_EQ(link(path("file").c_str(), path("hard").c_str()), 0);
+    ASSERT_EQ(symlink("../file", path("sub/link").c_str()), 0);
+    make_file("copy", "x");
+    char* started = getcwd(nullptr, 0);
+    ASSERT_EQ(chdir(folder.c_str()), 0);
+    const struct {
+        const char* first;
+        std::string second;
+        bool same;
+    } cases[] = {
+        {"file", "file", true},
+        {"file", "./file", true},
+        {"file", path("file"), true},
+        {"file", "hard", true},
+        {"file", "sub/link", true},
+        {"file", "copy", false},
+        {"file", "missing", false},
+        {"missing", "missing", true},
+        {"missing", "./sub/../missing", true},
+        {"missing", folder + "//missing", true},
+        {"missing", "sub/missing", false},
+        {"gone/x", "gone/./x", true},
+        {"/", "/..", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.first) + " / " + c.second);
+        EXPECT_EQ(same_file(c.first, c.second.c_str()), c.same);
+        EXPECT_EQ(same_file(c.second.c_str(), c.first), c.same);
+    }
+    ASSERT_EQ(chdir(started), 0);
+    std::free(started);
 }
 
 TEST_F(FilesTest, CreateWriteReadRenameDelete) {

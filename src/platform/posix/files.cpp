@@ -167,7 +167,9 @@ FileStatus status_at(int folder, const char* name) {
     } else {
         status.kind = KIND_OTHER;
     }
-    status.readOnly = faccessat(folder, name, W_OK, 0) != 0;
+    // The system lets root write any file; a file that no one has a write
+    // bit for is still read-only to the editor, whoever runs it.
+    status.readOnly = (info.st_mode & 0222) == 0 || faccessat(folder, name, W_OK, 0) != 0;
     status.hidden = base_name_is_hidden(name);
     status.permissions = static_cast<unsigned>(info.st_mode & 07777);
     status.size = static_cast<uint64_t>(info.st_size);
@@ -178,6 +180,95 @@ FileStatus status_at(int folder, const char* name) {
 }  // namespace
 
 FileStatus file_status(const char* name) { return status_at(AT_FDCWD, name); }
+
+namespace {
+
+uint32_t modified_nanoseconds(const struct stat& info) {
+#if defined(__APPLE__)
+    return static_cast<uint32_t>(info.st_mtimespec.tv_nsec);
+#else
+    return static_cast<uint32_t>(info.st_mtim.tv_nsec);
+#endif
+}
+
+// The parts of a path made absolute, one after the other with a '/' before
+// each, `.` and empty parts left out and each `..` taking the part before it
+// away. False when memory ran out.
+bool folded_path(const char* name, char** out) {
+    char* working = nullptr;
+    if (name[0] != '/') {
+        working = getcwd(nullptr, 0);
+        if (!working) return false;
+    }
+    const size_t room = (working ? std::strlen(working) + 1 : 0) + std::strlen(name) + 2;
+    char* folded = static_cast<char*>(std::malloc(room));
+    if (!folded) {
+        std::free(working);
+        return false;
+    }
+    size_t used = 0;
+    for (const char* part : {static_cast<const char*>(working), name}) {
+        if (!part) continue;
+        while (*part) {
+            while (*part == '/') ++part;
+            const char* end = part;
+            while (*end && *end != '/') ++end;
+            const size_t length = static_cast<size_t>(end - part);
+            if (length == 2 && part[0] == '.' && part[1] == '.') {
+                while (used > 0 && folded[--used] != '/') {
+                }
+            } else if (length > 0 && !(length == 1 && part[0] == '.')) {
+                folded[used++] = '/';
+                std::memcpy(folded + used, part, length);
+                used += length;
+            }
+            part = end;
+        }
+    }
+    folded[used] = '\0';
+    std::free(working);
+    *out = folded;
+    return true;
+}
+
+}  // namespace
+
+FileIdentity file_identity(const char* name) {
+    FileIdentity identity{};
+    struct stat info {};
+    struct stat own {};
+    if (lstat(name, &own) != 0) return identity;
+    identity.link = S_ISLNK(own.st_mode);
+    if (!identity.link) {
+        info = own;
+    } else if (stat(name, &info) != 0) {
+        // A link that leads nowhere is known by the link itself.
+        info = own;
+    }
+    identity.kind = S_ISREG(info.st_mode) ? KIND_REGULAR : S_ISDIR(info.st_mode) ? KIND_DIRECTORY : KIND_OTHER;
+    identity.device = static_cast<uint64_t>(info.st_dev);
+    identity.inode = static_cast<uint64_t>(info.st_ino);
+    identity.size = static_cast<uint64_t>(info.st_size);
+    identity.modified = static_cast<int64_t>(info.st_mtime);
+    identity.modifiedNanoseconds = modified_nanoseconds(info);
+    return identity;
+}
+
+bool same_file(const char* first, const char* second) {
+    struct stat one {};
+    struct stat other {};
+    if (stat(first, &one) == 0 && stat(second, &other) == 0) {
+        return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+    }
+    char* foldedFirst = nullptr;
+    char* foldedSecond = nullptr;
+    // Without memory to fold them the names are compared as they stand.
+    const bool folded = folded_path(first, &foldedFirst) && folded_path(second, &foldedSecond);
+    const bool same = folded ? std::strcmp(foldedFirst, foldedSecond) == 0 : std::strcmp(first, second) == 0;
+    std::free(foldedFirst);
+    std::free(foldedSecond);
+    return same;
+}
 
 int file_set_permissions(const char* name, unsigned permissions) {
     return chmod(name, static_cast<mode_t>(permissions)) == 0 ? 0 : -1;
