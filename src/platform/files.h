@@ -136,11 +136,16 @@ struct LocalTime {
 // Seconds since 1970 as the local time of this system.
 LocalTime local_time(int64_t seconds);
 
-// Test-only: make the nth call (1 = the next one) of the named service fail.
+// Test-only: make the nth call (1 = the next one) of the named service fail,
+// or with FAULT_EVERY_CALL each call until the faults are cleared. A failed
+// FAULT_DIRECTORY_OPEN finds the folder unreadable; a failed FAULT_WRITE_CHECK
+// is the check of file_status and directory_next that the user may write.
 enum FaultPoint : uint8_t {
     FAULT_OPEN_READ, FAULT_READ, FAULT_CLOSE, FAULT_CREATE, FAULT_WRITE, FAULT_SYNC,
-    FAULT_RENAME, FAULT_ATTRIBUTES, FAULT_OPEN_WRITE, FAULT_DIRECTORY_READ, FAULT_POINT_COUNT
+    FAULT_RENAME, FAULT_ATTRIBUTES, FAULT_OPEN_WRITE, FAULT_DIRECTORY_READ,
+    FAULT_DIRECTORY_OPEN, FAULT_WRITE_CHECK, FAULT_POINT_COUNT
 };
+inline constexpr int FAULT_EVERY_CALL = -1;
 void inject_file_fault(FaultPoint point, int nth);
 void clear_file_faults();
 

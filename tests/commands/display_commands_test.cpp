@@ -16,26 +16,26 @@ using ::testing::StartsWith;
 TEST(Locate, NumbersPutTheLineAtTheTopOfTheView) {
     EditorDriver ed{{"-E", fixture(numbered_lines(40))}};
     run(ed, "L 25");
-    EXPECT_EQ(ed.item()->firstShown, line_at(ed, 25));
-    EXPECT_EQ(ed.item()->cursorLine, line_at(ed, 25));
+    EXPECT_EQ(ed.item()->firstShown, line_at(25));
+    EXPECT_EQ(ed.item()->cursorLine, line_at(25));
     EXPECT_THAT(ed.screen_row(2), StartsWith("------ line 25 "));
     run(ed, "LOCATE 1");
-    EXPECT_EQ(ed.item()->firstShown, line_at(ed, 1));
+    EXPECT_EQ(ed.item()->firstShown, line_at(1));
     run(ed, "L 99999");
     EXPECT_EQ(ed.item()->firstShown, ed.item()->bottomLine);
     run(ed, "L");
-    EXPECT_EQ(ed.item()->firstShown, line_at(ed, 1));
+    EXPECT_EQ(ed.item()->firstShown, line_at(1));
 }
 
 TEST(Locate, ShowsAnExcludedLineByItselfExceptLocateZero) {
     EditorDriver ed{{"-E", fixture(numbered_lines(30))}};
-    for (int n = 1; n <= 30; ++n) set_line_flags(line_at(ed, n), LINE_EXCLUDED, 0);
+    for (int n = 1; n <= 30; ++n) set_line_flags(line_at(n), LINE_EXCLUDED, 0);
     run(ed, "L 25");
     EXPECT_FALSE(excluded(ed, 25));
     EXPECT_TRUE(excluded(ed, 24));
     EXPECT_TRUE(excluded(ed, 26));
     run(ed, "L 0");
-    EXPECT_EQ(ed.item()->cursorLine, line_at(ed, 1));
+    EXPECT_EQ(ed.item()->cursorLine, line_at(1));
     EXPECT_TRUE(excluded(ed, 1));
 }
 
@@ -43,9 +43,9 @@ TEST(Locate, LabelsByTheirBeginning) {
     EditorDriver ed{{"-E", fixture(numbered_lines(10))}};
     label_line(ed, 4, ".ABC");
     label_line(ed, 7, ".AB");
-    set_line_flags(line_at(ed, 4), LINE_EXCLUDED, 0);
+    set_line_flags(line_at(4), LINE_EXCLUDED, 0);
     run(ed, "L .ab");
-    EXPECT_EQ(ed.item()->firstShown, line_at(ed, 4)) << ".AB finds .ABC, the first in line order";
+    EXPECT_EQ(ed.item()->firstShown, line_at(4)) << ".AB finds .ABC, the first in line order";
     EXPECT_FALSE(excluded(ed, 4));
     run(ed, "L .XYZ");
     EXPECT_EQ(ed.message(), MSG_LINE_LABEL_NOT_FOUND);
@@ -79,15 +79,15 @@ TEST(Reset, EachLetterClearsItsPart) {
     for (const Case& c : cases) {
         EditorDriver ed{{"-E", fixture("1\n2\n3\n4\n")}};
         label_line(ed, 1, ".A");
-        ASSERT_EQ(create_line_command(line_at(ed, 3)), MSG_NONE);
-        std::memcpy(line_at(ed, 3)->lineCommand->prefixText, "C     ", 6);
-        set_line_flags(line_at(ed, 2), LINE_EXCLUDED, 0);
+        ASSERT_EQ(create_line_command(line_at(3)), MSG_NONE);
+        std::memcpy(line_at(3)->lineCommand->prefixText, "C     ", 6);
+        set_line_flags(line_at(2), LINE_EXCLUDED, 0);
         ed.state().heldMessageId = MSG_MOVE_COPY_PENDING;
         ASSERT_EQ(insert_info_line("an info line"), MSG_NONE);
         run(ed, c.command);
         const bool hasInfo = ed.item()->topLine->next->flags & LINE_INFO;
-        EXPECT_EQ(line_at(ed, hasInfo ? 4 : 3)->lineCommand == nullptr, c.commandsGone) << c.command;
-        const LineCommand* label = line_at(ed, hasInfo ? 2 : 1)->lineCommand;
+        EXPECT_EQ(line_at(hasInfo ? 4 : 3)->lineCommand == nullptr, c.commandsGone) << c.command;
+        const LineCommand* label = line_at(hasInfo ? 2 : 1)->lineCommand;
         EXPECT_EQ(label == nullptr, c.labelsGone) << c.command;
         EXPECT_EQ(!excluded(ed, hasInfo ? 3 : 2), c.shown) << c.command;
         EXPECT_EQ(!hasInfo, c.infoGone) << c.command;
@@ -102,7 +102,7 @@ TEST(Reset, ComesBeforeTheLineCommandsTypedWithIt) {
     type_in_prefix(ed, 4, "d");
     run(ed, "RESET");
     EXPECT_EQ(ed.line_count(), 3) << "the D was dropped, not carried out";
-    EXPECT_EQ(line_at(ed, 2)->lineCommand, nullptr);
+    EXPECT_EQ(line_at(2)->lineCommand, nullptr);
     type_in_prefix(ed, 4, "d");
     run(ed, "L 1");
     EXPECT_EQ(ed.text_of_line(2), "3") << "any other command lets the D run first";
@@ -125,7 +125,7 @@ TEST(Tab, OutInAndLead) {
     for (const Case& c : cases) {
         EditorDriver ed{{"-E", fixture(c.text)}};
         // Loading expands tabs already; put the text back as the file held it.
-        ASSERT_EQ(replace_line_text(line_at(ed, 1), c.text, std::strlen(c.text) - 1), MSG_NONE);
+        ASSERT_EQ(replace_line_text(line_at(1), c.text, std::strlen(c.text) - 1), MSG_NONE);
         ed.item()->itemFlags &= ~ITEM_MODIFIED;
         run(ed, c.command);
         EXPECT_EQ(ed.message(), MSG_NONE) << c.command;
@@ -141,7 +141,7 @@ TEST(Tab, OutCarriesALongLineOver) {
     EditorDriver ed{{"-E", fixture("x\n")}};
     std::string text = "a\t";
     while (text.size() < 6000) text += "word\t";
-    ASSERT_EQ(replace_line_text(line_at(ed, 1), text.c_str(), text.size()), MSG_NONE);
+    ASSERT_EQ(replace_line_text(line_at(1), text.c_str(), text.size()), MSG_NONE);
     run(ed, "TAB OUT");
     EXPECT_EQ(ed.message(), MSG_WRAPPED_LONG_LINES);
     EXPECT_EQ(ed.line_count(), 2);
@@ -160,9 +160,9 @@ TEST(Crsr, LettersMoveAndErase) {
     EXPECT_EQ(ed.text_of_line(1), "  ");
     put_cursor(ed, 1, 2);
     run(ed, "CRSR D");
-    EXPECT_EQ(ed.item()->cursorLine, line_at(ed, 2));
+    EXPECT_EQ(ed.item()->cursorLine, line_at(2));
     run(ed, "crsr u");
-    EXPECT_EQ(ed.item()->cursorLine, line_at(ed, 1));
+    EXPECT_EQ(ed.item()->cursorLine, line_at(1));
     run(ed, "CRSR Q");
     EXPECT_EQ(ed.message(), MSG_INVALID_PARAMETERS);
     run(ed, "CRSR");
@@ -171,7 +171,7 @@ TEST(Crsr, LettersMoveAndErase) {
 
 TEST(Linenum, CountsTextLinesUpToTheCursorLine) {
     EditorDriver ed{{"-E", fixture(numbered_lines(5))}};
-    set_line_flags(line_at(ed, 2), LINE_EXCLUDED, 0);
+    set_line_flags(line_at(2), LINE_EXCLUDED, 0);
     put_cursor(ed, 4, 0);
     run(ed, "LINENUM");
     EXPECT_EQ(ed.state().messageValue, 4) << "excluded lines count";

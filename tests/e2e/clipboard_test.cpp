@@ -6,13 +6,14 @@
 
 #include "e2e/pty_harness.h"
 #include "e2e/xterm_keys.h"
+#include "support/file_text.h"
 
 namespace pled::e2e {
 namespace {
 
 using namespace keys;
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using test::contains;
 
 bool open(PtySession& session, const std::string& term) {
     session.write_file("a.txt", "alpha\nbeta\n");

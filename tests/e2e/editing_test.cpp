@@ -8,14 +8,13 @@
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <thread>
 
 #include "e2e/pty_harness.h"
 #include "e2e/xterm_keys.h"
+#include "support/file_text.h"
 
 namespace pled::e2e {
 namespace {
@@ -24,14 +23,8 @@ using namespace keys;
 
 const char kTwoLines[] = "alpha\r\nbeta\r\n";
 
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using test::contains;
+using test::read_file;
 
 // pled32 started on a.txt in a fresh folder, with the panel drawn.
 class Editing : public testing::Test {

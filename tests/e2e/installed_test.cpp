@@ -9,11 +9,12 @@
 
 #include "e2e/pty_harness.h"
 #include "e2e/xterm_keys.h"
+#include "support/file_text.h"
 
 namespace pled::e2e {
 namespace {
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using test::contains;
 
 TEST(InstalledProgram, ReadsTheProfileOfItsDataFolder) {
     const char* dataFolder = std::getenv("PLED_INSTALLED_DATA");

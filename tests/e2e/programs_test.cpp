@@ -3,26 +3,19 @@
 #include <gtest/gtest.h>
 #include <termios.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "e2e/pty_harness.h"
 #include "e2e/xterm_keys.h"
+#include "support/file_text.h"
 
 namespace pled::e2e {
 namespace {
 
 using namespace keys;
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using test::contains;
+using test::read_file;
 
 class Programs : public testing::Test {
 protected:

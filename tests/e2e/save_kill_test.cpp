@@ -10,16 +10,15 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <mutex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "e2e/pty_harness.h"
 #include "e2e/xterm_keys.h"
+#include "support/file_text.h"
 
 namespace pled::e2e {
 namespace {
@@ -33,12 +32,7 @@ constexpr int kWorkers = 4;
 // Kills go from the moment F2 is sent to a little after the save has ended.
 constexpr double kSpan = 1.2;
 
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using test::read_file;
 
 std::set<std::string> entries(const std::string& folder) {
     std::set<std::string> names;

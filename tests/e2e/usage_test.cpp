@@ -16,7 +16,7 @@ TEST(ProgramInfo, HelpAndVersionArePrintedWithoutTheConsole) {
     const PlainRun help = run_without_terminal({"--help", "ignored.txt"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_EQ(help.output.rfind("Usage: pled32 [options] [names]\n", 0), 0u) << help.output;
-    for (const char* part : {"-P folder", "--version", "F2 saves", "no effect yet", "README"}) {
+    for (const char* part : {"-P folder", "  -F ", "  -FB ", "  -A ", "file list", "--version", "F2 saves", "README"}) {
         EXPECT_NE(help.output.find(part), std::string::npos) << part;
     }
 

@@ -2,8 +2,6 @@
 // through the rows' line commands, and the bad input each must survive.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -51,17 +49,13 @@ TEST(Listing, RowsHoldTypeAttributesSizeTimeAndPath) {
     fs::resize_file(in_folder("five"), 99999999);
     fixture("", "huge");
     fs::resize_file(in_folder("huge"), 100000000);
-    chmod(in_folder("empty").c_str(), 0444);
     ListOf list{{"."}};
     EditorDriver& ed = list.ed;
     ASSERT_NE(ed.item()->listSpec, nullptr);
     // Files first, then folders (the default SORTDIR), each by path.
     EXPECT_EQ(paths(ed), (std::vector<std::string>{"empty", "five", "huge", "../", "sub/"}));
     const std::string empty = ed.text_of_line(1);
-    if (geteuid() != 0) {
-        EXPECT_EQ(empty.substr(0, 4), "-r--");
-    }
-    EXPECT_EQ(empty.substr(4, 8), "       0");
+    EXPECT_EQ(empty.substr(0, 12), "----       0");
     EXPECT_EQ(ed.text_of_line(2).substr(0, 12), "----99999999");
     EXPECT_EQ(ed.text_of_line(3).substr(4, 8), "9999999+");
     EXPECT_EQ(ed.text_of_line(5).substr(0, 4), "d---");
@@ -69,6 +63,10 @@ TEST(Listing, RowsHoldTypeAttributesSizeTimeAndPath) {
     EXPECT_EQ(ed.screen_row(0).substr(0, 7), "FLIST: ");
     EXPECT_THAT(ed.screen_row(0), HasSubstr(test_folder()));
     EXPECT_EQ(ed.screen_row(2).substr(7, 30), "===== Top Of File-List =======");
+    // A file the user may not write.
+    inject_file_fault(FAULT_WRITE_CHECK, FAULT_EVERY_CALL);
+    run(ed, "FLIST empty");
+    EXPECT_EQ(ed.text_of_line(1).substr(0, 12), "-r--       0");
 }
 
 TEST(Listing, PatternsMatchTheLastPartOfTheName) {
@@ -141,13 +139,11 @@ TEST(Listing, AFolderThatCannotBeReadOnGivesReadError) {
 }
 
 TEST(Listing, AFolderThatCannotBeOpenedGivesReadError) {
-    if (geteuid() == 0) GTEST_SKIP() << "root reads every folder";
     make_folder("locked");
-    chmod(in_folder("locked").c_str(), 0);
+    inject_file_fault(FAULT_DIRECTORY_OPEN, 1);
     EditorDriver ed{{"-F", "locked/"}};
     EXPECT_EQ(ed.message(), MSG_READ_FROM_FILE_ERROR);
     EXPECT_NE(ed.item()->listSpec, nullptr) << "the list stays with what it found";
-    chmod(in_folder("locked").c_str(), 0755);
 }
 
 TEST(Flist, NamingAFolderShowsItsListAndFlistOnAListReplacesIt) {

@@ -1,9 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <grp.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -11,13 +9,13 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/helpers.h"
 #include "platform/files.h"
 #include "support/driver.h"
+#include "support/ordinary_user.h"
 #include "text/lines.h"
 #include "text/save.h"
 
@@ -44,22 +42,6 @@ std::vector<std::string> folder_names() {
     for (const auto& entry : fs::directory_iterator(test_folder())) names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     return names;
-}
-
-// Root may write any file, so what a read-only file or folder does is seen
-// only by an ordinary user: the body runs in a child process as one, and its
-// result is the child's exit code (0 when all went as expected).
-int as_ordinary_user(const std::function<int()>& body) {
-    fs::permissions(test_folder(), fs::perms::all);
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) _exit(100);
-        _exit(body());
-    }
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 struct stat stat_of(const std::string& name) {
@@ -385,6 +367,7 @@ TEST(WriteFile, ReadOnlyFilesAndFoldersForAnOrdinaryUser) {
     // Owned by the user, in a group the user is not in.
     const bool asRoot = geteuid() == 0 && chown(in_folder("foreign-group.txt").c_str(), 65534, 0) == 0;
     fs::permissions(in_folder("foreign-group.txt"), fs::perms(0664));
+    fs::permissions(test_folder(), fs::perms::all);  // the ordinary user works in it
     const int result = as_ordinary_user([&] {
         replace_line_text(ed.item()->topLine->next, "changed", 7);
         if (save_item(ed, "locked.txt") != MSG_UNABLE_TO_SAVE) return 1;

@@ -12,6 +12,8 @@
 #include <sstream>
 #include <string>
 
+#include "support/ordinary_user.h"
+
 namespace pled {
 namespace {
 
@@ -81,18 +83,6 @@ TEST_F(FilesTest, StatusTellsKindsHiddenNamesAndSizes) {
     EXPECT_GT(plain.modified, 1600000000);
 }
 
-// Whether a user other than the owner (root can write anything) may write.
-bool read_only_for_someone_else(const std::string& name) {
-    const pid_t child = fork();
-    if (child == 0) {
-        if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
-        _exit(file_status(name.c_str()).readOnly ? 0 : 1);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 TEST_F(FilesTest, ReadOnlyMeansTheUserMayNotWrite) {
     // No write bit at all: read-only for every user, root included; with a
     // bit for someone, the system says whether this user may write.
@@ -110,6 +100,9 @@ TEST_F(FilesTest, ReadOnlyMeansTheUserMayNotWrite) {
     };
     // Run by root, the tests' someone else is the user nobody.
     const bool someoneElse = getuid() == 0;
+    const auto readOnlyForOthers = [&](const char* name) {
+        return test::as_ordinary_user([&] { return file_status(path(name).c_str()).readOnly ? 0 : 1; }) == 0;
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.mode == 0555) {
@@ -118,11 +111,31 @@ TEST_F(FilesTest, ReadOnlyMeansTheUserMayNotWrite) {
             make_file(c.name, "x", c.mode);
         }
         EXPECT_EQ(file_status(path(c.name).c_str()).readOnly, c.readOnly);
-        EXPECT_EQ(read_only_for_someone_else(path(c.name)), c.readOnly || (c.ownerOnlyWrites && someoneElse));
+        EXPECT_EQ(readOnlyForOthers(c.name), c.readOnly || (c.ownerOnlyWrites && someoneElse));
     }
     ASSERT_EQ(file_set_permissions(path("locked").c_str(), 0666), 0);
     EXPECT_FALSE(file_status(path("locked").c_str()).readOnly);
-    EXPECT_FALSE(read_only_for_someone_else(path("locked")));
+    EXPECT_FALSE(readOnlyForOthers("locked"));
+}
+
+TEST_F(FilesTest, WhatTheUserHasNoRightsToIsReadOnlyOrRefusedNeverMissing) {
+    make_file("locked", "x", 0444);
+    make_file("open-to-all", "x", 0666);
+    make_file("secret", "x", 0);
+    ASSERT_EQ(mkdir(path("closed").c_str(), 0), 0);
+    EXPECT_EQ(test::as_ordinary_user([&] {
+        if (!file_status(path("locked").c_str()).readOnly) return 1;
+        if (file_status(path("open-to-all").c_str()).readOnly) return 2;
+        // A file or folder that cannot be read is there all the same: it must
+        // never be taken for a new one.
+        ReadOpen opened{};
+        if (file_open_read(path("secret").c_str(), &opened) != NO_FILE || opened.failure != OPEN_REFUSED) return 3;
+        DirectorySearch* search = nullptr;
+        if (directory_open(path("closed").c_str(), &search) != DIRECTORY_UNREADABLE || search) return 4;
+        return 0;
+    }), 0);
+    ASSERT_EQ(file_set_permissions(path("locked").c_str(), 0666), 0);
+    EXPECT_EQ(test::as_ordinary_user([&] { return file_status(path("locked").c_str()).readOnly ? 1 : 0; }), 0);
 }
 
 TEST_F(FilesTest, IdentityChangesWithEveryWriteReplacementOrLink) {
@@ -271,6 +284,32 @@ TEST_F(FilesTest, AnInjectedFaultFailsTheNthCallOnly) {
     inject_file_fault(FAULT_RENAME, 1);
     clear_file_faults();
     EXPECT_EQ(file_rename(path("out").c_str(), path("moved").c_str()), 0);
+
+    ASSERT_EQ(mkdir(path("sub").c_str(), 0755), 0);
+    DirectorySearch* search = nullptr;
+    inject_file_fault(FAULT_DIRECTORY_OPEN, 1);
+    EXPECT_EQ(directory_open(folder.c_str(), &search), DIRECTORY_UNREADABLE);
+    EXPECT_EQ(search, nullptr);
+    ASSERT_EQ(directory_open(folder.c_str(), &search), DIRECTORY_OPENED);
+    directory_close(search);
+}
+
+TEST_F(FilesTest, AFaultForEveryCallLastsUntilTheFaultsAreCleared) {
+    make_file("data", "ab");
+    ASSERT_EQ(mkdir(path("sub").c_str(), 0755), 0);
+    // The write check fails as missing rights would: in file_status and in
+    // the entries of a folder.
+    inject_file_fault(FAULT_WRITE_CHECK, FAULT_EVERY_CALL);
+    DirectorySearch* search = nullptr;
+    ASSERT_EQ(directory_open(folder.c_str(), &search), DIRECTORY_OPENED);
+    DirectoryEntry entry{};
+    ASSERT_EQ(directory_next(search, "sub", &entry), 1);
+    EXPECT_TRUE(entry.status.readOnly);
+    directory_close(search);
+    for (int call = 0; call < 3; ++call) EXPECT_TRUE(file_status(path("data").c_str()).readOnly) << call;
+    EXPECT_EQ(file_status(path("data").c_str()).size, 2u) << "only the check fails";
+    clear_file_faults();
+    EXPECT_FALSE(file_status(path("data").c_str()).readOnly);
 }
 
 TEST_F(FilesTest, ANewFileIsHeldUntilItsMakerLetsGo) {

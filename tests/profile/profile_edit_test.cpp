@@ -2,12 +2,12 @@
 // save of a profile item putting every setting into force at once.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 
 #include "files/ring.h"
+#include "platform/files.h"
 #include "search/search_support.h"
 #include "support/driver.h"
 
@@ -171,29 +171,28 @@ TEST(ProfileEdit, AProfileThatCannotBeWrittenIsNotReloaded) {
 }
 
 TEST(ProfileEdit, AReadOnlyProfileOrFolderIsNotReloaded) {
-    if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
-    const fs::path folder = fs::path(test_folder()) / "locked";
-    fs::create_directories(folder);
+    fs::create_directories(fs::path(test_folder()) / "locked");
     fixture("a\n", "locked/f.txt");
     {
-        // A new profile in a folder that cannot be written.
-        fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+        // A new profile in a folder that cannot be written: no file can be
+        // made in it.
         EditorDriver ed{{"-P", "locked", "f.txt"}};
         run(ed, "SD_PROF");
+        inject_file_fault(FAULT_CREATE, FAULT_EVERY_CALL);
         write_and_save(ed, "DELIM=;");
+        clear_file_faults();
         EXPECT_EQ(ed.message(), MSG_UNABLE_TO_SAVE);
         EXPECT_EQ(ed.state().delimiter, '!');
         EXPECT_TRUE(ed.item()->itemFlags & ITEM_MODIFIED);
         EXPECT_FALSE(ed.file_exists("locked/PLED-Dir"));
-        fs::permissions(folder, fs::perms::owner_all);
     }
     // A profile that may not be written.
     fixture("SCROLL=3\n", "locked/PLED-Dir");
-    fs::permissions(folder / "PLED-Dir", fs::perms::owner_read);
     EditorDriver ed{{"-P", "locked", "f.txt"}};
     run(ed, "SD_PROF");
     put_cursor(ed, 1, 0);
     ed.type("DELIM=;");
+    inject_file_fault(FAULT_WRITE_CHECK, FAULT_EVERY_CALL);
     ed.press(VK_F2);
     EXPECT_EQ(ed.message(), MSG_UNABLE_TO_SAVE);
     EXPECT_EQ(ed.state().delimiter, '!');

@@ -2,7 +2,6 @@
 // folder, the function keys, and the bad input a profile may hold.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "core/helpers.h"
+#include "platform/files.h"
 #include "profile/function_keys.h"
 #include "profile/help_files.h"
 #include "profile/profile.h"
@@ -289,7 +289,7 @@ TEST(Profile, AFifoIsSkippedWithoutWaiting) {
     EXPECT_EQ(ed.state().scrollAmount, 2);
 }
 
-TEST(Profile, AReferenceFolderThatCannotBeReadLeavesTheDefaults) {
+TEST(Profile, AReferenceFolderOrProfileThatCannotBeReadLeavesTheDefaults) {
     fixture("DELIM=;\n", "PLED-Ref");  // a file where the folder should be
     {
         EditorDriver ed{{"f.txt"}};
@@ -299,17 +299,13 @@ TEST(Profile, AReferenceFolderThatCannotBeReadLeavesTheDefaults) {
     }
     fs::remove(fs::path(test_folder()) / "PLED-Ref");
     global_profile("DELIM=;\n");
-    fs::create_directory(fs::path(test_folder()) / "PLED-Ref/PLED-Gbl.d");
-    fs::permissions(fs::path(test_folder()) / "PLED-Ref", fs::perms::none);
     {
+        // The profile is there, but reading it fails: its first open.
+        inject_file_fault(FAULT_OPEN_READ, 1);
         EditorDriver ed{{"f.txt"}};
         ASSERT_TRUE(ed.running());
-        // Only a user who may read the folder gets the profile in it.
-        if (geteuid() != 0) {
-            EXPECT_EQ(ed.state().delimiter, '!');
-        }
+        EXPECT_EQ(ed.state().delimiter, '!');
     }
-    fs::permissions(fs::path(test_folder()) / "PLED-Ref", fs::perms::owner_all);
     fs::remove(fs::path(test_folder()) / "PLED-Ref/PLED-Gbl");
     fs::create_directory(fs::path(test_folder()) / "PLED-Ref/PLED-Gbl");  // a folder is no profile
     EditorDriver ed{{"f.txt"}};

@@ -1,7 +1,6 @@
 #pragma once
-// Small helpers of the panel tests: lines by position, rows padded to the
-// screen width, the attributes of the default colour scheme, and a row's
-// attributes as runs.
+// Small helpers of the panel tests: rows padded to the screen width, the
+// attributes of the default colour scheme, and a row's attributes as runs.
 
 #include <cstdint>
 #include <ostream>
@@ -23,14 +22,6 @@ inline constexpr uint8_t kCommand = 0x0C;    // LRED on BLACK
 inline constexpr uint8_t kHighlight = 0x71;  // BLUE on LGREY
 inline constexpr uint8_t kFileList = 0x0D;   // LMAGENTA on BLACK
 inline constexpr uint8_t kBlank = 0x00;      // BLACK on BLACK
-
-// The line `n` places after the top marker of the current item (0: the
-// marker itself), whatever its kind.
-inline TextLine* line_at(int n) {
-    TextLine* line = editor.currentItem->topLine;
-    while (n-- > 0 && line) line = line->next;
-    return line;
-}
 
 inline std::string padded(std::string text, int width = 80) {
     text.resize(static_cast<size_t>(width), ' ');

@@ -60,7 +60,7 @@ TEST(Search, HitsOfEachKindOfString) {
             continue;
         }
         ASSERT_EQ(ed.message(), MSG_CHARS_FOUND) << c.command << " in " << c.text;
-        EXPECT_EQ(ed.item()->cursorLine, line_at(ed, c.line)) << c.command;
+        EXPECT_EQ(ed.item()->cursorLine, line_at(c.line)) << c.command;
         EXPECT_EQ(ed.item()->cursorColumn, c.column) << c.command;
         EXPECT_EQ(ed.state().messageValue, c.count) << c.command;
     }
@@ -88,7 +88,7 @@ TEST(Search, RepeatedFindMovesOnAndTheCursorHitIsChangedNotFound) {
     run(ed, "F abc");
     EXPECT_EQ(ed.item()->cursorColumn, 4);
     run(ed, "RFIND");
-    EXPECT_EQ(ed.item()->cursorLine, line_at(ed, 2));
+    EXPECT_EQ(ed.item()->cursorLine, line_at(2));
     put_cursor(ed, 1, 4);
     run(ed, "C abc xyz");
     EXPECT_EQ(ed.text_of_line(1), "abc xyz");
@@ -96,21 +96,21 @@ TEST(Search, RepeatedFindMovesOnAndTheCursorHitIsChangedNotFound) {
     EXPECT_TRUE(ed.item()->itemFlags & ITEM_MODIFIED);
     // After the change RFIND finds the next abc and changes nothing.
     run(ed, "RFIND");
-    EXPECT_EQ(ed.item()->cursorLine, line_at(ed, 2));
+    EXPECT_EQ(ed.item()->cursorLine, line_at(2));
     EXPECT_EQ(ed.text_of_line(2), "abc");
 }
 
 TEST(Search, BackwardsFromTheCursorAndRepeatedUpwards) {
     EditorDriver ed{{"-E", fixture("abc\nabc\nabc\n")}};
     run(ed, "F abc LAST");
-    EXPECT_EQ(ed.item()->cursorLine, line_at(ed, 3));
+    EXPECT_EQ(ed.item()->cursorLine, line_at(3));
     run(ed, "RFIND");
-    EXPECT_EQ(ed.item()->cursorLine, line_at(ed, 2));
+    EXPECT_EQ(ed.item()->cursorLine, line_at(2));
     run(ed, "F abc PREV");
-    EXPECT_EQ(ed.item()->cursorLine, line_at(ed, 1));
+    EXPECT_EQ(ed.item()->cursorLine, line_at(1));
     run(ed, "RFIND");
     EXPECT_EQ(ed.message(), MSG_STRING_NOT_FOUND);
-    EXPECT_EQ(ed.item()->cursorLine, line_at(ed, 1)) << "the cursor stays";
+    EXPECT_EQ(ed.item()->cursorLine, line_at(1)) << "the cursor stays";
 }
 
 TEST(Search, WrapsOnlyWhenTheRepeatKeyFollowsTheFailure) {
@@ -118,12 +118,12 @@ TEST(Search, WrapsOnlyWhenTheRepeatKeyFollowsTheFailure) {
     bind_key(ed, 4, "RFIND");  // F5
     run(ed, "F abc");
     ed.press(VK_F5);
-    EXPECT_EQ(ed.item()->cursorLine, line_at(ed, 3));
+    EXPECT_EQ(ed.item()->cursorLine, line_at(3));
     ed.press(VK_F5);
     EXPECT_EQ(ed.message(), MSG_STRING_NOT_FOUND);
     ed.press(VK_F5);
     EXPECT_EQ(ed.message(), MSG_CHARS_FOUND);
-    EXPECT_EQ(ed.item()->cursorLine, line_at(ed, 1)) << "from the top again";
+    EXPECT_EQ(ed.item()->cursorLine, line_at(1)) << "from the top again";
     // A cursor key in between: the search goes on from the cursor.
     ed.press(VK_F5);
     ed.press(VK_F5);
@@ -141,12 +141,12 @@ TEST(Search, TypedSearchTakesThePlaceOfTheRepeatKey) {
     // the key's RFIND does not run after it.
     set_command_line(ed, "F xyz ALL");
     ed.press(VK_F5);
-    EXPECT_EQ(ed.item()->cursorLine, line_at(ed, 2));
+    EXPECT_EQ(ed.item()->cursorLine, line_at(2));
     EXPECT_EQ(ed.state().messageValue, 1);
     // A typed CHANGE sent with the key only finds.
     set_command_line(ed, "C xyz qqq");
     ed.press(VK_F5);
-    EXPECT_EQ(ed.item()->cursorLine, line_at(ed, 3));
+    EXPECT_EQ(ed.item()->cursorLine, line_at(3));
     EXPECT_EQ(ed.text_of_line(3), "xyz");
     // With an empty command line the key repeats the last search.
     ed.press(VK_F5);
@@ -159,7 +159,7 @@ TEST(Change, AllCountsHitsAndNeverSearchesAReplacementAgain) {
     EXPECT_EQ(ed.text_of_line(1), "aaaaaa");
     EXPECT_EQ(ed.text_of_line(2), "baab");
     EXPECT_THAT(ed.screen_row(0), EndsWith("      4 :CHAR(S) CHANGED"));
-    EXPECT_EQ(ed.item()->cursorLine, line_at(ed, 1));
+    EXPECT_EQ(ed.item()->cursorLine, line_at(1));
     EXPECT_EQ(ed.item()->cursorColumn, 2);
 }
 
@@ -195,7 +195,7 @@ TEST(Change, TextsOfEachKindOfReplacement) {
 
 TEST(Change, ShowsTheExcludedLineItChangesAndSkipsItWithNx) {
     EditorDriver ed{{"-E", fixture("x\nab\nx\n")}};
-    set_line_flags(line_at(ed, 2), LINE_EXCLUDED, 0);
+    set_line_flags(line_at(2), LINE_EXCLUDED, 0);
     run(ed, "C a b NX");
     EXPECT_EQ(ed.message(), MSG_STRING_NOT_FOUND);
     EXPECT_EQ(ed.text_of_line(2), "ab");
@@ -273,12 +273,12 @@ TEST(Search, LabelRangeLimitsTheSearch) {
     label_line(ed, 4, ".B");
     put_cursor(ed, 1, 0);
     run(ed, "F abc .A .B");
-    EXPECT_EQ(ed.item()->cursorLine, line_at(ed, 3));
+    EXPECT_EQ(ed.item()->cursorLine, line_at(3));
     put_cursor(ed, 5, 0);
     run(ed, "F abc .A .B");
     EXPECT_EQ(ed.message(), MSG_STRING_NOT_FOUND);
     run(ed, "F abc PREV .B .A");
-    EXPECT_EQ(ed.item()->cursorLine, line_at(ed, 3));
+    EXPECT_EQ(ed.item()->cursorLine, line_at(3));
     run(ed, "C abc z ALL .A .B");
     EXPECT_EQ(ed.text_of_line(1), "abc");
     EXPECT_EQ(ed.text_of_line(3), "z");
@@ -289,8 +289,8 @@ TEST(Delete, ExcludedOrShownLinesOfTheItemOrARange) {
     const char* text = "1\n2\n3\n4\n5\n6\n";
     {
         EditorDriver ed{{"-E", fixture(text)}};
-        set_line_flags(line_at(ed, 2), LINE_EXCLUDED, 0);
-        set_line_flags(line_at(ed, 5), LINE_EXCLUDED, 0);
+        set_line_flags(line_at(2), LINE_EXCLUDED, 0);
+        set_line_flags(line_at(5), LINE_EXCLUDED, 0);
         run(ed, "DEL X ALL");
         EXPECT_EQ(ed.message(), MSG_NONE);
         EXPECT_EQ(ed.line_count(), 4);
@@ -299,7 +299,7 @@ TEST(Delete, ExcludedOrShownLinesOfTheItemOrARange) {
     }
     {
         EditorDriver ed{{"-E", fixture(text)}};
-        set_line_flags(line_at(ed, 3), LINE_EXCLUDED, 0);
+        set_line_flags(line_at(3), LINE_EXCLUDED, 0);
         label_line(ed, 2, ".A");
         label_line(ed, 4, ".B");
         run(ed, "DELETE NX .A .B");
@@ -319,7 +319,7 @@ TEST(Delete, ExcludedOrShownLinesOfTheItemOrARange) {
     };
     for (const Refused& r : refused) {
         EditorDriver ed{{"-E", fixture(text)}};
-        set_line_flags(line_at(ed, 3), LINE_EXCLUDED, 0);
+        set_line_flags(line_at(3), LINE_EXCLUDED, 0);
         label_line(ed, 2, ".A");
         run(ed, r.command);
         EXPECT_EQ(ed.message(), r.message) << r.command;

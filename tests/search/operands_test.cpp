@@ -170,16 +170,16 @@ TEST(SearchOperands, LabelRangeWhereverTheStartLies) {
         {".FROMX", ".TO", 3, 0}, {".TO", ".TO", -1, 3},
     };
     for (const Case& c : cases) {
-        const TextLine* start = c.start < 0 ? nullptr : line_at(ed, c.start);
+        const TextLine* start = c.start < 0 ? nullptr : line_at(c.start);
         EXPECT_EQ(find_label_range(c.first, c.second, start, &before, &after), c.result)
             << c.first << " " << c.second << " " << c.start;
     }
     find_label_range(".TO", ".FROM", nullptr, &before, &after);
-    EXPECT_EQ(before, line_at(ed, 1));
-    EXPECT_EQ(after, line_at(ed, 5));
+    EXPECT_EQ(before, line_at(1));
+    EXPECT_EQ(after, line_at(5));
     find_label_range(".TO", ".TO", nullptr, &before, &after);
-    EXPECT_EQ(before, line_at(ed, 3));
-    EXPECT_EQ(after, line_at(ed, 5));
+    EXPECT_EQ(before, line_at(3));
+    EXPECT_EQ(after, line_at(5));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
-// Small helpers of the find-and-change tests: lines by number, labels on
-// lines and the cursor put on a line.
+// Small helpers of the find-and-change tests: labels on lines and the
+// cursor put on a line.
 
 #include <cstring>
 #include <string>
@@ -10,16 +10,9 @@
 
 namespace pled::test {
 
-// The nth line after the top marker (1-based; special lines count too).
-inline TextLine* line_at(EditorDriver& ed, int n) {
-    TextLine* line = ed.item()->topLine;
-    for (int i = 0; i < n && line; ++i) line = line->next;
-    return line;
-}
-
 // Gives the nth line a label, as the prefix area leaves one.
 inline void label_line(EditorDriver& ed, int n, const char* label) {
-    TextLine* line = line_at(ed, n);
+    TextLine* line = line_at(n, ed.item());
     ASSERT_EQ(create_line_command(line), MSG_NONE);
     LineCommand* record = line->lineCommand;
     std::memset(record->labelText, ' ', sizeof record->labelText);
@@ -31,7 +24,7 @@ inline void label_line(EditorDriver& ed, int n, const char* label) {
 // The cursor over the text of the nth line at `column` (in view).
 inline void put_cursor(EditorDriver& ed, int n, int column) {
     RingItem* item = ed.item();
-    item->cursorLine = line_at(ed, n);
+    item->cursorLine = line_at(n, item);
     item->firstShown = item->topLine;
     item->cursorRow = 2 + n;
     item->cursorColumn = column;
@@ -45,6 +38,6 @@ inline void cursor_to_command_line(EditorDriver& ed) {
     ed.item()->cursorX = PREFIX_WIDTH;
 }
 
-inline bool excluded(EditorDriver& ed, int n) { return line_at(ed, n)->flags & LINE_EXCLUDED; }
+inline bool excluded(EditorDriver& ed, int n) { return line_at(n, ed.item())->flags & LINE_EXCLUDED; }
 
 }  // namespace pled::test

@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "core/helpers.h"
 #include "app/startup.h"
 #include "platform/files.h"
+#include "support/file_text.h"
 
 namespace pled::test {
 namespace {
@@ -207,10 +207,7 @@ std::string EditorDriver::text_of_line(int n) const {
 int EditorDriver::line_count() const { return editor.currentItem ? editor.currentItem->lineCount : 0; }
 
 std::string EditorDriver::read_file(const std::string& name) const {
-    std::ifstream in(fs::path(test_folder()) / name, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
+    return test::read_file((fs::path(test_folder()) / name).string());
 }
 
 bool EditorDriver::file_exists(const std::string& name) const {

@@ -96,6 +96,14 @@ inline void run(EditorDriver& ed, const std::string& command) {
     ed.press(VK_RETURN);
 }
 
+// The line `n` places after the top marker of the item (0: the marker
+// itself), whatever its kind; null past the bottom marker.
+inline TextLine* line_at(int n, const RingItem* item = editor.currentItem) {
+    TextLine* line = item->topLine;
+    while (n-- > 0 && line) line = line->next;
+    return line;
+}
+
 // The texts of the item's lines, each followed by "|".
 inline std::string texts(const EditorDriver& ed) {
     std::string all;

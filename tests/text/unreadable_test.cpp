@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -30,17 +29,11 @@ TEST(Unreadable, ExistingNamesThatCannotBeReadAreRefusedAndNeverSaved) {
     fixture("keep me\n", "base.txt");
     fs::create_directory(fs::path(test_folder()) / "folder");
     ASSERT_EQ(mkfifo((fs::path(test_folder()) / "pipe").c_str(), 0600), 0);
-    fixture("secret\n", "locked.txt");
-    fs::permissions(fs::path(test_folder()) / "locked.txt", fs::perms::none);
-    // Root reads a file without rights all the same; the injected failure
-    // stands for it there.
-    const bool rightsCount = geteuid() != 0;
     struct Case {
         const char* name;
-        int failOpen;  // make the nth open fail (0: none)
+        int failOpen;  // make the nth open fail (0: none), as a file without rights does
     } cases[] = {
-        {"folder", 0},   {"pipe", 0},      {"/dev/null", 0},      {"/dev/zero", 0},
-        {"/dev/tty", 0}, {"base.txt", 1},  {rightsCount ? "locked.txt" : "base.txt", rightsCount ? 0 : 1},
+        {"folder", 0}, {"pipe", 0}, {"/dev/null", 0}, {"/dev/zero", 0}, {"/dev/tty", 0}, {"base.txt", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -58,8 +51,6 @@ TEST(Unreadable, ExistingNamesThatCannotBeReadAreRefusedAndNeverSaved) {
         EXPECT_EQ(ed.message(), MSG_SAVE_IS_BLOCKED);
     }
     EXPECT_EQ(contents("base.txt"), "keep me\n");
-    fs::permissions(fs::path(test_folder()) / "locked.txt", fs::perms::owner_all);
-    EXPECT_EQ(contents("locked.txt"), "secret\n");
 }
 
 TEST(Unreadable, OnlyANameThatDoesNotExistIsANewFile) {

@@ -25,8 +25,14 @@ namespace {
 // Calls left before the injected failure of each service; 0: none armed.
 // Reads may come from several threads at once.
 std::atomic<int> faultCountdown[FAULT_POINT_COUNT] = {};
+// Services that fail at every call.
+std::atomic<bool> faultLasting[FAULT_POINT_COUNT] = {};
 
 bool fault_due(FaultPoint point) {
+    if (faultLasting[point].load(std::memory_order_relaxed)) {
+        errno = EIO;
+        return true;
+    }
     std::atomic<int>& countdown = faultCountdown[point];
     if (countdown.load(std::memory_order_relaxed) <= 0 || countdown.fetch_sub(1) != 1) return false;
     errno = EIO;
@@ -169,7 +175,7 @@ FileStatus status_at(int folder, const char* name) {
     }
     // The system lets root write any file; a file that no one has a write
     // bit for is still read-only to the editor, whoever runs it.
-    status.readOnly = (info.st_mode & 0222) == 0 || faccessat(folder, name, W_OK, 0) != 0;
+    status.readOnly = fault_due(FAULT_WRITE_CHECK) || (info.st_mode & 0222) == 0 || faccessat(folder, name, W_OK, 0) != 0;
     status.hidden = base_name_is_hidden(name);
     status.permissions = static_cast<unsigned>(info.st_mode & 07777);
     status.size = static_cast<uint64_t>(info.st_size);
@@ -471,6 +477,7 @@ struct DirectorySearch {
 
 int directory_open(const char* folder, DirectorySearch** out) {
     *out = nullptr;
+    if (fault_due(FAULT_DIRECTORY_OPEN)) return DIRECTORY_UNREADABLE;
     DIR* handle = opendir(folder[0] ? folder : ".");
     if (!handle) return errno == ENOENT || errno == ENOTDIR ? DIRECTORY_MISSING : DIRECTORY_UNREADABLE;
     auto* search = new (std::nothrow) DirectorySearch{handle};
@@ -533,11 +540,17 @@ LocalTime local_time(int64_t seconds) {
 }
 
 void inject_file_fault(FaultPoint point, int nth) {
-    if (point < FAULT_POINT_COUNT) faultCountdown[point] = nth;
+    if (point >= FAULT_POINT_COUNT) return;
+    if (nth == FAULT_EVERY_CALL) {
+        faultLasting[point] = true;
+    } else {
+        faultCountdown[point] = nth;
+    }
 }
 
 void clear_file_faults() {
     for (std::atomic<int>& countdown : faultCountdown) countdown = 0;
+    for (std::atomic<bool>& lasting : faultLasting) lasting = false;
 }
 
 // ---- Profiles and reference files ----
