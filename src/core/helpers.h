@@ -51,6 +51,15 @@ int trimmed_length(const char* text);
 // unless keepZeros, leading zeros but the last become blanks. No terminator.
 void format_number(char* field, unsigned long value, int width, bool keepZeros);
 
+// The number of decimal digits of a value (1 for 0).
+int count_digits(unsigned long value);
+
+// Writes a count into exactly `width` columns, leading blanks before it:
+// whole when its digits fit, else rounded down to thousands, millions, ...
+// with the letter of the unit (K, M, G, T, P, E), so that a count too big
+// for its field never loses its high digits. No terminator.
+void format_count(char* field, unsigned long value, int width);
+
 struct RingItem;
 
 // Each ring item keeps its own message while another is current: the editor's

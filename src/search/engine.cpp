@@ -1,5 +1,6 @@
 #include "search/engine.h"
 
+#include <climits>
 #include <cstdint>
 #include <cstring>
 
@@ -649,7 +650,7 @@ int search_lines(int kind) {
         editor.messageId = MSG_STRING_NOT_FOUND;
         return 1;
     }
-    editor.messageValue = count > 9999999 ? 9999999 : static_cast<int>(count);
+    editor.messageValue = count > INT_MAX ? INT_MAX : static_cast<int>(count);
     editor.messageId = kind == SEARCH_CHANGE ? MSG_CHARS_CHANGED : MSG_CHARS_FOUND;
     return 0;
 }
