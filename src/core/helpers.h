@@ -38,6 +38,8 @@ int next_token(char** cursor, char** rest, int options);
 // options and keywords are compared after this.
 constexpr char upper_case(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
+constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
 // Removes leading and trailing blanks in place; true when nothing is left.
 bool trim_blanks(char* text);
 

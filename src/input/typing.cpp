@@ -442,7 +442,7 @@ int backspace_key(uint32_t modifiers) {
     RingItem* current = editor.currentItem;
     if (!current) return 1;
     RingItem& item = *current;
-    const bool ctrl = modifiers & MOD_CTRL;
+    const bool ctrl = ctrl_held(modifiers);
     if (cursor_on_command_row(item)) {
         if (editor.commandCursor == 0 || ctrl) return refuse_with_beep();
         unshow_cursor();

@@ -8,6 +8,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "core/helpers.h"
 #include "screen/panel.h"
 #include "text/lines.h"
 
@@ -28,7 +29,6 @@ struct UpperTable {
 };
 constexpr UpperTable kUpper;
 
-bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
 bool is_lower(unsigned char c) { return c >= 'a' && c <= 'z'; }
 bool is_upper(unsigned char c) { return c >= 'A' && c <= 'Z'; }
 bool is_letter(unsigned char c) { return is_lower(c) || is_upper(c); }
