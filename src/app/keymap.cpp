@@ -28,10 +28,6 @@ const KeyRow* find_key(const KeyRow (&table)[N], uint16_t key) {
 
 constexpr uint16_t letter(char upper) { return static_cast<uint16_t>(upper); }
 
-bool alt_held(uint32_t modifiers) { return modifiers & MOD_ALT; }
-bool ctrl_held(uint32_t modifiers) { return modifiers & MOD_CTRL; }
-bool shift_held(uint32_t modifiers) { return modifiers & MOD_SHIFT; }
-
 bool is_modifier_key(uint16_t key) { return key >= VK_SHIFT && key <= VK_CAPITAL; }
 
 // ---- actions of the tables ----------------------------------------------------------

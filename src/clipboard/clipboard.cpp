@@ -153,21 +153,6 @@ bool on_nonblank(const RingItem& item) {
     return column < length && text[column] != ' ';
 }
 
-// After the paste the cursor line is shown; one that had gone off the
-// screen comes to stand on the last text row.
-void show_pasted_cursor(RingItem& item) {
-    keep_column_in_view(VIEW_APPLY);
-    if (!keep_line_in_view()) return;
-    TextLine* first = item.cursorLine;
-    skip_excluded_group(&first, true);
-    for (int row = editor.lastRow - 1; row > 2 && first->prev; --row) {
-        first = first->prev;
-        skip_excluded_group(&first, true);
-    }
-    item.firstShown = first;
-    item.cursorRow = 2;
-}
-
 }  // namespace
 
 MessageId fill_clipboard() {
@@ -262,7 +247,8 @@ int paste_clipboard(int mode) {
             item.cursorLine = startLine;
             item.cursorColumn = startColumn;
         }
-        show_pasted_cursor(item);
+        keep_column_in_view(VIEW_APPLY);
+        keep_line_in_view_from_below();
     }
     editor.displayFlags |= REDRAW_ALL;
     return 0;

@@ -184,7 +184,7 @@ MessageId set_mark_corner(TextLine* line, int column, uint32_t modifiers) {
     editor.markLeft = anchor.column < column ? anchor.column : column;
     editor.markRight = anchor.column < column ? column : anchor.column;
     if (!commandLine) {
-        const bool rectangle = (modifiers & MOD_SHIFT) || anchor.line == line;
+        const bool rectangle = shift_held(modifiers) || anchor.line == line;
         editor.markKind = rectangle ? MARK_RECTANGLE : MARK_STREAM;
     }
     editor.displayFlags |= REDRAW_ALL;

@@ -78,10 +78,10 @@ void cmd_delete(char* operand) {
     }
     TextLine* before = nullptr;
     TextLine* after = nullptr;
-    const int range = find_label_range(s.labelFrom, s.labelTo, nullptr, &before, &after);
-    const bool valid = (range == 2 && s.allHits) || range == 3;
+    const LabelRange range = find_label_range(s.labelFrom, s.labelTo, nullptr, &before, &after);
+    const bool valid = (range == RANGE_NO_LABELS && s.allHits) || range == RANGE_HOLDS_START;
     if (!valid || s.lineFilter == FILTER_ALL_LINES) {
-        editor.messageId = range == 0 ? MSG_LINE_LABEL_NOT_FOUND : MSG_INVALID_PARAMETERS;
+        editor.messageId = range == RANGE_LABEL_NOT_FOUND ? MSG_LINE_LABEL_NOT_FOUND : MSG_INVALID_PARAMETERS;
         return;
     }
     const bool wantExcluded = s.lineFilter == FILTER_EXCLUDED_ONLY;

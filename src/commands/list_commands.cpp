@@ -121,7 +121,7 @@ MessageId find_sort_range(const SortOperands& operands, SortRequest* request) {
     if (operands.labelCount == 1) return MSG_INVALID_PARAMETERS;
     TextLine* before = nullptr;
     TextLine* after = nullptr;
-    if (find_label_range(operands.labels[0], operands.labels[1], nullptr, &before, &after) == 0) {
+    if (find_label_range(operands.labels[0], operands.labels[1], nullptr, &before, &after) == RANGE_LABEL_NOT_FOUND) {
         return MSG_LINE_LABEL_NOT_FOUND;
     }
     request->first = before->next;

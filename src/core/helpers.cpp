@@ -124,6 +124,33 @@ void format_number(char* field, unsigned long value, int width, bool keepZeros) 
     }
 }
 
+int count_digits(unsigned long value) {
+    int digits = 1;
+    for (; value >= 10; value /= 10) ++digits;
+    return digits;
+}
+
+void format_count(char* field, unsigned long value, int width) {
+    if (width <= 0) return;
+    constexpr char kUnits[] = "KMGTPE";
+    unsigned long shown = value;
+    char unit = '\0';
+    for (const char* next = kUnits; count_digits(shown) + (unit ? 1 : 0) > width; ++next) {
+        if (!*next || shown < 1000) {
+            // Not even the largest unit fits (a field of one or two columns):
+            // as many nines as fit, and a plus sign for "more".
+            std::memset(field, '9', static_cast<size_t>(width - 1));
+            field[width - 1] = '+';
+            return;
+        }
+        shown /= 1000;
+        unit = *next;
+    }
+    const int digits = width - (unit ? 1 : 0);
+    format_number(field, shown, digits, false);
+    if (unit) field[width - 1] = unit;
+}
+
 void save_messages_in(RingItem* item) {
     item->savedMessageId = editor.messageId;
     item->savedHeldMessageId = editor.heldMessageId;

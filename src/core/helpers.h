@@ -38,6 +38,8 @@ int next_token(char** cursor, char** rest, int options);
 // options and keywords are compared after this.
 constexpr char upper_case(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
+constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
 // Removes leading and trailing blanks in place; true when nothing is left.
 bool trim_blanks(char* text);
 
@@ -50,6 +52,15 @@ int trimmed_length(const char* text);
 // Writes value as exactly `width` digits into field (higher digits dropped);
 // unless keepZeros, leading zeros but the last become blanks. No terminator.
 void format_number(char* field, unsigned long value, int width, bool keepZeros);
+
+// The number of decimal digits of a value (1 for 0).
+int count_digits(unsigned long value);
+
+// Writes a count into exactly `width` columns, leading blanks before it:
+// whole when its digits fit, else rounded down to thousands, millions, ...
+// with the letter of the unit (K, M, G, T, P, E), so that a count too big
+// for its field never loses its high digits. No terminator.
+void format_count(char* field, unsigned long value, int width);
 
 struct RingItem;
 

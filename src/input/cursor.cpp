@@ -21,9 +21,6 @@ constexpr int kMargin = 4;
 // Forward tabs by multiples of 8 stop here: the next stop would pass the line.
 constexpr int kLastTabFrom = MAX_LINE - 7;
 
-bool ctrl_held(uint32_t modifiers) { return modifiers & MOD_CTRL; }
-bool shift_held(uint32_t modifiers) { return modifiers & MOD_SHIFT; }
-
 // What the TABS line shows is the item's tabsText, also while it is not under edit.
 const char* shown_text(const RingItem& item, const TextLine* line) {
     if ((line->flags & LINE_TABS) && line != item.editLine && item.tabsText) return item.tabsText;

@@ -1,6 +1,9 @@
 #include "input/typing.h"
 
 #include <cstring>
+#include <new>
+#include <string>
+#include <vector>
 
 #include "core/helpers.h"
 #include "core/state.h"
@@ -191,24 +194,6 @@ void blank_prefix_entry(RingItem& item) {
     item.cursorX = 0;
 }
 
-// A line break of a paste over the text: a new empty line below the cursor
-// line, the cursor at its first column.
-int open_line_below(RingItem& item) {
-    TextLine* line = item.cursorLine;
-    if (MessageId refusal = text_refusal(item, *line)) return refuse_with(refusal);
-    if (commit_line_edit() != MSG_NONE || scan_prefix() != 0) return 1;
-    if (insert_line_after(line, "", LINE_TEXT) != MSG_NONE) {
-        draw_title();
-        return 1;
-    }
-    item.itemFlags |= ITEM_MODIFIED;
-    step_down(0);
-    item.cursorColumn = 0;
-    keep_column_in_view(VIEW_APPLY);
-    editor.displayFlags |= REDRAW_ALL;
-    return 0;
-}
-
 // A tab in a paste types blanks up to the next tab stop from where it
 // lands, as loading expands the tabs of a file; in the prefix area no
 // further than its last column that takes a character.
@@ -235,6 +220,116 @@ int type_pasted_byte(char character) {
     if (byte == '\t') return type_pasted_tab(*editor.currentItem);
     if (byte < 0x20 || byte == 0x7F) return 0;
     return type_character(character);
+}
+
+// ---- a paste of several lines --------------------------------------------------------
+
+bool is_line_break(char c) { return c == '\r' || c == '\n'; }
+
+// The length of the line break at text[i]: CR LF and LF CR are one, as in a
+// file; 0 when none stands there.
+int line_break_length(const char* text, int length, int i) {
+    if (!is_line_break(text[i])) return 0;
+    const char other = text[i] == '\r' ? '\n' : '\r';
+    return i + 1 < length && text[i + 1] == other ? 2 : 1;
+}
+
+int first_line_break(const char* text, int length) {
+    int i = 0;
+    while (i < length && !is_line_break(text[i])) ++i;
+    return i;
+}
+
+// The texts of the lines a paste makes, one after the other, and where each
+// one ends; what the cursor line held before and after the cursor goes
+// round the pasted text.
+struct PastedLines {
+    std::string texts;
+    std::vector<size_t> ends;
+    int lastColumn = 0;  // where the pasted text ends on the last line
+};
+
+// A pasted byte as it goes into a line that so far holds texts[lineStart..]:
+// no control byte goes in, and a tab gives blanks up to the next tab stop,
+// as loading expands the tabs of a file.
+void append_pasted_byte(std::string& texts, size_t lineStart, char c) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if (byte == '\t') {
+        const size_t column = texts.size() - lineStart;
+        texts.append(TAB_STOP - column % TAB_STOP, ' ');
+    } else if (byte >= 0x20 && byte != 0x7F) {
+        texts.push_back(c);
+    }
+}
+
+void split_paste(PastedLines& lines, const char* old, int column, const char* text, int length) {
+    const int oldLength = static_cast<int>(std::strlen(old));
+    lines.texts.append(old, static_cast<size_t>(column < oldLength ? column : oldLength));
+    if (column > oldLength) lines.texts.append(static_cast<size_t>(column - oldLength), ' ');
+    size_t lineStart = 0;
+    for (int i = 0; i < length;) {
+        if (const int breakLength = line_break_length(text, length, i)) {
+            lines.ends.push_back(lines.texts.size());
+            lineStart = lines.texts.size();
+            i += breakLength;
+            continue;
+        }
+        append_pasted_byte(lines.texts, lineStart, text[i]);
+        ++i;
+    }
+    lines.lastColumn = static_cast<int>(lines.texts.size() - lineStart);
+    if (column < oldLength) lines.texts.append(old + column);
+    lines.ends.push_back(lines.texts.size());
+}
+
+// A paste that holds line breaks, over the text: the cursor line is split
+// at the cursor, the first pasted line ends its head, the last one begins
+// its tail, and the lines between come between them, whatever the insert
+// mode. It goes in whole or, when a line would be too long or memory ran
+// out, not at all.
+int paste_lines(RingItem& item, const char* text, int length) {
+    TextLine* line = item.cursorLine;
+    MessageId refusal = text_refusal(item, *line);
+    // The TABS line is one line: it cannot be split.
+    if (!refusal && (line->flags & LINE_TABS)) refusal = MSG_NOT_VALID_ON_THIS_LINE;
+    if (refusal) return refuse_with(refusal);
+    if (!may_leave_line()) return 1;
+
+    PastedLines lines;
+    std::vector<LineSpan> spans;
+    try {
+        split_paste(lines, line->text, item.cursorColumn, text, length);
+        spans.reserve(lines.ends.size());
+        size_t from = 0;
+        for (const size_t end : lines.ends) {
+            size_t to = end;
+            while (to > from && lines.texts[to - 1] == ' ') --to;
+            if (to - from > static_cast<size_t>(MAX_LINE)) return refuse_with(MSG_LINE_WOULD_BE_TOO_BIG);
+            spans.push_back({lines.texts.data() + from, to - from});
+            from = end;
+        }
+    } catch (const std::bad_alloc&) {
+        return refuse_with(MSG_RAN_OUT_OF_MEMORY);
+    }
+
+    // The new lines first: until they are in, the cursor line keeps its tail.
+    TextLine* following = line->next;
+    if (insert_lines_after(line, spans.data() + 1, spans.size() - 1, LINE_TEXT) != MSG_NONE) {
+        return refuse_with(MSG_RAN_OUT_OF_MEMORY);
+    }
+    item.itemFlags |= ITEM_MODIFIED;
+    editor.displayFlags |= REDRAW_ALL;
+    // The cursor line's old text goes into the line history, as typing over it puts it there.
+    if (begin_line_edit(line) == MSG_NONE) {
+        std::memset(item.editBuffer, '\0', EDIT_BUFFER_SIZE);
+        std::memcpy(item.editBuffer, spans[0].text, spans[0].length);
+        commit_line_edit();
+    }
+    item.cursorLine = following->prev;
+    item.cursorColumn = lines.lastColumn < MAX_LINE ? lines.lastColumn : MAX_LINE;
+    keep_column_in_view(VIEW_APPLY);
+    keep_line_in_view_from_below();
+    return editor.messageId == MSG_NONE ? 0 : refuse_with(editor.messageId);
 }
 
 }  // namespace
@@ -330,18 +425,13 @@ int type_character(char character) {
 int type_pasted_text(const char* text, int length) {
     RingItem* current = editor.currentItem;
     if (!current || !text) return 1;
-    for (int i = 0; i < length; ++i) {
-        const char c = text[i];
-        if (c == '\r' || c == '\n') {
-            // CR LF and LF CR are one line break, as in a file.
-            const char other = c == '\r' ? '\n' : '\r';
-            if (i + 1 < length && text[i + 1] == other) ++i;
-            if (!cursor_over_text(*editor.currentItem)) return 0;
-            if (open_line_below(*editor.currentItem)) return 1;
-            continue;
-        }
+    const int firstBreak = first_line_break(text, length);
+    if (firstBreak < length && cursor_over_text(*current)) return paste_lines(*current, text, length);
+    // Within one line the paste is typed. The command row and the prefix area
+    // take only its first line: a paste never acts as Enter.
+    for (int i = 0; i < firstBreak; ++i) {
         // A refused character ends the paste: the rest would be refused too.
-        if (type_pasted_byte(c)) return 1;
+        if (type_pasted_byte(text[i])) return 1;
     }
     return 0;
 }
@@ -352,7 +442,7 @@ int backspace_key(uint32_t modifiers) {
     RingItem* current = editor.currentItem;
     if (!current) return 1;
     RingItem& item = *current;
-    const bool ctrl = modifiers & MOD_CTRL;
+    const bool ctrl = ctrl_held(modifiers);
     if (cursor_on_command_row(item)) {
         if (editor.commandCursor == 0 || ctrl) return refuse_with_beep();
         unshow_cursor();

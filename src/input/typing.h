@@ -18,10 +18,12 @@ int erase_to_end();
 int erase_to_cursor();
 int erase_and_next_line();
 
-// A pasted text typed at the cursor. It never acts as Enter: on the command
-// row it stops at the first line break; in the text a line break opens a new
-// line below the cursor line and the typing goes on there. As with keys, no
-// control byte is typed; a tab types blanks up to the next tab stop.
+// A pasted text at the cursor. Within one line it is typed, as keys type it:
+// no control byte goes in, and a tab types blanks up to the next tab stop.
+// Over the text, a paste that holds line breaks (CR, LF, CR LF) splits the
+// cursor line at the cursor and puts the pasted lines between its two parts,
+// in insert and overtype mode alike. It never acts as Enter: on the command
+// row and in the prefix area only its first line is typed.
 int type_pasted_text(const char* text, int length);
 
 enum InsertResult : int { INSERT_DONE = 0, INSERT_FULL = 1, INSERT_BEYOND_LIMIT = 2 };

@@ -20,8 +20,6 @@ struct PrefixEntry {
     int count;
 };
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
 // Blanks are dropped and letters upper-cased; the first digit starts the
 // count, unless the entry is a label, and ends the name: d 5 is D with the
 // count 5, while .a1 is the label .A1.

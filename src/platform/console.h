@@ -23,6 +23,11 @@ enum KeyModifiers : uint32_t {
     MOD_CTRL = MOD_RIGHT_CTRL | MOD_LEFT_CTRL,
 };
 
+// Whether a key's modifier state holds either Alt key, either Ctrl key, Shift.
+constexpr bool alt_held(uint32_t modifiers) { return modifiers & MOD_ALT; }
+constexpr bool ctrl_held(uint32_t modifiers) { return modifiers & MOD_CTRL; }
+constexpr bool shift_held(uint32_t modifiers) { return modifiers & MOD_SHIFT; }
+
 // PC virtual key codes the key map uses.
 enum VirtualKey : uint16_t {
     VK_BACK = 8, VK_TAB = 9, VK_CLEAR = 12, VK_RETURN = 13,

@@ -18,7 +18,6 @@ constexpr int kKeyCount = 12;        // F1 to F12 in each of the three sets
 constexpr uint64_t kLargestScroll = 1000000000;  // as the SCROLL command keeps it
 constexpr uint64_t kSmallestLimit = 500000;
 constexpr uint64_t kLargestLimit = 500000000;
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // A yes/no letter value: its first character upper-cased, T standing for Y.
 char yes_letter(const char* value) {

@@ -14,14 +14,27 @@ namespace {
 
 constexpr char kCommandCaption[] = "Cmd==> ";
 constexpr char kHexDigits[] = "0123456789ABCDEF";
+constexpr int kMessageCountDigits = 7;  // the x's of a message that shows a count
 
 // Status row fields: their first columns.
 constexpr int kInsertColumn = 7;
-constexpr int kCursorColumnDigits = 17;
 constexpr int kCursorColumnCaption = 21;
-constexpr int kLineCountDigits = 32;
 constexpr int kLineCountCaption = 39;
 constexpr int kScrollField = 50;
+
+// A counted field of the status row: its first column and its digits, and
+// the first column it may reach when a count has more digits, over the
+// blanks before it, one blank still standing after the field before.
+struct CountField {
+    int column;
+    int digits;
+    int reach;
+};
+constexpr CountField kCursorColumnCount{17, 4, 14};
+constexpr CountField kLineCount{32, 7, 29};
+constexpr CountField kScrollCount{kScrollField, 4, 47};
+constexpr int kLongestCountSpan = 16;
+static_assert(kLineCount.column + kLineCount.digits - kLineCount.reach <= kLongestCountSpan);
 
 const char* mode_caption(const RingItem* item) {
     if (item->listSpec) return "FLIST: ";
@@ -35,18 +48,32 @@ void put_field(char* out, int width, int column, const char* text, int length) {
     for (int i = 0; i < length && column + i < width; ++i) out[column + i] = text[i];
 }
 
-void put_number(char* out, int width, int column, long value, int digits) {
-    char field[8];
-    format_number(field, static_cast<unsigned long>(value < 0 ? 0 : value), digits, false);
-    put_field(out, width, column, field, digits);
+// The cells of a counted field from its reach to its end: blanks, then the
+// count, whole while the cells hold its digits, else abbreviated. Returns
+// how many cells that is.
+int compose_count(char* cells, const CountField& field, long value) {
+    const unsigned long count = static_cast<unsigned long>(value < 0 ? 0 : value);
+    const int span = field.column + field.digits - field.reach;
+    int columns = count_digits(count);
+    if (columns < field.digits) columns = field.digits;
+    if (columns > span) columns = span;
+    std::memset(cells, ' ', static_cast<size_t>(span - columns));
+    format_count(cells + span - columns, count, columns);
+    return span;
+}
+
+void put_count(char* out, int width, const CountField& field, long value) {
+    char cells[kLongestCountSpan];
+    const int span = compose_count(cells, field, value);
+    put_field(out, width, field.reach, cells, span);
 }
 
 void draw_cursor_column() {
     const RingItem* item = editor.currentItem;
     if (!item || !editor.rowBuffer) return;
-    char field[4];
-    format_number(field, static_cast<unsigned long>(item->cursorColumn + 1), 4, false);
-    write_cells(kCursorColumnDigits, editor.lastRow, field, 4, TRIMFG, TRIMBG);
+    char cells[kLongestCountSpan];
+    const int span = compose_count(cells, kCursorColumnCount, static_cast<long>(item->cursorColumn) + 1);
+    write_cells(kCursorColumnCount.reach, editor.lastRow, cells, span, TRIMFG, TRIMBG);
 }
 
 }  // namespace
@@ -88,16 +115,21 @@ void show_message(const char* text, MessageId id) {
     const int width = editor.screenWidth;
     // The message is a blank and the text, standing against the right edge;
     // one longer than the row shows its beginning from column 0.
-    const int length = 1 + static_cast<int>(std::strlen(text));
+    const unsigned long value = static_cast<unsigned long>(static_cast<unsigned>(editor.messageValue));
+    const bool counted = id >= MSG_CURSOR_LINE_NUMBER && id <= MSG_CHARS_CHANGED;
+    // A count of more digits than its x's is written whole: the message grows.
+    const int countDigits = counted ? count_digits(value) : 0;
+    const int grown = countDigits > kMessageCountDigits ? countDigits - kMessageCountDigits : 0;
+    const int length = 1 + grown + static_cast<int>(std::strlen(text));
     const int shown = length < width ? length : width;
     out[0] = ' ';
-    std::memcpy(out + 1, text, static_cast<size_t>(shown - 1));
+    std::memset(out + 1, ' ', static_cast<size_t>(grown < shown - 1 ? grown : shown - 1));
+    if (shown > 1 + grown) std::memcpy(out + 1 + grown, text, static_cast<size_t>(shown - 1 - grown));
 
-    const unsigned long value = static_cast<unsigned long>(static_cast<unsigned>(editor.messageValue));
-    char digits[7];
-    if (id >= MSG_CURSOR_LINE_NUMBER && id <= MSG_CHARS_CHANGED) {
-        format_number(digits, value, 7, false);
-        put_field(out, shown, 1, digits, 7);
+    char digits[kMessageCountDigits + 16];
+    if (counted) {
+        format_number(digits, value, kMessageCountDigits + grown, false);
+        put_field(out, shown, 1, digits, kMessageCountDigits + grown);
     } else if (id == MSG_HEX_ASCII) {
         const char hex[2] = {kHexDigits[(value >> 4) & 0x0F], kHexDigits[value & 0x0F]};
         put_field(out, shown, 1, hex, 2);
@@ -189,12 +221,12 @@ void draw_status_row() {
     const int width = editor.screenWidth;
     std::memset(out, ' ', static_cast<size_t>(width));
     if (insert_mode()) put_field(out, width, kInsertColumn, "INSERT", 6);
-    put_number(out, width, kCursorColumnDigits, static_cast<long>(item->cursorColumn) + 1, 4);
+    put_count(out, width, kCursorColumnCount, static_cast<long>(item->cursorColumn) + 1);
     put_field(out, width, kCursorColumnCaption, ":CsrCol", 7);
-    put_number(out, width, kLineCountDigits, item->lineCount, 7);
+    put_count(out, width, kLineCount, item->lineCount);
     put_field(out, width, kLineCountCaption, ":TLines", 7);
     put_field(out, width, kScrollField, "CRSR:Scrl", 9);
-    if (editor.scrollAmount != 0) put_number(out, width, kScrollField, editor.scrollAmount, 4);
+    if (editor.scrollAmount != 0) put_count(out, width, kScrollCount, editor.scrollAmount);
     write_cells(0, editor.lastRow, out, width, TRIMFG, TRIMBG);
 }
 

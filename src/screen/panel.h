@@ -27,6 +27,10 @@ enum ColumnViewResult : int {
 };
 int keep_column_in_view(int mode);
 int keep_line_in_view();
+// As keep_line_in_view, but a cursor line that had left the view comes to
+// stand on the last text row, as when the cursor went down to it: for
+// operations that carry the cursor on through new lines (pastes).
+int keep_line_in_view_from_below();
 
 // Keeps the command cursor in view without drawing (the command-row part of
 // the cursor rules; the full set_command_cursor comes with cursor movement).

@@ -1,4 +1,5 @@
 // The text rows of the panel: one row per line, or per run of excluded lines.
+#include <algorithm>
 #include <cstring>
 
 #include "core/helpers.h"
@@ -22,6 +23,7 @@ constexpr char kInfoPrefix[] = ">INFO> ";
 constexpr char kPlainPrefix[] = "------ ";
 constexpr char kExcludedCount[] = " 0000000 Line(s) Excluded ";
 constexpr int kExcludedCountLength = sizeof kExcludedCount - 1;
+constexpr int kExcludedCountDigits = 7;
 
 // Where the marked area stood when it was last located, and for which view.
 struct MarkRows {
@@ -151,14 +153,21 @@ void compose_ruler(char* out, int width, int offset) {
     }
 }
 
-// A dash at every third column and the count of the run at the right end.
+// A dash at every third column and the count of the run at the right end;
+// a count of more digits than the label's zeros is written whole, the
+// label growing to the left.
 void compose_excluded(char* out, int width, int count) {
     for (int i = 0; i < width; ++i) out[i] = i % 3 == 0 ? '-' : ' ';
-    char label[kExcludedCountLength];
-    std::memcpy(label, kExcludedCount, kExcludedCountLength);
-    format_number(label + 1, static_cast<unsigned long>(count), 7, false);
-    const int start = width - kExcludedCountLength;
-    for (int i = 0; i < kExcludedCountLength; ++i) {
+    const unsigned long lines = static_cast<unsigned long>(count < 0 ? 0 : count);
+    const int digits = std::max(count_digits(lines), kExcludedCountDigits);
+    char label[kExcludedCountLength + 16];
+    label[0] = ' ';
+    format_number(label + 1, lines, digits, false);
+    std::memcpy(label + 1 + digits, kExcludedCount + 1 + kExcludedCountDigits,
+                kExcludedCountLength - 1 - kExcludedCountDigits);
+    const int length = kExcludedCountLength + digits - kExcludedCountDigits;
+    const int start = width - length;
+    for (int i = 0; i < length; ++i) {
         if (start + i >= 0) out[start + i] = label[i];
     }
 }

@@ -103,6 +103,20 @@ int keep_line_in_view() {
     return result;
 }
 
+int keep_line_in_view_from_below() {
+    RingItem* item = editor.currentItem;
+    if (!item || !item->cursorLine || !keep_line_in_view()) return 0;
+    TextLine* first = item->cursorLine;
+    skip_excluded_group(&first, true);
+    for (int row = editor.lastRow - 1; row > 2 && first->prev; --row) {
+        first = first->prev;
+        skip_excluded_group(&first, true);
+    }
+    item->firstShown = first;
+    item->cursorRow = 2;  // drawing puts it on the line's row
+    return 1;
+}
+
 void keep_command_cursor_in_view() {
     const int width = editor.textWidth;
     int position = editor.commandCursor;

@@ -1,5 +1,6 @@
 #include "search/engine.h"
 
+#include <climits>
 #include <cstdint>
 #include <cstring>
 
@@ -7,6 +8,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "core/helpers.h"
 #include "screen/panel.h"
 #include "text/lines.h"
 
@@ -27,7 +29,6 @@ struct UpperTable {
 };
 constexpr UpperTable kUpper;
 
-bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
 bool is_lower(unsigned char c) { return c >= 'a' && c <= 'z'; }
 bool is_upper(unsigned char c) { return c >= 'A' && c <= 'Z'; }
 bool is_letter(unsigned char c) { return is_lower(c) || is_upper(c); }
@@ -84,13 +85,10 @@ struct Pattern {
 // A plain pattern character that only a character of the text can match.
 bool literal_in_text(const Pattern& p, unsigned char c) { return c != ' ' && !(p.picture && is_picture_class(c)); }
 
-Pattern pattern;
-
 // More characters looked for at once narrow the scan less than they cost.
 constexpr int kScanMost = 2;
 
-void take_pattern() {
-    const SearchState& s = editor.search;
+Pattern take_pattern(const SearchState& s) {
     Pattern p{};
     p.picture = s.searchPicture;
     p.exact = s.asis;
@@ -113,58 +111,58 @@ void take_pattern() {
         p.scanChars[p.scanCount] = p.scanFold[p.scanCount] ? static_cast<unsigned char>(d | 0x20) : d;
         ++p.scanCount;
     }
-    pattern = p;
+    return p;
 }
 
-bool char_matches(unsigned char p, unsigned char c) {
-    if (pattern.picture) {
-        if (is_picture_class(p)) return in_picture_class(p, c);
-        return pattern.exact ? p == c : kUpper.map[p] == kUpper.map[c];
+bool char_matches(const Pattern& p, unsigned char pc, unsigned char c) {
+    if (p.picture) {
+        if (is_picture_class(pc)) return in_picture_class(pc, c);
+        return p.exact ? pc == c : kUpper.map[pc] == kUpper.map[c];
     }
-    return pattern.exact ? p == c : p == kUpper.map[c];
+    return p.exact ? pc == c : pc == kUpper.map[c];
 }
 
 // Pattern characters that match the blanks thought to follow every line.
-bool matches_past_end(unsigned char p) { return p == ' ' || (pattern.picture && p == '='); }
+bool matches_past_end(const Pattern& p, unsigned char pc) { return pc == ' ' || (p.picture && pc == '='); }
 
 // Compares the pattern with the text from column n; a start beyond the end
 // is compared at the end.
-CompareResult compare_at(const unsigned char* text, int length, int n) {
+CompareResult compare_at(const Pattern& p, const unsigned char* text, int length, int n) {
     int i = n < length ? n : length;
     int k = 0;
-    const unsigned char* chars = pattern.chars;
-    const int size = pattern.length;
-    if (!pattern.picture && !pattern.exact) {
+    const unsigned char* chars = p.chars;
+    const int size = p.length;
+    if (!p.picture && !p.exact) {
         for (; k < size && i < length; ++k, ++i) {
             if (chars[k] != kUpper.map[text[i]]) return COMPARE_MISMATCH;
         }
     } else {
         for (; k < size && i < length; ++k, ++i) {
-            if (!char_matches(chars[k], text[i])) return COMPARE_MISMATCH;
+            if (!char_matches(p, chars[k], text[i])) return COMPARE_MISMATCH;
         }
     }
     for (; k < size; ++k) {
-        if (!matches_past_end(chars[k])) return COMPARE_TEXT_ENDED;
+        if (!matches_past_end(p, chars[k])) return COMPARE_TEXT_ENDED;
     }
     return COMPARE_MATCH;
 }
 
-bool word_bounds_hold(const unsigned char* text, int length, int n) {
-    if (!pattern.wordOnly) return true;
+bool word_bounds_hold(const Pattern& p, const unsigned char* text, int length, int n) {
+    if (!p.wordOnly) return true;
     if (n > 0 && n - 1 < length && is_word_char(text[n - 1])) return false;
-    const int after = n + pattern.length;
+    const int after = n + p.length;
     return !(after < length && is_word_char(text[after]));
 }
 
 // The comparison at a candidate whose first character matched, reading the
 // text only up to its end (its zero byte never equals a pattern character).
-inline CompareResult compare_candidate(const unsigned char* text, int at) {
-    const unsigned char* chars = pattern.chars;
-    const int size = pattern.length;
+inline CompareResult compare_candidate(const Pattern& p, const unsigned char* text, int at) {
+    const unsigned char* chars = p.chars;
+    const int size = p.length;
     int k = 1;
-    if (pattern.picture || pattern.exact) {
+    if (p.picture || p.exact) {
         for (; k < size && text[at + k]; ++k) {
-            if (!char_matches(chars[k], text[at + k])) return COMPARE_MISMATCH;
+            if (!char_matches(p, chars[k], text[at + k])) return COMPARE_MISMATCH;
         }
     } else {
         for (; k < size; ++k) {
@@ -173,19 +171,19 @@ inline CompareResult compare_candidate(const unsigned char* text, int at) {
         if (k < size && text[at + k]) return COMPARE_MISMATCH;
     }
     for (; k < size; ++k) {
-        if (!matches_past_end(chars[k])) return COMPARE_TEXT_ENDED;
+        if (!matches_past_end(p, chars[k])) return COMPARE_TEXT_ENDED;
     }
     return COMPARE_MATCH;
 }
 
 // WORD for a hit that begins inside the text: the characters around it.
-inline bool word_bounds_inside(const unsigned char* text, int at) {
-    if (!pattern.wordOnly) return true;
+inline bool word_bounds_inside(const Pattern& p, const unsigned char* text, int at) {
+    if (!p.wordOnly) return true;
     if (at > 0 && is_word_char(text[at - 1])) return false;
     // Past the end the zero byte is read, which is no word character; a hit
     // that ran past the end has nothing after it at all.
-    const size_t inText = strnlen(reinterpret_cast<const char*>(text + at), static_cast<size_t>(pattern.length));
-    return inText < static_cast<size_t>(pattern.length) || !is_word_char(text[at + pattern.length]);
+    const size_t inText = strnlen(reinterpret_cast<const char*>(text + at), static_cast<size_t>(p.length));
+    return inText < static_cast<size_t>(p.length) || !is_word_char(text[at + p.length]);
 }
 
 // The first hit that begins from `from` on and not beyond `last`, for a
@@ -198,7 +196,8 @@ inline bool word_bounds_inside(const unsigned char* text, int at) {
 // With kCountAll every hit from `from` on is counted into *count (a find
 // goes on one column after each hit), and the first is returned.
 template <int N, bool kCountAll>
-__attribute__((no_sanitize_address)) int scan_blocks(const unsigned char* text, int from, int last, long* count) {
+__attribute__((no_sanitize_address)) int scan_blocks(const Pattern& p, const unsigned char* text, int from, int last,
+                                                     long* count) {
     int firstHit = -1;
     const unsigned char* start = text + from;
     const uintptr_t misalign = reinterpret_cast<uintptr_t>(start) & 15;
@@ -207,8 +206,8 @@ __attribute__((no_sanitize_address)) int scan_blocks(const unsigned char* text, 
     __m128i chars[N];
     __m128i folds[N];
     for (int k = 0; k < N; ++k) {
-        chars[k] = _mm_set1_epi8(static_cast<char>(pattern.scanChars[k]));
-        folds[k] = _mm_set1_epi8(pattern.scanFold[k] ? 0x20 : 0);
+        chars[k] = _mm_set1_epi8(static_cast<char>(p.scanChars[k]));
+        folds[k] = _mm_set1_epi8(p.scanFold[k] ? 0x20 : 0);
     }
     auto mask = [&](__m128i bytes, int k) {
         return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(bytes, folds[k]), chars[k])));
@@ -237,8 +236,8 @@ __attribute__((no_sanitize_address)) int scan_blocks(const unsigned char* text, 
         while (hits) {
             const long at = base + __builtin_ctz(hits);
             if (at > last) return firstHit;
-            const CompareResult result = compare_candidate(text, static_cast<int>(at));
-            if (result == COMPARE_MATCH && word_bounds_inside(text, static_cast<int>(at))) {
+            const CompareResult result = compare_candidate(p, text, static_cast<int>(at));
+            if (result == COMPARE_MATCH && word_bounds_inside(p, text, static_cast<int>(at))) {
                 if (!kCountAll) return static_cast<int>(at);
                 if (firstHit < 0) firstHit = static_cast<int>(at);
                 ++*count;
@@ -258,22 +257,24 @@ __attribute__((no_sanitize_address)) int scan_blocks(const unsigned char* text, 
 }
 
 template <bool kCountAll>
-int scan_text(const unsigned char* text, int from, int last, long* count) {
+int scan_text(const Pattern& p, const unsigned char* text, int from, int last, long* count) {
     static_assert(kScanMost <= 2);
-    if (pattern.scanCount == 1) return scan_blocks<1, kCountAll>(text, from, last, count);
-    return scan_blocks<2, kCountAll>(text, from, last, count);
+    if (p.scanCount == 1) return scan_blocks<1, kCountAll>(p, text, from, last, count);
+    return scan_blocks<2, kCountAll>(p, text, from, last, count);
 }
 
-int scan_for_hit(const unsigned char* text, int from, int last) { return scan_text<false>(text, from, last, nullptr); }
+int scan_for_hit(const Pattern& p, const unsigned char* text, int from, int last) {
+    return scan_text<false>(p, text, from, last, nullptr);
+}
 #else
 template <bool kCountAll>
-int scan_text(const unsigned char* text, int from, int last, long* count) {
+int scan_text(const Pattern& p, const unsigned char* text, int from, int last, long* count) {
     int firstHit = -1;
     for (int at = from; at <= last && text[at]; ++at) {
-        const unsigned char c = pattern.foldFirst ? static_cast<unsigned char>(text[at] | 0x20) : text[at];
-        if (c != pattern.first) continue;
-        const CompareResult result = compare_candidate(text, at);
-        if (result == COMPARE_MATCH && word_bounds_inside(text, at)) {
+        const unsigned char c = p.foldFirst ? static_cast<unsigned char>(text[at] | 0x20) : text[at];
+        if (c != p.first) continue;
+        const CompareResult result = compare_candidate(p, text, at);
+        if (result == COMPARE_MATCH && word_bounds_inside(p, text, at)) {
             if (!kCountAll) return at;
             if (firstHit < 0) firstHit = at;
             ++*count;
@@ -283,76 +284,78 @@ int scan_text(const unsigned char* text, int from, int last, long* count) {
     return firstHit;
 }
 
-int scan_for_hit(const unsigned char* text, int from, int last) { return scan_text<false>(text, from, last, nullptr); }
+int scan_for_hit(const Pattern& p, const unsigned char* text, int from, int last) {
+    return scan_text<false>(p, text, from, last, nullptr);
+}
 #endif
 
 // *length is the text's length, or -1 until it is needed.
-int match_forward_quick(const unsigned char* text, int n, int last, int* length) {
+int match_forward_quick(const Pattern& p, const unsigned char* text, int n, int last, int* length) {
     // A hit must begin inside the text.
     if (n > 0) {
         if (*length < 0) *length = static_cast<int>(std::strlen(reinterpret_cast<const char*>(text)));
         if (n >= *length) return -1;
     }
-    return scan_for_hit(text, n, last);
+    return scan_for_hit(p, text, n, last);
 }
 
 // match_in_line with the text's length kept from one call to the next on
 // the same text: *length is -1 while it is not known.
-int match_in_text(const char* line, int n, int* length) {
+int match_in_text(const Pattern& p, const char* line, int n, int* length) {
     const unsigned char* text = reinterpret_cast<const unsigned char*>(line);
-    const int size = pattern.length;
-    if (!pattern.backward) {
-        if (n < pattern.left) n = pattern.left;
-        int last = pattern.right - size;
+    const int size = p.length;
+    if (!p.backward) {
+        if (n < p.left) n = p.left;
+        int last = p.right - size;
         if (last < n) return -1;
-        if (pattern.singleColumn) {
-            if (n > pattern.left) return -1;
+        if (p.singleColumn) {
+            if (n > p.left) return -1;
             last = n;
         }
-        if (pattern.quickFirst && !pattern.singleColumn) return match_forward_quick(text, n, last, length);
+        if (p.quickFirst && !p.singleColumn) return match_forward_quick(p, text, n, last, length);
         if (*length < 0) *length = static_cast<int>(std::strlen(line));
         for (; n <= last; ++n) {
-            const CompareResult result = compare_at(text, *length, n);
-            if (result == COMPARE_MATCH && word_bounds_hold(text, *length, n)) return n;
+            const CompareResult result = compare_at(p, text, *length, n);
+            if (result == COMPARE_MATCH && word_bounds_hold(p, text, *length, n)) return n;
             // A later start cannot do better.
             if (result == COMPARE_TEXT_ENDED) return -1;
         }
         return -1;
     }
     if (*length < 0) *length = static_cast<int>(std::strlen(line));
-    if (!pattern.blankString && n > *length) n = *length;
-    if (n > pattern.right - size) n = pattern.right - size;
-    if (n < pattern.left) return -1;
-    const int first = pattern.left;
-    if (pattern.singleColumn) n = first;
+    if (!p.blankString && n > *length) n = *length;
+    if (n > p.right - size) n = p.right - size;
+    if (n < p.left) return -1;
+    const int first = p.left;
+    if (p.singleColumn) n = first;
     for (; n >= first; --n) {
-        if (compare_at(text, *length, n) == COMPARE_MATCH && word_bounds_hold(text, *length, n)) return n;
+        if (compare_at(p, text, *length, n) == COMPARE_MATCH && word_bounds_hold(p, text, *length, n)) return n;
     }
     return -1;
 }
 
 // Every hit of a find from column n on (one column further after each):
 // their number, and the first in *first.
-long count_hits_in_text(const char* line, int n, int* length, int* first) {
+long count_hits_in_text(const Pattern& p, const char* line, int n, int* length, int* first) {
     *first = -1;
     long count = 0;
-    if (!pattern.backward && pattern.quickFirst && !pattern.singleColumn) {
+    if (!p.backward && p.quickFirst && !p.singleColumn) {
         const unsigned char* text = reinterpret_cast<const unsigned char*>(line);
-        if (n < pattern.left) n = pattern.left;
-        const int last = pattern.right - pattern.length;
+        if (n < p.left) n = p.left;
+        const int last = p.right - p.length;
         if (last < n) return 0;
         if (n > 0) {
             if (*length < 0) *length = static_cast<int>(std::strlen(line));
             if (n >= *length) return 0;
         }
-        *first = scan_text<true>(text, n, last, &count);
+        *first = scan_text<true>(p, text, n, last, &count);
         return count;
     }
     int hit;
-    while ((hit = match_in_text(line, n, length)) >= 0) {
+    while ((hit = match_in_text(p, line, n, length)) >= 0) {
         if (*first < 0) *first = hit;
         ++count;
-        n = hit + (pattern.backward ? -1 : 1);
+        n = hit + (p.backward ? -1 : 1);
     }
     return count;
 }
@@ -360,9 +363,9 @@ long count_hits_in_text(const char* line, int n, int* length, int* first) {
 }  // namespace
 
 int match_in_line(const char* line, int n) {
-    take_pattern();
+    const Pattern pattern = take_pattern(editor.search);
     int length = -1;
-    return match_in_text(line, n, &length);
+    return match_in_text(pattern, line, n, &length);
 }
 
 void exclude_every_line() {
@@ -474,7 +477,7 @@ int replace_at(ChangeBuffer& buffer, int n) {
     return s.backward ? n : n + replaceLength;
 }
 
-// ---- the walk -----------------------------------------------------------------------
+// ---- the lines searched and their hits ---------------------------------------------
 
 // Text lines and file-list rows are searched, excluded or not; the markers and
 // the special lines never are.
@@ -513,6 +516,163 @@ void show_first_hit(TextLine* line, int column) {
     item->foundLength = length;
 }
 
+// ---- the start and the end of the walk --------------------------------------------
+
+// Where the walk begins: a line and the column in it.
+struct SearchStart {
+    TextLine* line;
+    int column;
+};
+
+// After a search that wrapped, from the end the direction begins at; with
+// FIRST or LAST from the top or the bottom; from the command row at the
+// first shown line; else at the cursor, where a repeated find moves on one
+// column and a change takes a hit under the cursor.
+SearchStart search_start(const SearchState& s, const RingItem& item, int kind) {
+    const bool backward = s.backward;
+    if (editor.searchWrapPending > 0) {
+        return {backward ? item.bottomLine : item.topLine, backward ? s.rightColumn : 0};
+    }
+    if (s.startAtLast) return {item.bottomLine, s.rightColumn};
+    if (s.startAtFirst) return {item.topLine, 0};
+    if (item.cursorRow <= 1) return {item.firstShown ? item.firstShown : item.topLine, 0};
+    int column = 0;
+    if (item.cursorX >= PREFIX_WIDTH) {
+        column = item.cursorColumn;
+        if (kind == SEARCH_FIND) column += backward ? -1 : 1;
+    }
+    return {item.cursorLine, column};
+}
+
+// Between two labels the walk keeps to their range: a start before it
+// moves to its first line (forwards) and one after it to its last
+// (backwards); a start past the range in the walk's direction leaves
+// nothing to walk (a null line). *stop is the line just outside the range
+// in the walk's direction. The message when the labels make no range.
+MessageId keep_to_label_range(const SearchState& s, SearchStart& start, TextLine** stop) {
+    TextLine* before = nullptr;
+    TextLine* after = nullptr;
+    switch (find_label_range(s.labelFrom, s.labelTo, start.line, &before, &after)) {
+        case RANGE_LABEL_NOT_FOUND: return MSG_LINE_LABEL_NOT_FOUND;
+        case RANGE_ONE_LABEL: return MSG_INVALID_PARAMETERS;
+        case RANGE_AFTER_START:
+            if (s.backward) {
+                start.line = nullptr;
+            } else {
+                start = {before->next, 0};
+            }
+            break;
+        case RANGE_BEFORE_START:
+            if (s.backward) {
+                start = {after->prev, s.rightColumn};
+            } else {
+                start.line = nullptr;
+            }
+            break;
+        case RANGE_NO_LABELS:
+        case RANGE_HOLDS_START: break;
+    }
+    *stop = s.backward ? before : after;
+    return MSG_NONE;
+}
+
+// ---- the walk -----------------------------------------------------------------------
+
+// What the walk has met so far.
+struct WalkResult {
+    long count = 0;
+    bool found = false;
+};
+
+// A line with hits is shown or excluded (X), and the walk's first hit is
+// where the cursor goes.
+void note_hits(WalkResult& walk, TextLine* line, int firstHit, bool excludeHits) {
+    mark_hit_line(line, excludeHits);
+    if (!walk.found) {
+        walk.found = true;
+        show_first_hit(line, firstHit);
+    }
+}
+
+// A find of every hit needs only their number and the first.
+void find_all_in_line(const Pattern& pattern, const SearchState& s, TextLine* line, int column, WalkResult& walk) {
+    int length = -1;
+    int first = -1;
+    walk.count += count_hits_in_text(pattern, line->text, column, &length, &first);
+    if (first >= 0) note_hits(walk, line, first, s.excludeHits);
+}
+
+void find_in_line(const Pattern& pattern, const SearchState& s, TextLine* line, int column, WalkResult& walk) {
+    int length = -1;
+    const int hit = match_in_text(pattern, line->text, column, &length);
+    if (hit < 0) return;
+    ++walk.count;
+    note_hits(walk, line, hit, s.excludeHits);
+}
+
+// The hits of a change in one line, replaced one after the other in the
+// edit buffer (only the first without ALL). False when a change failed:
+// its message stands.
+bool change_in_line(const Pattern& pattern, const SearchState& s, TextLine* line, int column, WalkResult& walk) {
+    RingItem* item = editor.currentItem;
+    ChangeBuffer buffer{};
+    const char* text = line->text;
+    int length = -1;
+    int hit;
+    while ((hit = match_in_text(pattern, text, column, &length)) >= 0) {
+        ++walk.count;
+        note_hits(walk, line, hit, s.excludeHits);
+        if (!buffer.line) {
+            if (open_change(buffer, line, !s.allHits)) return false;
+            text = buffer.text;
+        }
+        column = replace_at(buffer, hit);
+        if (column < 0) {
+            close_change(buffer);
+            return false;
+        }
+        length = buffer.length;
+        if (line == item->foundLine) item->foundLength = s.replaceLength;
+        if (!s.allHits) break;
+    }
+    return !buffer.line || close_change(buffer) == MSG_NONE;
+}
+
+// Walks from the start towards `stop` (not included) over the lines the
+// filter lets through: the start line from the start column, every other
+// line from the column the direction begins at. Without ALL the walk ends
+// at its first hit. False when a change failed.
+bool walk_lines(const Pattern& pattern, int kind, SearchStart start, const TextLine* stop, WalkResult& walk) {
+    const SearchState& s = editor.search;
+    const bool backward = s.backward;
+    const int nextColumn = backward ? s.rightColumn : s.leftColumn;
+    const bool findAll = kind == SEARCH_FIND && s.allHits;
+    int column = start.column;
+    TextLine* line = start.line;
+    // The texts of the lines a little ahead are asked for early, so that the
+    // walk does not wait for each one in turn.
+    TextLine* ahead = line;
+    for (int i = 0; i < 8 && ahead; ++i) ahead = backward ? ahead->prev : ahead->next;
+    for (; line && line != stop; line = backward ? line->prev : line->next) {
+        if (ahead) {
+            __builtin_prefetch(ahead->text);
+            ahead = backward ? ahead->prev : ahead->next;
+        }
+        if (searchable(line) && filter_passes(line, s.lineFilter)) {
+            if (findAll) {
+                find_all_in_line(pattern, s, line, column, walk);
+            } else if (kind == SEARCH_CHANGE) {
+                if (!change_in_line(pattern, s, line, column, walk)) return false;
+            } else {
+                find_in_line(pattern, s, line, column, walk);
+            }
+            if (!s.allHits && walk.found) break;
+        }
+        column = nextColumn;
+    }
+    return true;
+}
+
 }  // namespace
 
 int search_lines(int kind) {
@@ -531,125 +691,23 @@ int search_lines(int kind) {
         return 1;
     }
     if (kind == SEARCH_CHANGE && commit_line_edit()) return 1;
-    take_pattern();
-    const bool backward = s.backward;
 
-    TextLine* line = nullptr;
-    int column = 0;
-    if (editor.searchWrapPending > 0) {
-        line = backward ? item->bottomLine : item->topLine;
-        column = backward ? s.rightColumn : 0;
-    } else if (s.startAtLast) {
-        line = item->bottomLine;
-        column = s.rightColumn;
-    } else if (s.startAtFirst) {
-        line = item->topLine;
-    } else if (item->cursorRow <= 1) {
-        line = item->firstShown ? item->firstShown : item->topLine;
-    } else {
-        line = item->cursorLine;
-        if (item->cursorX >= PREFIX_WIDTH) {
-            column = item->cursorColumn;
-            // A repeated find moves on; a change takes a hit under the cursor.
-            if (kind == SEARCH_FIND) column += backward ? -1 : 1;
-        }
-    }
-
-    TextLine* before = nullptr;
-    TextLine* after = nullptr;
-    const int range = find_label_range(s.labelFrom, s.labelTo, line, &before, &after);
-    if (range == 0 || range == 1) {
-        editor.messageId = range == 0 ? MSG_LINE_LABEL_NOT_FOUND : MSG_INVALID_PARAMETERS;
+    const Pattern pattern = take_pattern(s);
+    SearchStart start = search_start(s, *item, kind);
+    TextLine* stop = nullptr;
+    if (MessageId problem = keep_to_label_range(s, start, &stop)) {
+        editor.messageId = problem;
         return 1;
     }
-    if (range == 4) {
-        if (backward) line = nullptr;
-        else {
-            line = before->next;
-            column = 0;
-        }
-    } else if (range == 5) {
-        if (backward) {
-            line = after->prev;
-            column = s.rightColumn;
-        } else {
-            line = nullptr;
-        }
-    }
+    WalkResult walk;
+    if (!walk_lines(pattern, kind, start, stop, walk)) return 1;
 
-    const int nextColumn = backward ? s.rightColumn : s.leftColumn;
-    const uint8_t filter = s.lineFilter;
-    const bool allHits = s.allHits;
-    const bool excludeHits = s.excludeHits;
-    const int step = backward ? -1 : 1;
-    bool found = false;
-    long count = 0;
-    ChangeBuffer buffer{};
-    // The texts of the lines a little ahead are asked for early, so that the
-    // walk does not wait for each one in turn.
-    TextLine* ahead = line;
-    for (int i = 0; i < 8 && ahead; ++i) ahead = backward ? ahead->prev : ahead->next;
-    for (; line && line != (backward ? before : after); line = backward ? line->prev : line->next) {
-        if (ahead) {
-            __builtin_prefetch(ahead->text);
-            ahead = backward ? ahead->prev : ahead->next;
-        }
-        if (!searchable(line) || !filter_passes(line, filter)) {
-            column = nextColumn;
-            continue;
-        }
-        const char* text = line->text;
-        int length = -1;
-        if (kind == SEARCH_FIND && allHits) {
-            // A find of every hit needs only their number and the first.
-            int first = -1;
-            count += count_hits_in_text(text, column, &length, &first);
-            if (first >= 0) {
-                mark_hit_line(line, excludeHits);
-                if (!found) {
-                    found = true;
-                    show_first_hit(line, first);
-                }
-            }
-            column = nextColumn;
-            continue;
-        }
-        int hit;
-        while ((hit = match_in_text(text, column, &length)) >= 0) {
-            ++count;
-            mark_hit_line(line, excludeHits);
-            if (!found) {
-                found = true;
-                show_first_hit(line, hit);
-            }
-            if (kind == SEARCH_CHANGE) {
-                if (!buffer.line) {
-                    if (open_change(buffer, line, !allHits)) return 1;
-                    text = buffer.text;
-                }
-                column = replace_at(buffer, hit);
-                if (column < 0) {
-                    close_change(buffer);
-                    return 1;
-                }
-                length = buffer.length;
-                if (line == item->foundLine) item->foundLength = s.replaceLength;
-            } else {
-                column = hit + step;
-            }
-            if (!allHits) break;
-        }
-        if (buffer.line && close_change(buffer)) return 1;
-        column = nextColumn;
-        if (!allHits && found) break;
-    }
-
-    if (!found) {
+    if (!walk.found) {
         editor.searchWrapPending = 2;
         editor.messageId = MSG_STRING_NOT_FOUND;
         return 1;
     }
-    editor.messageValue = count > 9999999 ? 9999999 : static_cast<int>(count);
+    editor.messageValue = walk.count > INT_MAX ? INT_MAX : static_cast<int>(walk.count);
     editor.messageId = kind == SEARCH_CHANGE ? MSG_CHARS_CHANGED : MSG_CHARS_FOUND;
     return 0;
 }

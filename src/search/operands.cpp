@@ -197,14 +197,14 @@ MessageId parse_search_options(char* rest, bool fullCheck, int kind) {
     return MSG_NONE;
 }
 
-int find_label_range(const char* first, const char* second, const TextLine* start, TextLine** before,
-                     TextLine** after) {
+LabelRange find_label_range(const char* first, const char* second, const TextLine* start, TextLine** before,
+                            TextLine** after) {
     RingItem* item = editor.currentItem;
     *before = item->topLine;
     *after = item->bottomLine;
     if (!first[0] || !second[0]) {
-        if (first[0]) return 1;
-        return start ? 3 : 2;
+        if (first[0]) return RANGE_ONE_LABEL;
+        return start ? RANGE_HOLDS_START : RANGE_NO_LABELS;
     }
     int matches = 0;
     for (const LineCommand* record = item->lineCommands; record && matches < 2; record = record->next) {
@@ -222,14 +222,14 @@ int find_label_range(const char* first, const char* second, const TextLine* star
     if (matches < 2) {
         *before = item->topLine;
         *after = item->bottomLine;
-        return 0;
+        return RANGE_LABEL_NOT_FOUND;
     }
-    if (!start) return 3;
-    if (start == *before) return 4;
-    if (start == *after) return 5;
-    if (at_or_above(start, *before)) return 4;
-    if (at_or_above(*after, start)) return 5;
-    return 3;
+    if (!start) return RANGE_HOLDS_START;
+    if (start == *before) return RANGE_AFTER_START;
+    if (start == *after) return RANGE_BEFORE_START;
+    if (at_or_above(start, *before)) return RANGE_AFTER_START;
+    if (at_or_above(*after, start)) return RANGE_BEFORE_START;
+    return RANGE_HOLDS_START;
 }
 
 TextLine* locate_label_line(const char* word) {

@@ -24,13 +24,20 @@ MessageId parse_search_string(char** cursor, int which, bool allowAll);
 // command changes text. Returns 0 or 15, 17 or 21.
 MessageId parse_search_options(char* rest, bool fullCheck, int kind);
 
-// The lines between two labels. Result: 0 the labels were not both found,
-// 1 only the first label is given, 2 no labels (no start line), 3 the range
-// holds the start line or no start line was given, 4 the start line lies
-// before the range, 5 after it. *before and *after are the lines just outside
-// the range (the markers when there are no labels).
-int find_label_range(const char* first, const char* second, const TextLine* start, TextLine** before,
-                     TextLine** after);
+// What find_label_range makes of the two labels and the start line.
+enum LabelRange : int {
+    RANGE_LABEL_NOT_FOUND = 0,  // the labels were not both found
+    RANGE_ONE_LABEL = 1,        // only the first label is given
+    RANGE_NO_LABELS = 2,        // no labels, and no start line was given
+    RANGE_HOLDS_START = 3,      // the range holds the start line, or no start line was given
+    RANGE_AFTER_START = 4,      // the start line lies before the range
+    RANGE_BEFORE_START = 5,     // the start line lies after the range
+};
+
+// The lines between two labels. *before and *after are the lines just
+// outside the range (the markers when there are no labels).
+LabelRange find_label_range(const char* first, const char* second, const TextLine* start, TextLine** before,
+                            TextLine** after);
 
 // The first line, in line order, whose label begins with `word` (a '.' and
 // what follows, upper-cased); null when none has.

@@ -212,7 +212,7 @@ TEST(Paste, OnTheCommandRowStopsAtTheFirstLineBreak) {
     EXPECT_EQ(ed.item()->firstShown, ed.item()->topLine);  // not carried out
 }
 
-TEST(Paste, InTheTextLineBreaksOpenNewLines) {
+TEST(Paste, InTheTextEachLineBreakStartsANewLine) {
     EditorDriver ed{{"-E", fixture("abc\nlast\n")}};
     cursor_to_line(ed, 1);
     ed.press(VK_END);

@@ -73,6 +73,40 @@ TEST(FormatNumber, WritesFixedWidthDigits) {
     }
 }
 
+// A count that does not fit its field is shown in a bigger unit, rounded
+// down, and never with its high digits dropped.
+TEST(FormatCount, WholeWhileItFitsThenInThousandsOrMillions) {
+    const struct {
+        unsigned long value;
+        int width;
+        const char* expected;
+    } cases[] = {
+        {0, 4, "   0"},
+        {9999, 4, "9999"},
+        {10000, 4, " 10K"},
+        {999999, 4, "999K"},
+        {1000000, 4, "  1M"},
+        {4294967295ul, 4, "  4G"},
+        {9999999, 7, "9999999"},
+        {10000000, 7, " 10000K"},
+        {100000000, 7, "100000K"},
+        {1000000000, 7, "  1000M"},
+        {4294967295ul, 7, "  4294M"},
+        {4294967295ul, 10, "4294967295"},
+        {18446744073709551615ul, 3, "18E"},
+        {18446744073709551615ul, 2, "9+"},
+        {100, 2, "9+"},
+        {1000, 2, "1K"},
+    };
+    for (const auto& c : cases) {
+        char field[16];
+        std::memset(field, '#', sizeof field);
+        format_count(field, c.value, c.width);
+        EXPECT_EQ(std::string(field, static_cast<size_t>(c.width)), c.expected) << c.value;
+        EXPECT_EQ(field[c.width], '#') << "nothing after the field is written";
+    }
+}
+
 TEST(BlankHelpers, TrimAndMeasure) {
     EXPECT_EQ(trimmed_length(""), 0);
     EXPECT_EQ(trimmed_length("ab  "), 2);

@@ -226,13 +226,23 @@ TEST_F(Editing, APasteIsTypedAndNeverActsAsEnter) {
     EXPECT_FALSE(session.exited());
     keys(ESC);
 
-    // In the text a line break opens a new line below and the paste goes on there.
+    // In the text, lines split the cursor line at the cursor, in overtype
+    // mode too: the pasted lines stand between its head and its tail.
     to_first_line();
-    keys("\x1b[200~one\r\ntwo\x1b[201~");
-    EXPECT_TRUE(wait_for_row(3, "------ oneha ")) << session.screen_text();
-    EXPECT_TRUE(wait_for_row(4, "------ two "));
-    EXPECT_TRUE(wait_for_row(5, "------ beta "));
-    EXPECT_TRUE(wait_for_row(24, "3:TLines"));
+    keys(RIGHT);
+    keys("\x1b[200~one\r\ntwo\tx\nthree\x1b[201~");
+    EXPECT_TRUE(wait_for_row(3, "------ aone ")) << session.screen_text();
+    EXPECT_TRUE(wait_for_row(4, "------ two     x "));
+    EXPECT_TRUE(wait_for_row(5, "------ threelpha "));
+    EXPECT_TRUE(wait_for_row(6, "------ beta "));
+    EXPECT_TRUE(wait_for_row(24, "4:TLines"));
+    EXPECT_TRUE(cursor_at(12, 5));
+    // Within one line a paste is typed, here over what stands there.
+    keys("\x1b[200~LP\x1b[201~");
+    EXPECT_TRUE(wait_for_row(5, "------ threeLPha "));
+    session.send(F2);
+    ASSERT_TRUE(wait_for_row(0, "FILE SAVED")) << session.screen_text();
+    EXPECT_EQ(file(), "aone\r\ntwo     x\r\nthreeLPha\r\nbeta\r\n");
 }
 
 TEST_F(Editing, APasteWhoseStartMarkComesSplitIsStillAPaste) {
@@ -242,8 +252,9 @@ TEST_F(Editing, APasteWhoseStartMarkComesSplitIsStillAPaste) {
     session.send("\x1b[20");
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
     keys("0~one\r\nCANCEL\r\n\x1b[201~");
-    EXPECT_TRUE(wait_for_row(3, "------ oneha ")) << session.screen_text();
+    EXPECT_TRUE(wait_for_row(3, "------ one ")) << session.screen_text();
     EXPECT_TRUE(wait_for_row(4, "------ CANCEL "));
+    EXPECT_TRUE(wait_for_row(5, "------ alpha "));
     EXPECT_TRUE(wait_for_row(6, "------ beta "));
     EXPECT_FALSE(session.exited());
 }

@@ -408,3 +408,130 @@ TEST(Paste, TypesNoControlByteAndATabGoesToTheNextStop) {
 
 }  // namespace
 }  // namespace pled::test
+
+namespace pled::test {
+namespace {
+
+// A paste of several lines splits the cursor line at the cursor: its head
+// ends with the first pasted line, its tail follows the last, whatever the
+// insert mode. Any line break of a file counts; tabs go to the next stop
+// of the line they land in; trailing blanks go as a line is stored.
+TEST(Paste, OfSeveralLinesSplitsTheCursorLine) {
+    const struct {
+        const char* what;
+        int line;
+        int column;
+        std::string pasted;
+        std::string texts;
+        int cursorLine;
+        int cursorColumn;
+    } cases[] = {
+        {"lines at the start of a line", 2, 0, "A\nB\n", "first|A|B|LINE|last|", 4, 0},
+        {"in the middle, no break at the end", 2, 2, "A\nB", "first|LIA|BNE|last|", 3, 1},
+        {"CR LF, CR and LF CR", 2, 4, "x\r\ny\rz\n\rw", "first|LINEx|y|z|w|last|", 5, 1},
+        {"a lone line break", 2, 2, "\n", "first|LI|NE|last|", 3, 0},
+        {"beyond the end of the line", 2, 6, "A\nB", "first|LINE  A|B|last|", 3, 1},
+        {"tabs from where they land", 2, 1, "\tq\na\tb", "first|L       q|a       bINE|last|", 3, 9},
+        {"control bytes and trailing blanks", 2, 0, "\x07" "A \x7f \r\nB\x1b", "first|A|BLINE|last|", 3, 1},
+        {"at the last line", 3, 4, "1\n2\n3", "first|LINE|last1|2|3|", 5, 1},
+    };
+    for (const bool insert : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (insert ? ", insert mode" : ", overtype mode"));
+            EditorDriver ed{{"-E", fixture("first\nLINE\nlast\n")}};
+            if (insert) ed.press(VK_INSERT);
+            cursor_to_line(ed, c.line);
+            press_times(ed, c.column, VK_RIGHT);
+            ed.send(paste_event(c.pasted));
+            EXPECT_EQ(texts(ed), c.texts);
+            EXPECT_EQ(ed.item()->cursorLine->text, ed.text_of_line(c.cursorLine));
+            EXPECT_EQ(ed.cursor_row(), 2 + c.cursorLine);
+            EXPECT_EQ(text_column(ed), c.cursorColumn);
+            EXPECT_TRUE(ed.item()->itemFlags & ITEM_MODIFIED);
+            EXPECT_EQ(ed.message(), MSG_NONE);
+            EXPECT_EQ(ed.beeps(), 0);
+        }
+    }
+}
+
+// Typing goes on where the paste ended, by the rules of typing.
+TEST(Paste, OfSeveralLinesLeavesTheCursorAfterThePastedText) {
+    EditorDriver ed{{"-E", fixture("head tail\n")}};
+    cursor_to_line(ed, 1);
+    press_times(ed, 5, VK_RIGHT);
+    ed.send(paste_event("one\ntwo "));
+    ed.type("!");
+    EXPECT_EQ(texts(ed), "head one|two !ail|");
+}
+
+// A paste whose last line leaves the view brings it onto the last text row.
+TEST(Paste, OfManyLinesScrollsTheCursorLineToTheLastRow) {
+    EditorDriver ed{{"-E", fixture("top\nend\n")}};
+    cursor_to_line(ed, 1);
+    ed.press(VK_END);
+    std::string pasted;
+    for (int i = 1; i <= 40; ++i) pasted += "\nline " + std::to_string(i);
+    ed.send(paste_event(pasted));
+    EXPECT_EQ(ed.line_count(), 42);
+    EXPECT_EQ(ed.cursor_row(), 23);
+    EXPECT_EQ(ed.screen_row(23), "------ line 40" + std::string(80 - 14, ' '));
+    EXPECT_EQ(text_column(ed), 7);
+}
+
+// Where text cannot be split, or a line would grow too long, or memory runs
+// out, the paste goes in not at all, with the message of typing there.
+TEST(Paste, OfSeveralLinesIsRefusedWholeWhereItCannotGoIn) {
+    const std::string longLine(MAX_LINE - 2, 'a');
+    const struct {
+        const char* what;
+        const char* option;
+        std::string file;
+        int line;  // 0 the top marker; -1 a TABS line added on top
+        bool atEnd;
+        std::string pasted;
+        bool failAllocation;
+        MessageId message;
+    } cases[] = {
+        {"BROWSE mode", "-B", "abc\n", 1, false, "x\ny", false, MSG_NOT_OPTION_OF_BROWSE},
+        {"the top marker", "-E", "abc\n", 0, false, "x\ny", false, MSG_NOT_VALID_ON_THIS_LINE},
+        {"the bottom marker", "-E", "abc\n", 2, false, "x\ny", false, MSG_NOT_VALID_ON_THIS_LINE},
+        {"the TABS line", "-E", "abc\n", -1, false, "x\ny", false, MSG_NOT_VALID_ON_THIS_LINE},
+        {"a head grown too long", "-E", longLine + "\n", 1, true, "xyz\n", false, MSG_LINE_WOULD_BE_TOO_BIG},
+        {"a pasted line too long", "-E", "abc\n", 1, false, "x\n" + std::string(MAX_LINE + 1, 'b') + "\ny", false,
+         MSG_LINE_WOULD_BE_TOO_BIG},
+        {"a tail grown too long", "-E", longLine + "\n", 1, false, "x\nyzw", false, MSG_LINE_WOULD_BE_TOO_BIG},
+        {"memory out", "-E", "abc\n", 1, false, "x\ny", true, MSG_RAN_OUT_OF_MEMORY},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EditorDriver ed{{c.option, fixture(c.file)}};
+        if (c.line < 0) {
+            ASSERT_EQ(insert_line_after(ed.item()->topLine, "", LINE_TABS), 0);
+        }
+        cursor_to_line(ed, c.line < 0 ? 1 : c.line);
+        if (c.atEnd) ed.press(VK_END);
+        const std::string before = texts(ed);
+        const int lines = ed.line_count();
+        if (c.failAllocation) inject_allocation_failure(1);
+        ed.send(paste_event(c.pasted));
+        inject_allocation_failure(0);
+        EXPECT_TRUE(texts(ed) == before);
+        EXPECT_EQ(ed.line_count(), lines);
+        EXPECT_EQ(ed.message(), c.message);
+        EXPECT_EQ(ed.beeps(), 1);
+    }
+}
+
+// The prefix area, as the command row, takes only the first line.
+TEST(Paste, OfSeveralLinesInThePrefixAreaTypesTheFirstLine) {
+    EditorDriver ed{{"-E", fixture("abc\ndef\n")}};
+    cursor_to_line(ed, 1);
+    ed.press(VK_TAB, MOD_SHIFT);
+    ed.send(paste_event("d2\nmore\n"));
+    EXPECT_EQ(ed.screen_row(3).substr(0, 7), "d2     ");
+    EXPECT_EQ(texts(ed), "abc|def|");
+    EXPECT_EQ(ed.cursor_column(), 2);
+}
+
+}  // namespace
+}  // namespace pled::test

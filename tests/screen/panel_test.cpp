@@ -57,7 +57,10 @@ TEST(TitleRow, MessagesStandAtTheRightEdgeWithTheirNumbers) {
     } cases[] = {
         {MSG_CURSOR_LINE_NUMBER, 1234, "    1234 :CURSOR LINE NUMBER"},
         {MSG_CHARS_FOUND, 7, "       7 :CHAR(S) FOUND"},
-        {MSG_CHARS_CHANGED, 12345678, " 2345678 :CHAR(S) CHANGED"},
+        {MSG_CHARS_CHANGED, 9999999, " 9999999 :CHAR(S) CHANGED"},
+        // A count of more digits than the x's is written whole.
+        {MSG_CHARS_CHANGED, 12345678, " 12345678 :CHAR(S) CHANGED"},
+        {MSG_CURSOR_LINE_NUMBER, 2147483647, " 2147483647 :CURSOR LINE NUMBER"},
         {MSG_HEX_ASCII, 'A', " 41 :Hex,  65 :ASCII"},
         {MSG_HEX_ASCII, 0xFE, " FE :Hex, 254 :ASCII"},
         {MSG_BLOCK_EXIT_REFUSED, 0, " BLOCK EXIT SET"},
@@ -245,6 +248,35 @@ TEST(StatusRow, FieldsAtTheirColumns) {
         redraw_all();
         EXPECT_EQ(ed.screen_row(24), c.expected) << c.columns << " columns";
         EXPECT_EQ(attribute_runs(ed, 24), (std::vector<CellRun>{{0, c.columns, kTrim}}));
+    }
+}
+
+// A count with more digits than its field takes the blanks before the
+// field, one blank still standing after the field before; beyond them it is
+// shown in thousands or millions, never with its high digits dropped.
+TEST(StatusRow, ACountThatDoesNotFitIsNeverCut) {
+    struct Case {
+        long lineCount;
+        int scrollAmount;
+        const char* lines;   // columns 28 to 45
+        const char* scroll;  // columns 46 to 58
+    } cases[] = {
+        {9999999, 9999, "    9999999:TLines", "    9999:Scrl"},
+        {10000000, 10000, "   10000000:TLines", "   10000:Scrl"},
+        {100000000, 9999999, "  100000000:TLines", " 9999999:Scrl"},
+        {2147483647, 10000000, " 2147483647:TLines", "  10000K:Scrl"},
+        {3, 1000000000, "          3:TLines", "   1000M:Scrl"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lineCount);
+        EditorDriver ed{{fixture("a\nb\nc\n")}};
+        ed.item()->lineCount = static_cast<int>(c.lineCount);
+        ed.state().scrollAmount = c.scrollAmount;
+        redraw_all();
+        const std::string row = ed.screen_row(24);
+        EXPECT_EQ(row.substr(17, 11), "   1:CsrCol");
+        EXPECT_EQ(row.substr(28, 18), c.lines);
+        EXPECT_EQ(row.substr(46, 13), c.scroll);
     }
 }
 
