@@ -80,6 +80,26 @@ void BM_SortMillionLines(benchmark::State& state) {
 }
 BENCHMARK(BM_SortMillionLines)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The same by two column keys, one without regard to case: the general
+// comparison of keys rather than that of whole lines.
+void BM_SortMillionLinesByColumns(benchmark::State& state) {
+    static RandomItem made = make_random_item(1000000, "sort-columns-1e6.txt");
+    for (auto _ : state) {
+        state.PauseTiming();
+        restore(made);
+        state.ResumeTiming();
+        run("SORT 3 12 D 1 2");
+        if (editor.messageId != MSG_NONE) std::abort();
+        state.PauseTiming();
+        restore(made);
+        state.ResumeTiming();
+        run("SORT 2 20 CI");
+        if (editor.messageId != MSG_NONE) std::abort();
+    }
+    state.counters["lines"] = static_cast<double>(made.item->lineCount);
+}
+BENCHMARK(BM_SortMillionLinesByColumns)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 // One run: the memory it takes beyond the lines is reported per line.
 void BM_SortTenMillionLines(benchmark::State& state) {
     RandomItem made = make_random_item(10000000, "sort-1e7.txt");

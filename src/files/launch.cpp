@@ -14,73 +14,8 @@ const char kPressEnter[] = "Press ENTER to continue.....";
 // The columns of a file-list row before its path.
 constexpr int kPathColumn = 30;
 
-// The place in the shell's quoting that the template has reached, and
-// whether a backslash waits for the character it makes ordinary.
-enum QuoteState { OUTSIDE, IN_SINGLE, IN_DOUBLE };
-
-struct Quoting {
-    QuoteState state = OUTSIDE;
-    bool escape = false;
-};
-
-void follow_quoting(Quoting& quoting, const char* text, size_t length) {
-    for (size_t i = 0; i < length; ++i) {
-        const char c = text[i];
-        if (quoting.escape) {
-            quoting.escape = false;
-            continue;
-        }
-        switch (quoting.state) {
-            case OUTSIDE:
-                if (c == '\\') quoting.escape = true;
-                else if (c == '\'') quoting.state = IN_SINGLE;
-                else if (c == '"') quoting.state = IN_DOUBLE;
-                break;
-            case IN_SINGLE:
-                if (c == '\'') quoting.state = OUTSIDE;
-                break;
-            case IN_DOUBLE:
-                if (c == '\\') quoting.escape = true;
-                else if (c == '"') quoting.state = OUTSIDE;
-                break;
-        }
-    }
-}
-
-struct Output {
-    char* text;
-    size_t length;
-    bool overflow;
-};
-
-void put(Output& out, const char* text, size_t length) {
-    if (out.overflow || out.length + length > static_cast<size_t>(LINE_BUFFER)) {
-        out.overflow = true;
-        return;
-    }
-    std::memcpy(out.text + out.length, text, length);
-    out.length += length;
-}
-
-// The substitute goes in as one argument of the shell (and of the splitting
-// of RAP): in single quotes, each quote of its own written as '\'' ; inside a
-// template's double quotes they are closed around it and opened again. A
-// backslash of the template just before it gets a backslash to make
-// ordinary, so that it cannot take away the opening quote.
-void put_quoted(Output& out, const char* value, size_t length, const Quoting& quoting) {
-    if (quoting.escape) put(out, "\\", 1);
-    if (quoting.state == IN_DOUBLE) put(out, "\"'", 2);
-    if (quoting.state == OUTSIDE) put(out, "'", 1);
-    for (size_t i = 0; i < length; ++i) {
-        if (value[i] == '\'') {
-            put(out, "'\\''", 4);
-        } else {
-            put(out, value + i, 1);
-        }
-    }
-    if (quoting.state == OUTSIDE) put(out, "'", 1);
-    if (quoting.state == IN_DOUBLE) put(out, "'\"", 2);
-}
+const char kWordMark[] = "%1%";
+constexpr size_t kWordMarkLength = sizeof kWordMark - 1;
 
 // The substitute when no word is given; null with messageId set when there
 // is none.
@@ -129,53 +64,45 @@ MessageId finish(MessageId id) {
 
 }  // namespace
 
-int substitute_word(const char* templ, char* output, const char* word, int quoting) {
-    Output out{output, 0, false};
+int substitute_word(const char* templ, char* output, const char* word) {
     output[0] = '\0';
+    size_t marks = 0;
+    for (const char* at = std::strstr(templ, kWordMark); at; at = std::strstr(at + kWordMarkLength, kWordMark)) ++marks;
     const size_t templateLength = std::strlen(templ);
-    size_t copiedFrom = 0;
-    Quoting state;
-    for (size_t i = 0; i < templateLength && !out.overflow;) {
-        if (std::strncmp(templ + i, "%1%", 3) != 0) {
-            ++i;
-            continue;
-        }
-        put(out, templ + copiedFrom, i - copiedFrom);
-        follow_quoting(state, templ + copiedFrom, i - copiedFrom);
+    size_t valueLength = 0;
+    if (marks) {
         const char* value = word ? word : default_substitute();
-        if (!value) {
-            output[out.overflow ? 0 : out.length] = '\0';
-            return 1;
-        }
+        if (!value) return 1;
         // A substitute that begins with a quote loses it and ends at the next one.
-        size_t valueLength = std::strlen(value);
+        valueLength = std::strlen(value);
         if (value[0] == '"' || value[0] == '\'') {
             ++value;
             valueLength = std::strcspn(value, "\"'");
         }
-        if (quoting == QUOTE_FOR_SHELL) {
-            put_quoted(out, value, valueLength, state);
-            state.escape = false;
-        } else {
-            put(out, value, valueLength);
+        const bool option = value[0] == '-';
+        if (valueLength + (option ? 2 : 0) > static_cast<size_t>(LINE_BUFFER)) {
+            finish(MSG_COMMAND_FAILED);
+            return 1;
         }
-        i += 3;
-        copiedFrom = i;
+        if (option) std::memcpy(output, "./", 2);
+        std::memcpy(output + (option ? 2 : 0), value, valueLength);
+        valueLength += option ? 2 : 0;
+        output[valueLength] = '\0';
     }
-    put(out, templ + copiedFrom, templateLength - copiedFrom);
-    if (out.overflow) {
+    // The limit is that of the command with the word filled in, as the
+    // program is given it.
+    if (templateLength - marks * kWordMarkLength + marks * valueLength > static_cast<size_t>(LINE_BUFFER)) {
         output[0] = '\0';
-        editor.messageId = MSG_COMMAND_FAILED;
+        finish(MSG_COMMAND_FAILED);
         return 1;
     }
-    output[out.length] = '\0';
     return 0;
 }
 
-MessageId run_dsc_text(const char* text) {
+MessageId run_dsc_text(const char* text, const char* word) {
     console_suspend();
     const bool ran = run_shell_command("clear") == 0 && run_shell_command(kExecutedLine) == 0 &&
-                     run_shell_command(text) == 0;
+                     run_shell_command(text, kWordMark, word) == 0;
     console_wait_for_enter(kPressEnter);
     console_resume();
     editor.displayFlags |= REDRAW_ALL;
@@ -187,17 +114,17 @@ MessageId run_dsc_command(const char* operand) {
         operand += strnlen(operand, 3);
     }
     while (*operand == ' ') ++operand;
-    if (substitute_word(operand, editor.readBuffer, nullptr, QUOTE_FOR_SHELL)) return editor.messageId;
-    return run_dsc_text(editor.readBuffer);
+    if (substitute_word(operand, editor.readBuffer, nullptr)) return editor.messageId;
+    return run_dsc_text(operand, editor.readBuffer);
 }
 
-MessageId start_rap_text(const char* text) {
-    return finish(start_program(text) == 0 ? MSG_APPLICATION_LAUNCHED : MSG_COMMAND_FAILED);
+MessageId start_rap_text(const char* text, const char* word) {
+    return finish(start_program(text, kWordMark, word) == 0 ? MSG_APPLICATION_LAUNCHED : MSG_COMMAND_FAILED);
 }
 
 MessageId start_rap_command(const char* operand) {
-    if (substitute_word(operand, editor.readBuffer, nullptr, QUOTE_FOR_SHELL)) return editor.messageId;
-    return start_rap_text(editor.readBuffer);
+    if (substitute_word(operand, editor.readBuffer, nullptr)) return editor.messageId;
+    return start_rap_text(operand, editor.readBuffer);
 }
 
 MessageId open_with_shell(const char* path) {
@@ -207,21 +134,19 @@ MessageId open_with_shell(const char* path) {
 MessageId launch_for_word(const char* word) {
     const LaunchRule* rule = find_rule(word);
     const char method = rule ? rule->method : 'O';
-    const int quoting = method == 'O' ? QUOTE_NONE : QUOTE_FOR_SHELL;
-    if (substitute_word(rule ? rule->command : "%1%", editor.readBuffer, word, quoting)) return editor.messageId;
-    char* text = nullptr;
-    if (copy_text(editor.readBuffer, &text)) return finish(MSG_RAN_OUT_OF_MEMORY);
-    // The text is carried out as it stands: what was filled in is not
-    // looked at again.
+    const char* command = rule ? rule->command : kWordMark;
+    if (substitute_word(command, editor.readBuffer, word)) return editor.messageId;
+    char* substitute = nullptr;
+    if (copy_text(editor.readBuffer, &substitute)) return finish(MSG_RAN_OUT_OF_MEMORY);
     MessageId result;
     if (method == 'D') {
-        result = run_dsc_text(text);
+        result = run_dsc_text(command, substitute);
     } else if (method == 'R') {
-        result = start_rap_text(text);
+        result = start_rap_text(command, substitute);
     } else {
-        result = open_with_shell(text);
+        result = open_with_shell(substitute);
     }
-    release(text);
+    release(substitute);
     return result;
 }
 

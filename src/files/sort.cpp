@@ -16,18 +16,33 @@ inline bool reaches(const char* text, int column) {
     return column == 0 ? text[0] != '\0' : strnlen(text, static_cast<size_t>(column) + 1) > static_cast<size_t>(column);
 }
 
-// Blanks at the end of a line never decide: past the end of the shorter
-// line, the longer one counts only if it holds something else.
-bool blanks_only(const char* text, int from, int end) {
-    for (int i = from; i < end && text[i]; ++i) {
-        if (text[i] != ' ') return false;
-    }
-    return true;
-}
-
 // Without regard to case letters compare as capitals and every byte as 0-255;
 // otherwise bytes compare as signed values, so those from 128 come before
-// the plain characters.
+// the plain characters. Below 0 when x sorts first, 0 when they are alike.
+template <bool Caseless>
+inline int compare_bytes(unsigned char x, unsigned char y) {
+    if (Caseless) {
+        x = upper(x);
+        y = upper(y);
+        return x == y ? 0 : x < y ? -1 : 1;
+    }
+    return x == y ? 0 : static_cast<signed char>(x) < static_cast<signed char>(y) ? -1 : 1;
+}
+
+// A line that ends within a key is read as if blanks followed it, so
+// trailing blanks never decide and the order stays one order whatever the
+// bytes: the rest of the longer line from `from` against those blanks.
+// 0 when it holds only blanks, below 0 when it sorts before them (its first
+// other byte compares below a blank: a control character, or without regard
+// to case a byte from 128).
+template <bool Caseless>
+int rest_against_blanks(const char* text, int from, int end) {
+    for (int i = from; i < end && text[i]; ++i) {
+        if (text[i] != ' ') return compare_bytes<Caseless>(static_cast<unsigned char>(text[i]), ' ');
+    }
+    return 0;
+}
+
 template <bool Caseless>
 int compare_key(const char* a, const char* b, const SortKey& key) {
     const int first = key.first;
@@ -36,31 +51,23 @@ int compare_key(const char* a, const char* b, const SortKey& key) {
     const bool bHas = reaches(b, first);
     if (!aHas || !bHas) {
         if (!aHas && !bHas) return 0;
-        if (blanks_only(aHas ? a : b, first, key.end)) return 0;
-        result = aHas ? 1 : -1;
+        result = aHas ? rest_against_blanks<Caseless>(a, first, key.end) : -rest_against_blanks<Caseless>(b, first, key.end);
     } else {
         for (int i = first;; ++i) {
             if (i >= key.end) return 0;
-            unsigned char ca = static_cast<unsigned char>(a[i]);
-            unsigned char cb = static_cast<unsigned char>(b[i]);
-            if (Caseless) {
-                ca = upper(ca);
-                cb = upper(cb);
-            }
+            const unsigned char ca = static_cast<unsigned char>(a[i]);
+            const unsigned char cb = static_cast<unsigned char>(b[i]);
             if (ca == cb) {
                 if (ca == 0) return 0;
                 continue;
             }
             if (ca == 0) {
-                if (blanks_only(b, i, key.end)) return 0;
-                result = -1;
+                result = -rest_against_blanks<Caseless>(b, i, key.end);
             } else if (cb == 0) {
-                if (blanks_only(a, i, key.end)) return 0;
-                result = 1;
-            } else if (Caseless) {
-                result = ca < cb ? -1 : 1;
+                result = rest_against_blanks<Caseless>(a, i, key.end);
             } else {
-                result = static_cast<signed char>(ca) < static_cast<signed char>(cb) ? -1 : 1;
+                result = compare_bytes<Caseless>(ca, cb);
+                if (result == 0) continue;  // the same letter in another case
             }
             break;
         }
@@ -178,8 +185,8 @@ MessageId sort_lines(const SortRequest& request) {
             size_t i = 0;
             while (a[i] == b[i] && a[i]) ++i;
             if (a[i] == b[i]) return false;
-            if (!a[i]) return !blanks_only(b, static_cast<int>(i), SORT_WHOLE_LINE);
-            if (!b[i]) return false;  // a is longer: equal or after
+            if (!a[i]) return rest_against_blanks<false>(b, static_cast<int>(i), SORT_WHOLE_LINE) > 0;
+            if (!b[i]) return rest_against_blanks<false>(a, static_cast<int>(i), SORT_WHOLE_LINE) < 0;
             return static_cast<signed char>(a[i]) < static_cast<signed char>(b[i]);
         });
     } else {

@@ -44,7 +44,9 @@ void file_list_keys(SortRequest* request, bool byDate, bool bySize, bool descend
 MessageId sort_file_list();
 
 // Compares two texts by the keys: below 0 when a sorts before b, 0 when the
-// keys see no difference, above 0 after.
+// keys see no difference, above 0 after. A text that ends within a key is
+// compared as if blanks followed it, so the comparison is one consistent
+// order whatever bytes the texts hold.
 int compare_by_keys(const char* a, const char* b, const SortKey* keys, int keyCount, bool caseless);
 
 }  // namespace pled

@@ -69,10 +69,9 @@ TEST(Sort, OrdersByTheKeysAndKeepsEqualLinesInOrder) {
 }
 
 // Thousands of short lines with many ties (case, blanks past the end of a
-// key in the shorter line, bytes from 128) go through every merge and must
-// come out as a plain stable sort by the same comparison puts them. Bytes
-// from 128 stay out of the column keys: there "x", "x\xe9" and "x " would
-// order in a circle, and no sort can honour all three.
+// key in the shorter line, bytes from 128, control bytes) go through every
+// merge and must come out as a plain stable sort by the same comparison puts
+// them.
 TEST(Sort, ManyLinesSortStablyByTheKeys) {
     struct Case {
         const char* operands;
@@ -82,7 +81,8 @@ TEST(Sort, ManyLinesSortStablyByTheKeys) {
     } cases[] = {
         {"", {{0, SORT_WHOLE_LINE, false}}, false, "aAbB \xe9"},
         {"D CI", {{0, SORT_WHOLE_LINE, true}}, true, "aAbB \xe9"},
-        {"2 3 D 1 1", {{1, 3, true}, {0, 1, false}}, false, "aAbB "},
+        {"2 3 D 1 1", {{1, 3, true}, {0, 1, false}}, false, "aAbB \xe9\x01"},
+        {"2 2 CI", {{1, 2, false}}, true, "aAbB \xe9\x01"},
     };
     for (const Case& c : cases) {
         std::mt19937 random(7);
@@ -104,6 +104,113 @@ TEST(Sort, ManyLinesSortStablyByTheKeys) {
                                    c.caseless) < 0;
         });
         EXPECT_EQ(lines_of(ed), expected) << c.operands;
+    }
+}
+
+// The comparison is one order for any bytes: a control byte or (without CI)
+// a byte from 128 compares below the blank that a shorter line is read with,
+// so "a", "a\xc3\xa9" and "a b" by column 2 cannot go in a circle. SORT 2 2
+// gives the same result from every order of the input, equal lines apart.
+TEST(Sort, BytesBelowTheBlankStillGiveOneOrder) {
+    const struct {
+        const char* operands;
+        std::vector<std::vector<std::string>> groups;  // in order; the lines of a group are equal
+    } cases[] = {
+        {"2 2", {{"a\xc3\xa9"}, {"a b", "a"}}},
+        {"2 2 CI", {{"a\x01"}, {"a b", "a"}}},
+        {"", {{"a\x01"}, {"a"}, {"a b"}}},
+        {"D", {{"a b"}, {"a"}, {"a\x01"}}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> in;
+        for (const auto& group : c.groups) in.insert(in.end(), group.begin(), group.end());
+        std::sort(in.begin(), in.end());
+        do {
+            // Equal lines keep the order they came in.
+            std::vector<std::string> expected;
+            for (const auto& group : c.groups) {
+                for (const std::string& line : in) {
+                    if (std::find(group.begin(), group.end(), line) != group.end()) expected.push_back(line);
+                }
+            }
+            EditorDriver ed{{"-E", fixture(joined(in))}};
+            run(ed, std::string("SORT ") + c.operands);
+            EXPECT_EQ(lines_of(ed), expected) << c.operands;
+        } while (std::next_permutation(in.begin(), in.end()));
+    }
+}
+
+// The rules as they read, for a single key: where no byte of either line
+// compares below a blank, the comparison must agree with them.
+int by_the_rules(const std::string& a, const std::string& b, const SortKey& key, bool caseless) {
+    const auto fold = [caseless](unsigned char c) {
+        if (!caseless) return static_cast<int>(static_cast<signed char>(c));
+        return static_cast<int>(c >= 'a' && c <= 'z' ? c - 32 : c);
+    };
+    const auto blanks_from = [&key](const std::string& text, size_t from) {
+        for (size_t i = from; i < text.size() && i < static_cast<size_t>(key.end); ++i) {
+            if (text[i] != ' ') return false;
+        }
+        return true;
+    };
+    const size_t first = static_cast<size_t>(key.first);
+    int result = 0;
+    if (a.size() <= first && b.size() <= first) return 0;
+    size_t i = first;
+    for (; i < static_cast<size_t>(key.end) && i < a.size() && i < b.size(); ++i) {
+        if (fold(a[i]) != fold(b[i])) {
+            result = fold(a[i]) < fold(b[i]) ? -1 : 1;
+            break;
+        }
+    }
+    if (!result && i < static_cast<size_t>(key.end) && a.size() != b.size()) {
+        const bool aShorter = a.size() < b.size();
+        if (!blanks_from(aShorter ? b : a, i)) result = aShorter ? -1 : 1;
+    }
+    return key.descending ? -result : result;
+}
+
+TEST(Sort, TheComparisonIsATotalOrderThatKeepsTheRules) {
+    const std::string alphabet = "\x01\x1f aAbBz\x80\xc3\xff";
+    std::mt19937 random(11);
+    const auto sign = [](int value) { return (value > 0) - (value < 0); };
+    for (int round = 0; round < 60; ++round) {
+        std::vector<SortKey> keys(1 + random() % 2);
+        for (SortKey& key : keys) {
+            key.first = static_cast<int>(random() % 4);
+            key.end = random() % 4 == 0 ? SORT_WHOLE_LINE : key.first + 1 + static_cast<int>(random() % 4);
+            key.descending = random() % 2 == 0;
+        }
+        const bool caseless = random() % 2 == 0;
+        std::vector<std::string> texts;
+        for (int i = 0; i < 30; ++i) {
+            std::string text;
+            for (int length = static_cast<int>(random() % 7); length > 0; --length) {
+                text += alphabet[random() % alphabet.size()];
+            }
+            texts.push_back(text);
+        }
+        const auto compare = [&](const std::string& a, const std::string& b) {
+            return compare_by_keys(a.c_str(), b.c_str(), keys.data(), static_cast<int>(keys.size()), caseless);
+        };
+        for (const std::string& a : texts) {
+            for (const std::string& b : texts) {
+                const int ab = compare(a, b);
+                ASSERT_EQ(sign(ab), -sign(compare(b, a))) << "[" << a << "] [" << b << "]";
+                const bool plain = std::all_of((a + b).begin(), (a + b).end(), [caseless](char c) {
+                    return static_cast<unsigned char>(c) >= ' ' && (caseless || static_cast<unsigned char>(c) < 128);
+                });
+                if (plain && keys.size() == 1) {
+                    ASSERT_EQ(sign(ab), sign(by_the_rules(a, b, keys[0], caseless))) << "[" << a << "] [" << b << "]";
+                }
+                if (ab > 0) continue;
+                for (const std::string& c : texts) {
+                    if (compare(b, c) <= 0) {
+                        ASSERT_LE(compare(a, c), 0) << "[" << a << "] [" << b << "] [" << c << "]";
+                    }
+                }
+            }
+        }
     }
 }
 

@@ -165,7 +165,7 @@ TEST_F(Launch, RulesChooseTheProgramByTheBeginningOrTheEndOfTheWord) {
 }
 
 TEST_F(Launch, SaaWithADscRuleRunsTheShellOnTheWord) {
-    EditorDriver ed{{"-E", fixture("take a;$(touch${IFS}pwned)\n")}};
+    EditorDriver ed{{"-E", fixture("take a;$(touch${IFS}pwned)\nsee a$(touch${IFS}pwned)\n")}};
     Rules rules;
     rules.add(&editor.launchRulesBegin, 'D', "A", "printf %s %1% > out");
     type_in_prefix(ed, row_of(1), "saa2");
@@ -173,6 +173,52 @@ TEST_F(Launch, SaaWithADscRuleRunsTheShellOnTheWord) {
     EXPECT_EQ(read_all(path_in_folder("out")), "a;$(touch${IFS}pwned)");
     EXPECT_FALSE(ed.file_exists("pwned"));
     EXPECT_EQ(ed.console().handovers, kHandedOver);
+
+    // Inside a command substitution within double quotes the word is still data.
+    rules.add(&editor.launchRulesBegin, 'D', "A", "printf %s \"$(basename %1%)\" > out");
+    type_in_prefix(ed, row_of(2), "saa2");
+    ed.press(VK_RETURN);
+    EXPECT_EQ(read_all(path_in_folder("out")), "a$(touch${IFS}pwned)");
+    EXPECT_FALSE(ed.file_exists("pwned"));
+}
+
+TEST_F(Launch, FileListRowsReachTheCommandAsDataAndNeverAsOptions) {
+    fixture("dollar\n", "$(touch PWNED)");
+    fixture("dash\n", "-n");
+    const std::string started = make_recorder("started");
+    EditorDriver ed{{"-F", "."}};
+    const auto row_named = [&](const std::string& name) {
+        int row = 3;
+        for (const TextLine* line = ed.item()->topLine->next; line != ed.item()->bottomLine; line = line->next, ++row) {
+            if (line->flags == LINE_FLIST_ENTRY && std::strlen(line->text) > 30 && name == line->text + 30) return row;
+        }
+        return 0;
+    };
+    const auto on_row = [&](const std::string& name) {
+        const int row = row_named(name);
+        ASSERT_NE(row, 0) << name;
+        ed.press(VK_HOME, MOD_SHIFT);
+        for (int i = 1; i < row; ++i) ed.press(VK_DOWN);
+    };
+    const auto dsc = [&](const std::string& text) {
+        ed.state().displayFlags |= REDRAW_ALL;
+        std::strcpy(ed.state().commandLine, text.c_str());
+        ed.press(VK_RETURN);
+    };
+    on_row("$(touch PWNED)");
+    dsc("dsc printf %s \"$(basename %1%)\" > out");
+    EXPECT_EQ(ed.message(), MSG_APPLICATION_LAUNCHED);
+    EXPECT_EQ(read_all(path_in_folder("out")), "$(touch PWNED)");
+    EXPECT_FALSE(ed.file_exists("PWNED"));
+
+    on_row("-n");
+    dsc("dsc cat %1% > out");
+    EXPECT_EQ(ed.message(), MSG_APPLICATION_LAUNCHED);
+    EXPECT_EQ(read_all(path_in_folder("out")), "dash\n");
+    on_row("-n");
+    dsc("rap " + started + " %1%");
+    EXPECT_EQ(ed.message(), MSG_APPLICATION_LAUNCHED);
+    EXPECT_EQ(arguments_of(started), (std::vector<std::string>{"./-n"}));
 }
 
 TEST_F(Launch, DscRunsTheCommandWithTheFileNameAndGivesTheTerminalBack) {

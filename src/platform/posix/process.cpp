@@ -8,13 +8,16 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <new>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/posix/command_words.h"
 #include "platform/posix/interrupts.h"
 #include "platform/posix/process_testing.h"
+#include "platform/posix/shell_text.h"
 
 extern char** environ;
 
@@ -79,14 +82,30 @@ int launch_detached(char* const argv[]) {
 
 }  // namespace
 
-int run_shell_command(const char* commandLine) {
+int run_shell_command(const char* commandLine) { return run_shell_command(commandLine, nullptr, nullptr); }
+
+int run_shell_command(const char* commandLine, const char* mark, const char* word) {
     // As with system(): while the editor waits, Ctrl-C and Ctrl-\ are for the
     // command, not for the editor.
     const InterruptsIgnored ignored;
 
     int result = -1;
-    posix_spawnattr_t attributes;
-    if (posix_spawnattr_init(&attributes) == 0) {
+    try {
+        std::vector<std::string> arguments;
+        if (!commandLine) return -1;
+        if (mark) {
+            if (!shell_arguments(commandLine, mark, word, arguments)) return -1;
+        } else {
+            arguments = {"-c", commandLine};
+        }
+        std::vector<char*> argv;
+        char shell[] = "sh";
+        argv.push_back(shell);
+        for (std::string& argument : arguments) argv.push_back(argument.data());
+        argv.push_back(nullptr);
+
+        posix_spawnattr_t attributes;
+        if (posix_spawnattr_init(&attributes) != 0) return -1;
         sigset_t standard;
         sigset_t none;
         sigemptyset(&standard);
@@ -96,24 +115,24 @@ int run_shell_command(const char* commandLine) {
         posix_spawnattr_setsigdefault(&attributes, &standard);
         posix_spawnattr_setsigmask(&attributes, &none);
         posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-        char shell[] = "sh";
-        char option[] = "-c";
-        char* argv[] = {shell, option, const_cast<char*>(commandLine), nullptr};
         pid_t pid = 0;
-        if (posix_spawn(&pid, "/bin/sh", nullptr, &attributes, argv, environ) == 0) {
+        if (posix_spawn(&pid, "/bin/sh", nullptr, &attributes, argv.data(), environ) == 0) {
             int status = 0;
             if (wait_for(pid, &status) == pid) result = exit_status_of(status);
         }
         posix_spawnattr_destroy(&attributes);
+    } catch (const std::bad_alloc&) {
+        return -1;
     }
-
     return result;
 }
 
-int start_program(const char* commandLine) {
+int start_program(const char* commandLine) { return start_program(commandLine, nullptr, nullptr); }
+
+int start_program(const char* commandLine, const char* mark, const char* word) {
     try {
         std::vector<std::string> words;
-        if (!commandLine || !split_command_line(commandLine, words) || words.empty()) return -1;
+        if (!commandLine || !split_command_line(commandLine, words, mark, word) || words.empty()) return -1;
         std::vector<char*> argv;
         for (std::string& word : words) argv.push_back(word.data());
         argv.push_back(nullptr);
@@ -143,47 +162,56 @@ int open_with_associated_program(const char* path) {
     }
 }
 
-bool split_command_line(const char* text, std::vector<std::string>& words) {
+bool split_command_line(const char* text, std::vector<std::string>& words, const char* mark, const char* word) {
     words.clear();
-    std::string word;
+    const size_t markLength = mark ? std::strlen(mark) : 0;
+    std::string current;
     bool inWord = false;
+    char quote = '\0';  // the quote the text is in, or none
     for (const char* at = text; *at; ++at) {
+        if (markLength && std::strncmp(at, mark, markLength) == 0) {
+            current += word ? word : "";
+            inWord = true;
+            at += markLength - 1;
+            continue;
+        }
         const char c = *at;
+        if (quote == '\'') {
+            if (c == '\'') quote = '\0';
+            else current += c;
+            continue;
+        }
+        if (quote == '"') {
+            if (c == '"') {
+                quote = '\0';
+            } else if (c == '\\' && at[1] && std::string_view("\"\\$`\n").find(at[1]) != std::string_view::npos) {
+                if (*++at != '\n') current += *at;
+            } else {
+                current += c;
+            }
+            continue;
+        }
         if (c == '\\' && at[1] == '\n') {  // a continued line: both vanish
             ++at;
             continue;
         }
         if (c == ' ' || c == '\t' || c == '\n') {
-            if (inWord) words.push_back(word);
-            word.clear();
+            if (inWord) words.push_back(current);
+            current.clear();
             inWord = false;
             continue;
         }
         inWord = true;
-        if (c == '\'') {
-            const char* end = at + 1;
-            while (*end && *end != '\'') ++end;
-            if (!*end) return false;
-            word.append(at + 1, end);
-            at = end;
-        } else if (c == '"') {
-            const char* inside = at + 1;
-            for (; *inside && *inside != '"'; ++inside) {
-                if (*inside == '\\' && inside[1] && std::string_view("\"\\$`\n").find(inside[1]) != std::string_view::npos) {
-                    ++inside;
-                    if (*inside == '\n') continue;
-                }
-                word += *inside;
-            }
-            if (!*inside) return false;
-            at = inside;
-        } else if (c == '\\' && at[1]) {
-            word += *++at;
+        if (c == '\'' || c == '"') {
+            quote = c;
+        } else if (c == '\\' && at[1] && !(markLength && std::strncmp(at + 1, mark, markLength) == 0)) {
+            current += *++at;
         } else {
-            word += c;
+            current += c;
         }
     }
-    if (inWord) words.push_back(word);
+    if (quote) return false;
+    if (inWord) words.push_back(current);
     return true;
 }
 
