@@ -18,6 +18,7 @@
 #include "platform/posix/command_words.h"
 #include "platform/posix/process_testing.h"
 #include "platform/posix/shell_text.h"
+#include "support/file_text.h"
 
 namespace pled {
 namespace {
@@ -128,13 +129,6 @@ const char* const kWords[] = {
     "\x01\x7f\xc3\xa9",
     "42",
 };
-
-std::string read_all(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::string expected(const Context& context, const std::string& word) {
     std::string value = word;
@@ -281,7 +275,7 @@ TEST_F(ProcessTest, EveryWordReachesTheCommandAsItIsInEveryQuoting) {
                 SCOPED_TRACE(shell);
                 std::remove((folder + "/out").c_str());
                 EXPECT_EQ(run_in(folder, shell, arguments), 0) << arguments[1];
-                EXPECT_EQ(read_all(folder + "/out"), expected(context, word)) << arguments[1];
+                EXPECT_EQ(test::read_file(folder + "/out"), expected(context, word)) << arguments[1];
                 EXPECT_FALSE(exists_in_folder("PWNED"));
             }
         }
@@ -291,7 +285,7 @@ TEST_F(ProcessTest, EveryWordReachesTheCommandAsItIsInEveryQuoting) {
 TEST_F(ProcessTest, TheProcessLayerRunsTheCommandWithItsWord) {
     const std::string out = folder + "/out";
     EXPECT_EQ(run_shell_command(("printf %s \"$(basename %1%)\" > '" + out + "'").c_str(), "%1%", "$(touch PWNED)"), 0);
-    EXPECT_EQ(read_all(out), "$(touch PWNED)");
+    EXPECT_EQ(test::read_file(out), "$(touch PWNED)");
     EXPECT_FALSE(exists_in_folder("PWNED"));
     // Without a mark the text runs as it is; a word in an evaluated place is refused.
     EXPECT_EQ(run_shell_command("exit 5", "%1%", "x"), 5);
