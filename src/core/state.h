@@ -178,6 +178,13 @@ struct MarkCorner {
     int column;
 };
 
+// A place on a line of one item: it holds only while that item is current.
+struct LinePlace {
+    RingItem* item;
+    TextLine* line;
+    int column;
+};
+
 // ---- SearchState ------------------------------------------------------------------
 
 enum LineFilter : uint8_t { FILTER_ALL_LINES = 0, FILTER_EXCLUDED_ONLY = 1, FILTER_SHOWN_ONLY = 2 };
@@ -292,8 +299,7 @@ struct EditorState {
     // line commands: the record the scheduler takes next
     LineCommand* nextLineCommand;
     // where an I command leaves the cursor once the current command is done
-    TextLine* insertCursorLine;
-    int insertCursorColumn;
+    LinePlace insertCursorPlace;
 
     // set when the program must end now (EXIT ALL, CANCEL ALL, last item closed)
     bool endRequested;
@@ -307,5 +313,20 @@ inline bool item_in_edit_mode(const RingItem& item) { return !item.listSpec && (
 
 // The one editor state of the process.
 extern EditorState editor;
+
+// No pointer the editor holds may outlive what it points at. Every field of
+// EditorState and RingItem that points at a line, a prefix-area record or an
+// item is let go of in these three, and only here: a field added to either
+// record gets its line here too.
+//
+// `line` of `item` is about to leave the item's line list (it is still
+// linked): the first shown line becomes the line above, the cursor line the
+// line below, and every other hold on the line is dropped.
+void forget_line(RingItem* item, TextLine* line);
+// `record` is about to leave its item's list of prefix-area records, or to
+// move with its line: the scheduler goes on with the record after it.
+void forget_line_command(const LineCommand* record);
+// `item` is about to be freed with all its lines and records.
+void forget_item(RingItem* item);
 
 }  // namespace pled
