@@ -47,6 +47,10 @@ struct LineCommand {
     char prefixText[8]; // shown in the prefix area; 0-5 typed into, 6 and 7 blank
     char labelText[7];  // blank padded; first character '.' when the line has a label
     char entryKind;     // 'L' label, 'C' command, 0 fresh
+    // The prefixText a command was last accepted with (zeros: none): while
+    // the prefix area still shows it, `count` is the one read then, also
+    // where the prefix area does not show the count.
+    char checkedText[8];
 };
 
 // ---- HistoryNode ----------------------------------------------------------------

@@ -182,6 +182,8 @@ MessageId enter_line_command(const char* word, const char* operand) {
         for (const char* p = source; *p && position < 6; ++p) record->prefixText[position++] = *p;
     }
     while (position < 6) record->prefixText[position++] = ' ';
+    // A new entry: its count is read from what was entered.
+    record->checkedText[0] = '\0';
     if (scan_prefix()) item->cursorX = 0;
     return editor.messageId;
 }
