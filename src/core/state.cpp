@@ -15,6 +15,7 @@ void drop_marking() {
 }  // namespace
 
 void forget_line(RingItem* item, TextLine* line) {
+    ++editor.forgetCount;
     if (item->firstShown == line) item->firstShown = line->prev;
     if (item->cursorLine == line) {
         item->cursorLine = line->next;
@@ -34,6 +35,7 @@ void forget_line_command(const LineCommand* record) {
 }
 
 void forget_item(RingItem* item) {
+    ++editor.forgetCount;
     if (editor.markedItem == item) drop_marking();
     if (editor.insertCursorPlace.item == item) editor.insertCursorPlace = {};
     for (const LineCommand* record = item->lineCommands; record; record = record->next) {

@@ -304,6 +304,10 @@ struct EditorState {
     LineCommand* nextLineCommand;
     // where an I command leaves the cursor once the current command is done
     LinePlace insertCursorPlace;
+    // Grows each time forget_line or forget_item lets a line or an item go.
+    // A cache keyed on their addresses holds only while this stands as it
+    // was when the cache was made: a freed address comes back as another line.
+    uint32_t forgetCount;
 
     // set when the program must end now (EXIT ALL, CANCEL ALL, last item closed)
     bool endRequested;

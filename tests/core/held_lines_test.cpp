@@ -11,7 +11,9 @@
 
 #include "input/input_keys.h"
 #include "linecmds/line_keys.h"
+#include "screen/screen_support.h"
 #include "support/driver.h"
+#include "text/lines.h"
 
 namespace pled::test {
 namespace {
@@ -129,6 +131,39 @@ TEST(HeldLines, TheCursorOfAnIDoesNotOutliveARefusedCommand) {
     ASSERT_STREQ(ed.item()->fileName, "b.txt");
     EXPECT_EQ(held_lines_problem(), "");
     EXPECT_EQ(ed.screen_row(row_of(1)).substr(7, 2), "b1");
+}
+
+// The drawing keeps where the marked area stood against the view, keyed on
+// the addresses of lines. The store gives a deleted line's address to the
+// next new line: that line must not be taken for the one that was deleted.
+TEST(HeldLines, ANewLineAtTheAddressOfADeletedOneIsNotTakenForIt) {
+    EditorDriver ed{{"-E", fixture(numbered_lines(40))}};
+    const auto mark_and_draw = [&ed](int first, int last, int shown) {
+        editor.markedItem = ed.item();
+        editor.markKind = MARK_STREAM;
+        editor.markCorners[0] = {line_at(first), 0};
+        editor.markCorners[1] = {line_at(last), 3};
+        editor.markFirst = 0;
+        editor.markLast = 1;
+        ed.item()->firstShown = ed.item()->cursorLine = line_at(shown);
+        ed.resize(80, 25);
+    };
+    // Lines 5 to 39 marked, the view from line 2: the area begins in the view.
+    mark_and_draw(5, 39, 2);
+    ASSERT_EQ(ed.screen_row(2).substr(7), padded("line 2", 73));
+    ASSERT_EQ(ed.attribute(10, 4), kText);
+    ASSERT_EQ(ed.attribute(10, 5), kHighlight);
+
+    TextLine* deleted = line_at(2);
+    ASSERT_EQ(delete_line(deleted), 0);
+    ASSERT_EQ(insert_line_after(line_at(9), "new", LINE_TEXT), MSG_NONE);
+    ASSERT_EQ(line_at(10), deleted);  // the same address, now behind line 10
+
+    // The same lines marked, the view from line 10: the area begins above it
+    // and ends below it, so every row is in it.
+    mark_and_draw(4, 39, 9);
+    ASSERT_EQ(ed.screen_row(3).substr(7), padded("new", 73));
+    for (int row = 2; row < 24; ++row) EXPECT_EQ(ed.attribute(10, row), kHighlight) << row;
 }
 
 // Random keys over three small items: ring moves, closing and reopening,
