@@ -14,6 +14,10 @@ void drop_marking() {
 
 }  // namespace
 
+void drop_marking_in_current_item() {
+    if (editor.currentItem && editor.markedItem == editor.currentItem) drop_marking();
+}
+
 void forget_line(RingItem* item, TextLine* line) {
     ++editor.forgetCount;
     if (item->firstShown == line) item->firstShown = line->prev;

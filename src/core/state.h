@@ -337,4 +337,7 @@ void forget_line_command(const LineCommand* record);
 // `item` is about to be freed with all its lines and records.
 void forget_item(RingItem* item);
 
+// Drops the marked area when it lies in the current item.
+void drop_marking_in_current_item();
+
 }  // namespace pled

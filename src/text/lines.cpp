@@ -359,11 +359,4 @@ void move_lines_after(TextLine* first, TextLine* last, TextLine* after) {
     }
 }
 
-void drop_marking_in_current_item() {
-    if (editor.currentItem && editor.markedItem == editor.currentItem) {
-        editor.markedItem = nullptr;
-        editor.markKind = MARK_STREAM;
-    }
-}
-
 }  // namespace pled

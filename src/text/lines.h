@@ -60,7 +60,4 @@ void delete_range(TextLine* first, TextLine* last);
 // it becomes the line before first.
 void move_lines_after(TextLine* first, TextLine* last, TextLine* after);
 
-// Drops the marked area when it lies in the current item.
-void drop_marking_in_current_item();
-
 }  // namespace pled
