@@ -172,10 +172,10 @@ TEST(HeldLines, ANewLineAtTheAddressOfADeletedOneIsNotTakenForIt) {
 // finds a use of a freed line at once.
 TEST(HeldLines, RandomEditingOverThreeItemsKeepsEveryHeldLineLive) {
     const char* const names[] = {"a.txt", "b.txt", "c.txt"};
-    for (const char* name : names) fixture("one\n  two\nthree\nfour\nfive\n", name);
     const char* const prefixEntries[] = {"i", "i3", "d", "d2", "dd", "c", "cc", "m", "mm", "a", "b", "o",
                                          "o2", "oo", "x", "x2", "xx", "s", "r", "rr", "j", "ts", ".l",
-                                         "md", "lr", "tabs", "cols", "ga", "gc", "gm", "uc", "tf"};
+                                         "md", "lr", "tabs", "cols", "ga", "gc", "gm", "uc", "tf", "e",
+                                         "v", "ee", "del"};
     const char* const commands[] = {"RINGR", "RINGL", "CANCEL", "DEL", "RESET", "EDIT a.txt", "EDIT b.txt",
                                     "EDIT c.txt", "F two", "C one ONE ALL", "X ALL two", "RINGR!CANCEL",
                                     "UP 2", "DOWN 3", "RING M", "RING A", "END", "LABEL", "RELOAD", "SORT",
@@ -187,6 +187,8 @@ TEST(HeldLines, RandomEditingOverThreeItemsKeepsEveryHeldLineLive) {
 
     int rounds = 0;
     for (int session = 0; session < 300; ++session) {
+        // DEL in the file list removes files: each session begins afresh.
+        for (const char* name : names) fixture("one\n  two\nthree\nfour\nfive\n", name);
         // -A: the three files and their file list.
         EditorDriver ed{{"-E", "-A", names[0], names[1], names[2]}};
         std::ostringstream keys;
