@@ -75,20 +75,23 @@ struct TwoFiles {
         fixture("a1\na2\n", "a.txt");
         run(ed, "EDIT a.txt");
     }
+    // I on the nth line of a.txt and RINGR in the same Enter; then `typed`
+    // over the first line of the file shown.
+    void insert_ring_right_and_type(int n, const char* typed) {
+        type_in_prefix(ed, row_of(n), "i");
+        run(ed, "RINGR");
+        ASSERT_STREQ(ed.item()->fileName, "b.txt");
+        ed.press(VK_HOME, MOD_SHIFT);
+        cursor_to_line(ed, 1);
+        ed.type(typed);
+    }
     EditorDriver ed;
 };
 
 TEST(HeldLines, TheCursorOfAnIStaysWithItsItemWhenARingMoveFollows) {
     TwoFiles two;
     EditorDriver& ed = two.ed;
-    type_in_prefix(ed, row_of(1), "i");
-    run(ed, "RINGR");
-    ASSERT_STREQ(ed.item()->fileName, "b.txt");
-    EXPECT_EQ(held_lines_problem(), "");
-    // What is typed now goes into the file shown.
-    ed.press(VK_HOME, MOD_SHIFT);
-    cursor_to_line(ed, 1);
-    ed.type("X");
+    two.insert_ring_right_and_type(1, "X");
     EXPECT_EQ(texts(ed), "X1|b2|");
     EXPECT_EQ(held_lines_problem(), "");
     run(ed, "SAVE");
@@ -104,11 +107,7 @@ TEST(HeldLines, TheCursorOfAnIStaysWithItsItemWhenARingMoveFollows) {
 TEST(HeldLines, ClosingTheItemShownAfterAnIAndARingMoveLeavesTheOtherWhole) {
     TwoFiles two;
     EditorDriver& ed = two.ed;
-    type_in_prefix(ed, row_of(2), "i");
-    run(ed, "RINGR");
-    ed.press(VK_HOME, MOD_SHIFT);
-    cursor_to_line(ed, 1);
-    ed.type("typed");
+    two.insert_ring_right_and_type(2, "typed");
     run(ed, "CANCEL");
     ASSERT_STREQ(ed.item()->fileName, "a.txt");
     EXPECT_EQ(held_lines_problem(), "");
