@@ -322,7 +322,8 @@ inline bool item_in_edit_mode(const RingItem& item) { return !item.listSpec && (
 // The one editor state of the process.
 extern EditorState editor;
 
-// No pointer the editor holds may outlive what it points at. Every field of
+// No pointer the editor holds may outlive what it points at. Apart from the
+// links of the lists themselves and the current item, every field of
 // EditorState and RingItem that points at a line, a prefix-area record or an
 // item is let go of in these three, and only here: a field added to either
 // record gets its line here too.
