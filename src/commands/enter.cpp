@@ -217,6 +217,9 @@ int process_enter() {
 
     bool entered = false;
     run_command_sequence(&entered);
+    // A sequence stopped by an error or a refusal, or ended by closing items,
+    // leaves the cursor where that put it.
+    drop_insert_cursor();
 
     editor.displayFlags &= ~FKEY_COMMAND;
     editor.commandQueueRest = nullptr;

@@ -47,6 +47,10 @@ struct LineCommand {
     char prefixText[8]; // shown in the prefix area; 0-5 typed into, 6 and 7 blank
     char labelText[7];  // blank padded; first character '.' when the line has a label
     char entryKind;     // 'L' label, 'C' command, 0 fresh
+    // The prefixText a command was last accepted with (zeros: none): while
+    // the prefix area still shows it, `count` is the one read then, also
+    // where the prefix area does not show the count.
+    char checkedText[8];
 };
 
 // ---- HistoryNode ----------------------------------------------------------------
@@ -184,6 +188,13 @@ struct MarkCorner {
     int column;
 };
 
+// A place on a line of one item: it holds only while that item is current.
+struct LinePlace {
+    RingItem* item;
+    TextLine* line;
+    int column;
+};
+
 // ---- SearchState ------------------------------------------------------------------
 
 enum LineFilter : uint8_t { FILTER_ALL_LINES = 0, FILTER_EXCLUDED_ONLY = 1, FILTER_SHOWN_ONLY = 2 };
@@ -298,8 +309,11 @@ struct EditorState {
     // line commands: the record the scheduler takes next
     LineCommand* nextLineCommand;
     // where an I command leaves the cursor once the current command is done
-    TextLine* insertCursorLine;
-    int insertCursorColumn;
+    LinePlace insertCursorPlace;
+    // Grows each time forget_line or forget_item lets a line or an item go.
+    // A cache keyed on their addresses holds only while this stands as it
+    // was when the cache was made: a freed address comes back as another line.
+    uint32_t forgetCount;
 
     // set when the program must end now (EXIT ALL, CANCEL ALL, last item closed)
     bool endRequested;
@@ -313,5 +327,24 @@ inline bool item_in_edit_mode(const RingItem& item) { return !item.listSpec && (
 
 // The one editor state of the process.
 extern EditorState editor;
+
+// No pointer the editor holds may outlive what it points at. Apart from the
+// links of the lists themselves and the current item, every field of
+// EditorState and RingItem that points at a line, a prefix-area record or an
+// item is let go of in these three, and only here: a field added to either
+// record gets its line here too.
+//
+// `line` of `item` is about to leave the item's line list (it is still
+// linked): the first shown line becomes the line above, the cursor line the
+// line below, and every other hold on the line is dropped.
+void forget_line(RingItem* item, TextLine* line);
+// `record` is about to leave its item's list of prefix-area records, or to
+// move with its line: the scheduler goes on with the record after it.
+void forget_line_command(const LineCommand* record);
+// `item` is about to be freed with all its lines and records.
+void forget_item(RingItem* item);
+
+// Drops the marked area when it lies in the current item.
+void drop_marking_in_current_item();
 
 }  // namespace pled

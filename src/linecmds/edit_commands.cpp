@@ -90,9 +90,9 @@ int lc_insert(TextLine* line, TextLine*, int count) {
     int indent = 0;
     const MessageId failed = insert_empty_lines(line, count > 0 ? count : 1, &firstNew, &indent);
     if (firstNew) {
-        // The cursor goes there once the command of the command line is done.
-        editor.insertCursorLine = firstNew;
-        editor.insertCursorColumn = indent;
+        // The cursor goes there once the command of the command line is done,
+        // if this item is still the one shown.
+        editor.insertCursorPlace = {editor.currentItem, firstNew, indent};
     }
     return failed ? failed : LC_TEXT_CHANGED;
 }

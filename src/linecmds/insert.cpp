@@ -32,10 +32,13 @@ void place_cursor_on_line(TextLine* line, int column) {
 }
 
 void take_insert_cursor() {
-    TextLine* line = editor.insertCursorLine;
-    if (!line) return;
-    editor.insertCursorLine = nullptr;
-    place_cursor_on_line(line, editor.insertCursorColumn);
+    const LinePlace place = editor.insertCursorPlace;
+    drop_insert_cursor();
+    // A command that showed another item leaves the cursor of the I behind
+    // with its item: the cursor of the item shown stays on its own lines.
+    if (place.line && place.item == editor.currentItem) place_cursor_on_line(place.line, place.column);
 }
+
+void drop_insert_cursor() { editor.insertCursorPlace = {}; }
 
 }  // namespace pled

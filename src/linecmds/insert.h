@@ -16,8 +16,10 @@ MessageId insert_empty_lines(TextLine* line, int count, TextLine** first, int* i
 // Puts the cursor over the text of `line` at `column` and brings both into view.
 void place_cursor_on_line(TextLine* line, int column);
 
-// Moves the cursor to where an I command left it, if it left a place, and
-// forgets that place.
+// Moves the cursor to where an I command left it, if it left a place in the
+// item shown, and forgets that place.
 void take_insert_cursor();
+// Forgets the place an I command left: the cursor stays where it is.
+void drop_insert_cursor();
 
 }  // namespace pled

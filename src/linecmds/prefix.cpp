@@ -49,7 +49,8 @@ void set_prefix_text(LineCommand* record, const char* text, int length) {
     std::memcpy(record->prefixText, text, static_cast<size_t>(length));
 }
 
-int refuse(MessageId id) {
+int refuse(LineCommand* record, MessageId id) {
+    std::memset(record->checkedText, 0, sizeof record->checkedText);
     editor.messageId = id;
     editor.currentItem->cursorX = 0;
     editor.displayFlags |= REDRAW_ALL;
@@ -87,39 +88,46 @@ int scan_prefix() {
     if (entry.name[0] == '.' && entry.length >= 2) {
         for (const LineCommand* other = item->lineCommands; other; other = other->next) {
             if (other != record && other->labelText[0] == '.' && same_label(other->labelText, entry.name, entry.length)) {
-                return refuse(MSG_DUPLICATE_LABEL);
+                return refuse(record, MSG_DUPLICATE_LABEL);
             }
         }
         set_prefix_text(record, entry.name, entry.length);
         std::memcpy(record->labelText, record->prefixText, sizeof record->labelText);
+        std::memset(record->checkedText, 0, sizeof record->checkedText);
         record->entryKind = 'L';
         record->command = ROW_LABEL;
         return 0;
     }
 
-    record->count = entry.count;
+    // The count of O, CC and the other rows that do not show it is not in
+    // the prefix area any more once the entry was accepted: as long as the
+    // entry stands as it was accepted, the count read then holds.
+    const bool unchanged = record->entryKind == 'C' &&
+                           std::memcmp(record->checkedText, record->prefixText, sizeof record->prefixText) == 0;
+    if (!unchanged) record->count = entry.count;
     record->entryKind = 'C';
     const int row = find_line_command(std::string_view(entry.name, static_cast<size_t>(entry.length)));
-    if (row < 0) return refuse(MSG_INVALID_LINE_COMMAND);
-    if (!valid_on_line(*record, row)) return refuse(MSG_NOT_VALID_ON_THIS_LINE);
+    if (row < 0) return refuse(record, MSG_INVALID_LINE_COMMAND);
+    if (!valid_on_line(*record, row)) return refuse(record, MSG_NOT_VALID_ON_THIS_LINE);
     if (row == ROW_LEX || row == ROW_SAA) {
-        if (MessageId refusal = check_single_use(*record, row)) return refuse(refusal);
+        if (MessageId refusal = check_single_use(*record, row)) return refuse(record, refusal);
     }
 
     record->command = row;
     char shown[kPrefixShown + 1];
     int length = entry.length;
     std::memcpy(shown, entry.name, static_cast<size_t>(length));
-    if ((lineCommandTable[row].flags & LC_SHOW_COUNT) && entry.count != 0) {
+    if ((lineCommandTable[row].flags & LC_SHOW_COUNT) && record->count != 0) {
         char digits[12];
         int digitCount = 0;
-        for (int value = entry.count; value > 0; value /= 10) digits[digitCount++] = static_cast<char>('0' + value % 10);
+        for (int value = record->count; value > 0; value /= 10) digits[digitCount++] = static_cast<char>('0' + value % 10);
         // The count is shown only where it fits whole.
         if (length + digitCount <= kPrefixShown) {
             while (digitCount > 0) shown[length++] = digits[--digitCount];
         }
     }
     set_prefix_text(record, shown, length > kPrefixShown ? kPrefixShown : length);
+    std::memcpy(record->checkedText, record->prefixText, sizeof record->checkedText);
     return 0;
 }
 

@@ -1,5 +1,6 @@
 #include "linecmds/schedule.h"
 
+#include "linecmds/insert.h"
 #include "linecmds/prefix.h"
 #include "linecmds/table.h"
 #include "screen/panel.h"
@@ -31,7 +32,7 @@ bool take_result(RingItem* item, int result) {
     item->cursorX = 0;
     item->cursorRow = 2;
     // The cursor goes to the failing entry, not to where an I left it.
-    editor.insertCursorLine = nullptr;
+    drop_insert_cursor();
     keep_line_in_view();
     return false;
 }
@@ -181,6 +182,8 @@ MessageId enter_line_command(const char* word, const char* operand) {
         for (const char* p = source; *p && position < 6; ++p) record->prefixText[position++] = *p;
     }
     while (position < 6) record->prefixText[position++] = ' ';
+    // A new entry: its count is read from what was entered.
+    record->checkedText[0] = '\0';
     if (scan_prefix()) item->cursorX = 0;
     return editor.messageId;
 }

@@ -76,6 +76,10 @@ constexpr LineCommandEntry lineCommandTable[] = {
 #endif
     {nullptr, 0, ""},
 };
+// Each row asked for by name is the row of that name.
+static_assert(lineCommandTable[ROW_LABEL].name.empty());
+static_assert(lineCommandTable[ROW_AFTER].name == "A");
+static_assert(lineCommandTable[ROW_BEFORE].name == "B");
 static_assert(lineCommandTable[ROW_LEX].name == "LEX");
 #if !defined(PLED16)
 static_assert(lineCommandTable[ROW_SAA].name == "SAA");

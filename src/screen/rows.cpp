@@ -33,6 +33,7 @@ struct MarkRows {
     TextLine* lastLine;
     int firstRow;
     int lastRow;
+    uint32_t forgetCount;
 };
 MarkRows markRows{};
 
@@ -47,6 +48,7 @@ struct MarkPlace {
     TextLine* shown;
     bool firstAbove;
     bool lastAbove;
+    uint32_t forgetCount;
 };
 MarkPlace markPlace{};
 
@@ -60,8 +62,9 @@ TextLine* mark_last_line() { return editor.markCorners[editor.markLast & 1].line
 
 bool mark_rows_current() {
     const RingItem* item = editor.currentItem;
-    return markRows.item == item && markRows.firstShown == item->firstShown &&
-           markRows.firstLine == mark_first_line() && markRows.lastLine == mark_last_line();
+    return markRows.forgetCount == editor.forgetCount && markRows.item == item &&
+           markRows.firstShown == item->firstShown && markRows.firstLine == mark_first_line() &&
+           markRows.lastLine == mark_last_line();
 }
 
 // Does the marked area begin above the first shown line, or lie above it
@@ -75,7 +78,8 @@ void find_mark_place(RingItem* item, bool* firstAbove, bool* lastAbove) {
     TextLine* first = mark_first_line();
     TextLine* last = mark_last_line();
     TextLine* shown = item->firstShown;
-    const bool known = markPlace.item == item && markPlace.firstLine == first && markPlace.lastLine == last;
+    const bool known = markPlace.forgetCount == editor.forgetCount && markPlace.item == item &&
+                       markPlace.firstLine == first && markPlace.lastLine == last;
     TextLine* shownBefore = known ? markPlace.shown : nullptr;
     *firstAbove = *lastAbove = false;
     TextLine* up = shown ? shown->prev : nullptr;
@@ -111,7 +115,7 @@ void find_mark_place(RingItem* item, bool* firstAbove, bool* lastAbove) {
             down = down->next;
         }
     }
-    markPlace = MarkPlace{item, first, last, shown, *firstAbove, *lastAbove};
+    markPlace = MarkPlace{item, first, last, shown, *firstAbove, *lastAbove, editor.forgetCount};
 }
 
 // True when `target` is one of the lines from `first` to `last` (a row).
@@ -271,6 +275,7 @@ void locate_mark_rows() {
         return;
     }
     markRows.item = item;
+    markRows.forgetCount = editor.forgetCount;
     markRows.firstShown = item->firstShown;
     markRows.firstLine = mark_first_line();
     markRows.lastLine = mark_last_line();

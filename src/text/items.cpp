@@ -123,20 +123,10 @@ void free_records(RingItem* item) {
     LineCommand* record = item->lineCommands;
     while (record) {
         LineCommand* next = record->next;
-        if (editor.nextLineCommand == record) editor.nextLineCommand = nullptr;
         release(record);
         record = next;
     }
     item->lineCommands = nullptr;
-}
-
-// No pointer of the editor may outlive the item it points to.
-void forget_item(RingItem* item) {
-    if (editor.markedItem == item) editor.markedItem = nullptr;
-    if (editor.firstOpened == item) editor.firstOpened = nullptr;
-    if (editor.lastOrigin == item) editor.lastOrigin = nullptr;
-    if (editor.moveItem == item) editor.moveItem = nullptr;
-    if (editor.moveTarget == item) editor.moveTarget = nullptr;
 }
 
 // A file whose lines are ended in more than one way is saved with one line
@@ -203,6 +193,7 @@ int close_item(int options, ShowLoading showLoading) {
         return 0;
     }
 
+    forget_item(item);
     free_records(item);
     free_item_parts(item);
     bool reloadFailed = false;
@@ -226,7 +217,6 @@ int close_item(int options, ShowLoading showLoading) {
     RingItem* after = item->next != item ? item->next : nullptr;
     item->prev->next = item->next;
     item->next->prev = item->prev;
-    forget_item(item);
     release(item);
 
     editor.currentItem = after;

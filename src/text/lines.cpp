@@ -114,19 +114,10 @@ int delete_line(TextLine* line) {
         --item->lineCount;
         item->itemFlags |= ITEM_MODIFIED;
     }
-    if (item->firstShown == line) item->firstShown = line->prev;
-    if (item->cursorLine == line) {
-        item->cursorLine = line->next;
-        item->cursorX = 0;
-    }
-    if (item->foundLine == line) item->foundLine = nullptr;
-    if (editor.insertCursorLine == line) editor.insertCursorLine = nullptr;
+    // A line whose edit could not be committed holds the edit buffer.
+    if (item->editLine != line) free_line_text(item, line->text);
+    forget_line(item, line);
     drop_marking_in_current_item();
-    if (item->editLine == line) {
-        item->editLine = nullptr;
-    } else {
-        free_line_text(item, line->text);
-    }
     line->prev->next = line->next;
     line->next->prev = line->prev;
     if (LineCommand* record = line->lineCommand) {
@@ -174,7 +165,7 @@ void release_line_command(LineCommand* record) {
         record->command = 0;
         return;
     }
-    if (editor.nextLineCommand == record) editor.nextLineCommand = record->next;
+    forget_line_command(record);
     if (RingItem* item = editor.currentItem) unlink_record(item, record);
     if (record->line) record->line->lineCommand = nullptr;
     release(record);
@@ -337,14 +328,14 @@ void move_lines_after(TextLine* first, TextLine* last, TextLine* after) {
     if (shownInside) item->firstShown = first->prev;
 
     if (firstRecord) {
+        // The scheduler passes over the moved records, as if released.
+        for (LineCommand* record = firstRecord;; record = record->next) {
+            forget_line_command(record);
+            if (record == lastRecord) break;
+        }
         LineCommand** link = &item->lineCommands;
         while (*link != firstRecord) link = &(*link)->next;
         *link = lastRecord->next;
-        // The record the scheduler takes next moves on, as if released.
-        for (LineCommand* record = firstRecord;; record = record->next) {
-            if (editor.nextLineCommand == record) editor.nextLineCommand = lastRecord->next;
-            if (record == lastRecord) break;
-        }
     }
 
     first->prev->next = last->next;
@@ -365,13 +356,6 @@ void move_lines_after(TextLine* first, TextLine* last, TextLine* after) {
         LineCommand** link = before ? &before->next : &item->lineCommands;
         lastRecord->next = *link;
         *link = firstRecord;
-    }
-}
-
-void drop_marking_in_current_item() {
-    if (editor.currentItem && editor.markedItem == editor.currentItem) {
-        editor.markedItem = nullptr;
-        editor.markKind = MARK_STREAM;
     }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The line list of a ring item. Every change to an item's lines goes through
-// these operations; they keep lineCount, the cursor, the first shown line, the
-// marked area and the line-command list right. They work on the current item.
+// these operations; they keep lineCount, the marked area and the line-command
+// list right, and a line they delete is first let go of by everything that
+// holds it (forget_line). They work on the current item.
 
 #include <cstddef>
 
@@ -59,8 +60,5 @@ void delete_range(TextLine* first, TextLine* last);
 // list of prefix entries stays in line order. When firstShown lies among them
 // it becomes the line before first.
 void move_lines_after(TextLine* first, TextLine* last, TextLine* after);
-
-// Drops the marked area when it lies in the current item.
-void drop_marking_in_current_item();
 
 }  // namespace pled

@@ -226,6 +226,19 @@ TEST(Overlay, SourceTextsFillTheBlanksOfTheTargets) {
     }
 }
 
+// O shows no count: leaving its line again, after Tab took the cursor into
+// the text, must not read the count afresh from the bare O.
+TEST(Overlay, TheCountOfOHoldsWhenTheCursorLeavesItsLineAgain) {
+    EditorDriver ed{{"-E", fixture("x\n\n\n\n\n\n")}};
+    type_in_prefix(ed, row_of(1), "c");
+    type_in_prefix(ed, row_of(4), "o3");
+    ed.press(VK_TAB);
+    ed.press(VK_DOWN);
+    ed.press(VK_RETURN);
+    EXPECT_EQ(ed.message(), MSG_NONE);
+    EXPECT_EQ(texts(ed), "x|||x|x|x|");
+}
+
 TEST(Overlay, OnTheTabsLineChangesTheTabStopsButNotTheFile) {
     EditorDriver ed{{"-E", fixture("    *\n")}};
     insert_line_after(ed.item()->topLine, "", LINE_TABS);

@@ -47,6 +47,40 @@ TEST(PrefixEntry, NamesCountsAndLabelsAsTheyAreShown) {
     }
 }
 
+// A count the prefix area does not show stays with the entry however often
+// the cursor leaves the line, until the entry is typed over.
+TEST(PrefixEntry, ACountThatIsNotShownHoldsUntilTheEntryIsChanged) {
+    struct Case {
+        const char* typed;
+        const char* shown;
+        int count;
+        const char* retyped;  // over the shown entry
+        int newCount;
+    };
+    const Case cases[] = {
+        {"o3", "O      ", 3, "oo", 0},
+        {"o3", "O      ", 3, "o5", 5},
+        {"cc5", "CC     ", 5, "cc", 0},
+        {"xx2", "XX     ", 2, "mm", 0},
+        {"d4", "D4     ", 4, "d ", 0},  // a shown count is read as shown
+    };
+    for (const Case& c : cases) {
+        EditorDriver ed{{"-E", fixture("one\ntwo\nthree\n")}};
+        type_in_prefix(ed, row_of(1), c.typed);
+        ed.press(VK_TAB);
+        ed.press(VK_DOWN);
+        ed.press(VK_UP);
+        ed.press(VK_DOWN);
+        EXPECT_EQ(ed.screen_row(row_of(1)).substr(0, 7), c.shown) << c.typed;
+        const LineCommand* record = ed.item()->topLine->next->lineCommand;
+        ASSERT_NE(record, nullptr) << c.typed;
+        EXPECT_EQ(record->count, c.count) << c.typed;
+        type_in_prefix(ed, row_of(1), c.retyped);
+        ed.press(VK_DOWN);
+        EXPECT_EQ(record->count, c.newCount) << c.typed << " then " << c.retyped;
+    }
+}
+
 TEST(PrefixEntry, AnEntryWithoutANameIsDropped) {
     for (const char* typed : {"5c", "55", "   "}) {
         EditorDriver ed{{"-E", fixture("one\ntwo\n")}};

@@ -149,6 +149,7 @@ TEST(RingItems, ClosingTheLastItemEndsTheEditor) {
     RingItem* item = ed.item();
     editor.firstOpened = editor.lastOrigin = editor.moveItem = editor.moveTarget = item;
     editor.markedItem = item;
+    editor.insertCursorPlace = {item, item->topLine, 0};
     EXPECT_EQ(close_item(CLOSE_PLAIN), 0);
     EXPECT_EQ(editor.currentItem, nullptr);
     EXPECT_TRUE(editor.endRequested);
@@ -157,6 +158,7 @@ TEST(RingItems, ClosingTheLastItemEndsTheEditor) {
     EXPECT_EQ(editor.moveItem, nullptr);
     EXPECT_EQ(editor.moveTarget, nullptr);
     EXPECT_EQ(editor.markedItem, nullptr);
+    EXPECT_EQ(editor.insertCursorPlace.line, nullptr);
 }
 
 }  // namespace
