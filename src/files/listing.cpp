@@ -10,6 +10,7 @@
 #include "core/limits.h"
 #include "platform/files.h"
 #include "text/lines.h"
+#include "text/replace.h"
 
 namespace pled {
 namespace {
@@ -105,6 +106,8 @@ MessageId list_name(Listing& listing, const std::string& name) {
         last = "*";
     }
 
+    // A save in place that was cut off is finished before the sizes are read.
+    finish_interrupted_saves_in(prefix.c_str(), last.c_str());
     if (!has_wildcards(last)) {
         const std::string path = prefix + last;
         const FileStatus status = file_status(path.c_str());

@@ -90,6 +90,41 @@ FileHandle file_open_write(const char* name);
 int file_set_size(FileHandle file, uint64_t size);
 // Forces the folder that holds the name, and so a rename in it, onto the disk.
 int file_sync_folder(const char* name);
+
+// Which file a name or handle leads to, with its size and time of change, so
+// that a later look can tell whether it is still that file, unchanged.
+struct FileIdentity {
+    uint64_t device;
+    uint64_t inode;
+    uint64_t size;
+    int64_t seconds;       // time of the last change, since 1970
+    int64_t nanoseconds;
+    uint32_t owner;        // the user the file belongs to
+    unsigned permissions;
+};
+// The user this program runs as, in the terms of FileIdentity::owner.
+uint32_t current_user();
+// Follows symbolic links. -1 when the name leads to nothing.
+int file_identity(const char* name, FileIdentity* out);
+int file_identity_of(FileHandle file, FileIdentity* out);
+// The full path of a name from the root, without symbolic links, `.` or
+// `..`; the file itself must exist. Returns 0 and fills `out`, or -1.
+int full_path(const char* name, char* out, size_t size);
+// Makes a new file, held as file_create_new makes it, named `prefix`
+// followed by a random part of eight letters and digits; a name that is
+// taken is passed over for another until one is free. Fills `name` (of
+// `size` bytes). NO_FILE when the folder takes no new file. Fails as
+// FAULT_CREATE.
+FileHandle file_create_unique(const char* prefix, unsigned permissions, char* name, size_t size);
+inline constexpr int UNIQUE_PART_LENGTH = 8;
+// Gives the file room on the disk for its first `size` bytes, and that size
+// when it is shorter; the bytes it has stay. -1 when the disk (or the
+// user's share of it) has no room: then the file may have grown, and the
+// caller cuts it back. Fails as FAULT_RESERVE.
+int file_reserve(FileHandle file, uint64_t size);
+// Opens an existing regular file for reading and holds it as
+// file_create_new does. NO_FILE when it is missing or held by another.
+FileHandle file_open_held(const char* name);
 // ---- Directory search (file lists) -------------------------------------------
 
 // One entry of a folder. `name` stays valid until the next directory_next.
@@ -120,10 +155,14 @@ LocalTime local_time(int64_t seconds);
 // Test-only: make the nth call (1 = the next one) of the named service fail.
 enum FaultPoint : uint8_t {
     FAULT_OPEN_READ, FAULT_READ, FAULT_CLOSE, FAULT_CREATE, FAULT_WRITE, FAULT_SYNC,
-    FAULT_RENAME, FAULT_ATTRIBUTES, FAULT_OPEN_WRITE, FAULT_DIRECTORY_READ, FAULT_POINT_COUNT
+    FAULT_RENAME, FAULT_ATTRIBUTES, FAULT_OPEN_WRITE, FAULT_DIRECTORY_READ, FAULT_RESERVE, FAULT_POINT_COUNT
 };
 void inject_file_fault(FaultPoint point, int nth);
 void clear_file_faults();
+// Test-only: the process kills itself (SIGKILL) on entering the nth call
+// from now (1 = the next one) of any service of this header; 0 switches it
+// off. So a test can stop a save between any two of its file calls.
+void inject_file_kill(long nth);
 
 // ---- Profiles and reference files ----
 

@@ -6,6 +6,7 @@
 #include "core/helpers.h"
 #include "text/lines.h"
 #include "text/load.h"
+#include "text/replace.h"
 #include "text/store.h"
 
 namespace pled {
@@ -160,6 +161,8 @@ MessageId open_item(const char* fileName, bool editMode, bool emptyOnly, ShowLoa
     if (showLoading) showLoading();
     if (emptyOnly) return MSG_NONE;
 
+    // A save in place that was cut off is finished before the file is read.
+    finish_interrupted_save(item->fileName);
     LoadDetails details{};
     const MessageId result = read_file_into_lines(item->fileName, item->topLine, &details);
     item->lineEnds = details.lineEnds;

@@ -11,9 +11,11 @@
 #endif
 
 #include <ctime>
+#include <csignal>
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +27,13 @@ namespace {
 // Calls left before the injected failure of each service; 0: none armed.
 // Reads may come from several threads at once.
 std::atomic<int> faultCountdown[FAULT_POINT_COUNT] = {};
+
+// File calls left before the process kills itself; 0: none armed.
+std::atomic<long> killCountdown{0};
+
+void count_call() {
+    if (killCountdown.load(std::memory_order_relaxed) > 0 && killCountdown.fetch_sub(1) == 1) raise(SIGKILL);
+}
 
 bool fault_due(FaultPoint point) {
     std::atomic<int>& countdown = faultCountdown[point];
@@ -55,6 +64,7 @@ bool copy_out(const char* text, char* out, size_t size) {
 }  // namespace
 
 FileHandle file_open_read(const char* name, ReadOpen* details) {
+    count_call();
     ReadOpen unused{};
     ReadOpen& out = details ? *details : unused;
     out = ReadOpen{OPEN_REFUSED, 0};
@@ -86,6 +96,7 @@ FileHandle file_open_read(const char* name, ReadOpen* details) {
 }
 
 long file_read(FileHandle file, void* buffer, size_t size) {
+    count_call();
     if (fault_due(FAULT_READ)) return -1;
     for (;;) {
         const ssize_t count = read(file, buffer, size);
@@ -95,6 +106,7 @@ long file_read(FileHandle file, void* buffer, size_t size) {
 }
 
 long file_read_at(FileHandle file, void* buffer, size_t size, uint64_t offset) {
+    count_call();
     if (fault_due(FAULT_READ)) return -1;
     for (;;) {
         const ssize_t count = pread(file, buffer, size, static_cast<off_t>(offset));
@@ -104,6 +116,7 @@ long file_read_at(FileHandle file, void* buffer, size_t size, uint64_t offset) {
 }
 
 int file_close(FileHandle file) {
+    count_call();
     // The handle is given back even when the failure is injected, as a real
     // failing close does.
     const bool fail = fault_due(FAULT_CLOSE);
@@ -112,6 +125,7 @@ int file_close(FileHandle file) {
 }
 
 FileHandle file_create(const char* name, unsigned permissions) {
+    count_call();
     if (fault_due(FAULT_CREATE)) return NO_FILE;
     for (;;) {
         const int fd = open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, static_cast<mode_t>(permissions));
@@ -120,6 +134,7 @@ FileHandle file_create(const char* name, unsigned permissions) {
 }
 
 int file_write(FileHandle file, const void* buffer, size_t size) {
+    count_call();
     if (fault_due(FAULT_WRITE)) return -1;
     const char* bytes = static_cast<const char*>(buffer);
     while (size > 0) {
@@ -135,6 +150,7 @@ int file_write(FileHandle file, const void* buffer, size_t size) {
 }
 
 int file_sync(FileHandle file) {
+    count_call();
     if (fault_due(FAULT_SYNC)) return -1;
     for (;;) {
         if (fsync(file) == 0) return 0;
@@ -143,11 +159,15 @@ int file_sync(FileHandle file) {
 }
 
 int file_rename(const char* from, const char* to) {
+    count_call();
     if (fault_due(FAULT_RENAME)) return -1;
     return rename(from, to) == 0 ? 0 : -1;
 }
 
-int file_delete(const char* name) { return unlink(name) == 0 ? 0 : -1; }
+int file_delete(const char* name) {
+    count_call();
+    return unlink(name) == 0 ? 0 : -1;
+}
 
 namespace {
 
@@ -177,20 +197,29 @@ FileStatus status_at(int folder, const char* name) {
 
 }  // namespace
 
-FileStatus file_status(const char* name) { return status_at(AT_FDCWD, name); }
+FileStatus file_status(const char* name) {
+    count_call();
+    return status_at(AT_FDCWD, name);
+}
 
 int file_set_permissions(const char* name, unsigned permissions) {
+    count_call();
     return chmod(name, static_cast<mode_t>(permissions)) == 0 ? 0 : -1;
 }
 
 int resolve_link(const char* name, char* out, size_t size) {
+    count_call();
     struct stat info {};
     if (lstat(name, &info) != 0 || !S_ISLNK(info.st_mode)) return copy_out(name, out, size) ? 0 : -1;
-    char* target = realpath(name, nullptr);
-    if (!target) return -1;
-    const bool copied = copy_out(target, out, size);
-    std::free(target);
-    return copied ? 0 : -1;
+    return full_path(name, out, size);
+}
+
+int full_path(const char* name, char* out, size_t size) {
+    count_call();
+    // Into a buffer of its own: a save must work when memory has run out.
+    char path[PATH_MAX];
+    if (!realpath(name, path)) return -1;
+    return copy_out(path, out, size) ? 0 : -1;
 }
 
 int change_directory(const char* path) { return chdir(path) == 0 ? 0 : -1; }
@@ -287,6 +316,7 @@ bool copy_extended_attributes(int, const char*) { return true; }
 }  // namespace
 
 FileHandle file_create_new(const char* name, unsigned permissions) {
+    count_call();
     if (fault_due(FAULT_CREATE)) return NO_FILE;
     int fd = -1;
     do {
@@ -302,6 +332,7 @@ FileHandle file_create_new(const char* name, unsigned permissions) {
 }
 
 int file_delete_abandoned(const char* name) {
+    count_call();
     const int fd = open(name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return -1;
     struct stat held {};
@@ -315,11 +346,13 @@ int file_delete_abandoned(const char* name) {
 }
 
 unsigned file_link_count(const char* name) {
+    count_call();
     struct stat info {};
     return stat(name, &info) == 0 ? static_cast<unsigned>(info.st_nlink) : 0;
 }
 
 int file_take_attributes(FileHandle file, const char* model) {
+    count_call();
     if (fault_due(FAULT_ATTRIBUTES)) return -1;
     struct stat info {};
     if (stat(model, &info) != 0 || fchown(file, info.st_uid, info.st_gid) != 0) return -1;
@@ -329,6 +362,7 @@ int file_take_attributes(FileHandle file, const char* model) {
 }
 
 FileHandle file_open_write(const char* name) {
+    count_call();
     if (fault_due(FAULT_OPEN_WRITE)) return NO_FILE;
     int fd = -1;
     do {
@@ -345,6 +379,7 @@ FileHandle file_open_write(const char* name) {
 }
 
 int file_set_size(FileHandle file, uint64_t size) {
+    count_call();
     for (;;) {
         if (ftruncate(file, static_cast<off_t>(size)) == 0) return 0;
         if (errno != EINTR) return -1;
@@ -352,17 +387,17 @@ int file_set_size(FileHandle file, uint64_t size) {
 }
 
 int file_sync_folder(const char* name) {
+    count_call();
     const char* slash = std::strrchr(name, '/');
-    char* folder = nullptr;
+    // Into a buffer of its own: a save must work when memory has run out.
+    char folder[PATH_MAX] = ".";
     if (slash) {
         const size_t length = slash == name ? 1 : static_cast<size_t>(slash - name);
-        folder = static_cast<char*>(std::malloc(length + 1));
-        if (!folder) return -1;
+        if (length >= sizeof folder) return -1;
         std::memcpy(folder, name, length);
         folder[length] = '\0';
     }
-    const int fd = open(folder ? folder : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    std::free(folder);
+    const int fd = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return -1;
     int result = -1;
     do {
@@ -372,6 +407,101 @@ int file_sync_folder(const char* name) {
     return result == 0 ? 0 : -1;
 }
 
+namespace {
+
+void identity_from(const struct stat& info, FileIdentity* out) {
+    *out = FileIdentity{static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino),
+                        static_cast<uint64_t>(info.st_size), static_cast<int64_t>(info.st_mtim.tv_sec),
+                        static_cast<int64_t>(info.st_mtim.tv_nsec), static_cast<uint32_t>(info.st_uid),
+                        static_cast<unsigned>(info.st_mode & 07777)};
+}
+
+}  // namespace
+
+uint32_t current_user() { return static_cast<uint32_t>(geteuid()); }
+
+int file_identity(const char* name, FileIdentity* out) {
+    count_call();
+    struct stat info {};
+    if (stat(name, &info) != 0) return -1;
+    identity_from(info, out);
+    return 0;
+}
+
+int file_identity_of(FileHandle file, FileIdentity* out) {
+    count_call();
+    struct stat info {};
+    if (fstat(file, &info) != 0) return -1;
+    identity_from(info, out);
+    return 0;
+}
+
+FileHandle file_create_unique(const char* prefix, unsigned permissions, char* name, size_t size) {
+    count_call();
+    if (fault_due(FAULT_CREATE)) return NO_FILE;
+    static constexpr char kLetters[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    // Names taken by chance are passed over; a folder that someone fills on
+    // purpose would need more names than can be made.
+    for (int tries = 0; tries < 1000; ++tries) {
+        unsigned char random[UNIQUE_PART_LENGTH];
+        if (getentropy(random, sizeof random) != 0) return NO_FILE;
+        char part[UNIQUE_PART_LENGTH + 1];
+        for (int i = 0; i < UNIQUE_PART_LENGTH; ++i) part[i] = kLetters[random[i] % (sizeof kLetters - 1)];
+        part[UNIQUE_PART_LENGTH] = '\0';
+        const int written = std::snprintf(name, size, "%s%s", prefix, part);
+        if (written < 0 || static_cast<size_t>(written) >= size) return NO_FILE;
+        int fd = -1;
+        do {
+            fd = open(name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(permissions));
+        } while (fd < 0 && errno == EINTR);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return NO_FILE;
+        }
+        if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            close(fd);
+            unlink(name);
+            return NO_FILE;
+        }
+        return fd;
+    }
+    return NO_FILE;
+}
+
+int file_reserve(FileHandle file, uint64_t size) {
+    count_call();
+    if (fault_due(FAULT_RESERVE)) return -1;
+    if (size == 0) return 0;
+    int failure = 0;
+    do {
+        failure = posix_fallocate(file, 0, static_cast<off_t>(size));
+    } while (failure == EINTR);
+    if (failure == 0) return 0;
+    if (failure == ENOSPC || failure == EDQUOT || failure == EFBIG || failure == EIO) return -1;
+    // A file system that cannot reserve room gets at least the size; lack of
+    // room then shows as a failing write.
+    struct stat info {};
+    if (fstat(file, &info) != 0) return -1;
+    if (static_cast<uint64_t>(info.st_size) >= size) return 0;
+    return file_set_size(file, size);
+}
+
+FileHandle file_open_held(const char* name) {
+    count_call();
+    int fd = -1;
+    do {
+        fd = open(name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return NO_FILE;
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flock(fd, LOCK_EX | LOCK_NB) != 0 ||
+        fcntl(fd, F_SETFL, 0) != 0) {
+        close(fd);
+        return NO_FILE;
+    }
+    return fd;
+}
+
 // ---- Directory search ---------------------------------------------------------
 
 struct DirectorySearch {
@@ -379,6 +509,7 @@ struct DirectorySearch {
 };
 
 int directory_open(const char* folder, DirectorySearch** out) {
+    count_call();
     *out = nullptr;
     DIR* handle = opendir(folder[0] ? folder : ".");
     if (!handle) return errno == ENOENT || errno == ENOTDIR ? DIRECTORY_MISSING : DIRECTORY_UNREADABLE;
@@ -392,6 +523,7 @@ int directory_open(const char* folder, DirectorySearch** out) {
 }
 
 int directory_next(DirectorySearch* search, const char* pattern, DirectoryEntry* entry) {
+    count_call();
     for (;;) {
         if (fault_due(FAULT_DIRECTORY_READ)) return -1;
         errno = 0;
@@ -448,6 +580,8 @@ void inject_file_fault(FaultPoint point, int nth) {
 void clear_file_faults() {
     for (std::atomic<int>& countdown : faultCountdown) countdown = 0;
 }
+
+void inject_file_kill(long nth) { killCountdown = nth; }
 
 // ---- Profiles and reference files ----
 
