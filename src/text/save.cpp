@@ -114,43 +114,50 @@ FileHandle create_copy(const char* target, bool exists, unsigned permissions, ch
     return NO_FILE;
 }
 
-// Whether `name` (an entry of the target's folder) is a new file that a save
-// of the target made: the prefix and a random part, or a number (the names
-// earlier versions used).
+// Whether `name` is a new file that a save of the same target made: the
+// copy's prefix and a random part, or, beside the target, a number (the
+// names earlier versions used).
 bool made_by_a_save(const char* prefix, size_t prefixLength, const char* name) {
-    // The prefix ends in "pled-"; the numbered names lack the dash.
-    if (std::strncmp(name, prefix, prefixLength - 1) != 0) return false;
-    const char* rest = name + prefixLength - 1;
-    if (rest[0] == '-') {
-        const size_t length = std::strlen(rest + 1);
-        if (length != static_cast<size_t>(UNIQUE_PART_LENGTH)) return false;
-        for (const char* at = rest + 1; *at; ++at) {
+    if (std::strncmp(name, prefix, prefixLength) == 0) {
+        const char* part = name + prefixLength;
+        if (std::strlen(part) != static_cast<size_t>(UNIQUE_PART_LENGTH)) return false;
+        for (const char* at = part; *at; ++at) {
             if (!std::isalnum(static_cast<unsigned char>(*at))) return false;
         }
         return true;
     }
-    const size_t digits = std::strspn(rest, "0123456789");
-    return digits > 0 && digits <= 3 && rest[digits] == '\0';
+    static constexpr char kBeside[] = ".pled-";
+    constexpr size_t kBesideLength = sizeof kBeside - 1;
+    if (prefixLength < kBesideLength || std::strcmp(prefix + prefixLength - kBesideLength, kBeside) != 0 ||
+        std::strncmp(name, prefix, prefixLength - 1) != 0) {
+        return false;
+    }
+    const char* number = name + prefixLength - 1;
+    const size_t digits = std::strspn(number, "0123456789");
+    return digits > 0 && digits <= 3 && number[digits] == '\0';
 }
 
 // A save that was killed, or whose write in place failed, leaves its new file
-// behind; once the target holds a newer text they are deleted. A file another
-// save is still writing is held and stays.
-void delete_left_overs(const char* target) {
+// behind; once the target holds a newer text, those of the same target are
+// deleted. A file another save is still writing is held and stays.
+void delete_left_overs(const char* copyName) {
     SaveRoom& room = save_room();
-    char* prefix = room.text;
-    if (!copy_prefix(target, prefix)) return;
-    const size_t folderLength = static_cast<size_t>(std::strrchr(prefix, '/') ? std::strrchr(prefix, '/') - prefix + 1 : 0);
+    const char* slash = std::strrchr(copyName, '/');
+    const size_t folderLength = slash ? static_cast<size_t>(slash - copyName) + 1 : 0;
+    const size_t nameLength = std::strlen(copyName + folderLength);
+    if (nameLength <= static_cast<size_t>(UNIQUE_PART_LENGTH)) return;
     char* folder = room.path;
-    std::memcpy(folder, prefix, folderLength);
+    std::memcpy(folder, copyName, folderLength);
     folder[folderLength] = '\0';
-    const char* own = prefix + folderLength;
-    const size_t ownLength = std::strlen(own);
+    char* prefix = room.text;
+    const size_t prefixLength = nameLength - UNIQUE_PART_LENGTH;
+    std::memcpy(prefix, copyName + folderLength, prefixLength);
+    prefix[prefixLength] = '\0';
     DirectorySearch* search = nullptr;
     if (directory_open(folder, &search) != DIRECTORY_OPENED) return;
     DirectoryEntry entry{};
-    while (directory_next(search, ".*.pled*", &entry) == 1) {
-        if (entry.status.kind != KIND_REGULAR || !made_by_a_save(own, ownLength, entry.name)) continue;
+    while (directory_next(search, ".*", &entry) == 1) {
+        if (entry.status.kind != KIND_REGULAR || !made_by_a_save(prefix, prefixLength, entry.name)) continue;
         const int written = std::snprintf(room.record, SAVE_NAME_ROOM, "%s%s", folder, entry.name);
         if (written > 0 && static_cast<size_t>(written) < SAVE_NAME_ROOM) file_delete_abandoned(room.record);
     }
@@ -227,7 +234,7 @@ MessageId write_file(const char* fileName, TextLine* first, TextLine* last) {
         file_close(fresh);
         if (result == IN_PLACE_UNTOUCHED) return refused;
     }
-    if (beside) delete_left_overs(target);
+    delete_left_overs(copy);
     return MSG_NONE;
 }
 
