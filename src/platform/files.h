@@ -143,6 +143,12 @@ int directory_open(const char* folder, DirectorySearch** out);
 // folder could not be read on.
 int directory_next(DirectorySearch* search, const char* pattern, DirectoryEntry* entry);
 void directory_close(DirectorySearch* search);
+// Calls `each` with the name of every entry of the folder whose name matches
+// `pattern`, without looking at the entries themselves; a quick look for
+// names of a known form, apart from the listing's own search. -1 when the
+// folder cannot be opened.
+int directory_names(const char* folder, const char* pattern, void (*each)(const char* name, void* context),
+                    void* context);
 // True when `name` matches `pattern` by the rule of directory_next.
 bool name_matches(const char* pattern, const char* name);
 

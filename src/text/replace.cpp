@@ -565,16 +565,19 @@ void finish_interrupted_saves_in(const char* folder, const char* pattern) {
         } else if (!save_folder(index, searched, sizeof searched)) {
             continue;
         }
-        DirectorySearch* search = nullptr;
-        if (directory_open(searched, &search) != DIRECTORY_OPENED) continue;
-        DirectoryEntry entry{};
-        while (directory_next(search, kRecordPattern, &entry) == 1) {
-            if (entry.status.kind != KIND_REGULAR) continue;
-            const int written = std::snprintf(recordName, sizeof recordName, "%s%s", searched, entry.name);
-            if (written <= 0 || static_cast<size_t>(written) >= sizeof recordName) continue;
-            follow_named_record(recordName, nullptr, full, pattern);
-        }
-        directory_close(search);
+        struct Look {
+            const char* searched;
+            const char* full;
+            const char* pattern;
+            char* recordName;
+        } look{searched, full, pattern, recordName};
+        directory_names(searched, kRecordPattern, [](const char* name, void* context) {
+            const Look& l = *static_cast<const Look*>(context);
+            const int written = std::snprintf(l.recordName, SAVE_NAME_ROOM, "%s%s", l.searched, name);
+            if (written > 0 && static_cast<size_t>(written) < SAVE_NAME_ROOM) {
+                follow_named_record(l.recordName, nullptr, l.full, l.pattern);
+            }
+        }, &look);
     }
 }
 

@@ -153,15 +153,18 @@ void delete_left_overs(const char* copyName) {
     const size_t prefixLength = nameLength - UNIQUE_PART_LENGTH;
     std::memcpy(prefix, copyName + folderLength, prefixLength);
     prefix[prefixLength] = '\0';
-    DirectorySearch* search = nullptr;
-    if (directory_open(folder, &search) != DIRECTORY_OPENED) return;
-    DirectoryEntry entry{};
-    while (directory_next(search, ".*", &entry) == 1) {
-        if (entry.status.kind != KIND_REGULAR || !made_by_a_save(prefix, prefixLength, entry.name)) continue;
-        const int written = std::snprintf(room.record, SAVE_NAME_ROOM, "%s%s", folder, entry.name);
-        if (written > 0 && static_cast<size_t>(written) < SAVE_NAME_ROOM) file_delete_abandoned(room.record);
-    }
-    directory_close(search);
+    struct Sweep {
+        const char* folder;
+        const char* prefix;
+        size_t prefixLength;
+        char* name;
+    } sweep{folder, prefix, prefixLength, room.record};
+    directory_names(folder, ".*", [](const char* entry, void* context) {
+        const Sweep& w = *static_cast<const Sweep*>(context);
+        if (!made_by_a_save(w.prefix, w.prefixLength, entry)) return;
+        const int written = std::snprintf(w.name, SAVE_NAME_ROOM, "%s%s", w.folder, entry);
+        if (written > 0 && static_cast<size_t>(written) < SAVE_NAME_ROOM) file_delete_abandoned(w.name);
+    }, &sweep);
 }
 
 // Writing in place failed after the target had changed; the user is told

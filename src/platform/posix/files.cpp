@@ -544,6 +544,18 @@ void directory_close(DirectorySearch* search) {
     delete search;
 }
 
+int directory_names(const char* folder, const char* pattern, void (*each)(const char* name, void* context),
+                    void* context) {
+    count_call();
+    DIR* handle = opendir(folder[0] ? folder : ".");
+    if (!handle) return -1;
+    while (const dirent* found = readdir(handle)) {
+        if (name_matches(pattern, found->d_name)) each(found->d_name, context);
+    }
+    closedir(handle);
+    return 0;
+}
+
 bool name_matches(const char* pattern, const char* name) {
     // The usual greedy walk: a `*` remembers where to try again.
     const char* star = nullptr;
