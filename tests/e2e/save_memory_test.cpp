@@ -57,7 +57,7 @@ TEST(SaveOutOfMemory, SaveAndSaveUnderAnotherNameWorkAfterMemoryRanOut) {
         }, 300);
     }
     ASSERT_TRUE(ranOut) << session.screen_text();
-    ASSERT_FALSE(session.exited());
+    ASSERT_FALSE(session.exited()) << session.screen_text();
     const std::string lines = session.row_text(24);
 
     session.send(SHIFT_HOME + "SAVE" + ENTER);
