@@ -120,7 +120,8 @@ inline constexpr int UNIQUE_PART_LENGTH = 8;
 // Gives the file room on the disk for its first `size` bytes, and that size
 // when it is shorter; the bytes it has stay. -1 when the disk (or the
 // user's share of it) has no room: then the file may have grown, and the
-// caller cuts it back. Fails as FAULT_RESERVE.
+// caller cuts it back. Fails as FAULT_RESERVE (after growing the file part
+// of the way).
 int file_reserve(FileHandle file, uint64_t size);
 // Opens an existing regular file for reading and holds it as
 // file_create_new does. NO_FILE when it is missing or held by another.

@@ -91,11 +91,12 @@ bool record_left() {
 }
 
 enum Ending { ENDED_SAVED, ENDED_KILLED, ENDED_OTHER };
+using Clock = std::chrono::steady_clock;
 
 // Loads the old text, changes every line and saves it in a child process,
 // which kills itself at its nth file call (0: never) or is killed after
-// `delay`.
-Ending save_in_child(const Way& way, long nth, std::chrono::microseconds delay) {
+// `delay`; `took` gets how long the child ran.
+Ending save_in_child(const Way& way, long nth, std::chrono::microseconds delay, Clock::duration* took = nullptr) {
     fixture(old_text());
     fs::create_directories(fs::path(test_folder()) / "PLED-Ref");
     if (way.way == TWO_NAMES) {
@@ -108,6 +109,7 @@ Ending save_in_child(const Way& way, long nth, std::chrono::microseconds delay) 
         replace_line_text(line, text.c_str(), text.size());
     }
     std::fflush(nullptr);
+    const auto start = Clock::now();
     const pid_t child = fork();
     if (child == 0) {
         if (way.way == OWNER_NOT_KEPT) inject_file_fault(FAULT_ATTRIBUTES, 1);
@@ -122,6 +124,7 @@ Ending save_in_child(const Way& way, long nth, std::chrono::microseconds delay) 
     }
     int status = 0;
     if (child < 0 || waitpid(child, &status, 0) != child) return ENDED_OTHER;
+    if (took) *took = Clock::now() - start;
     if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) return ENDED_KILLED;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ENDED_SAVED : ENDED_OTHER;
 }
@@ -176,13 +179,13 @@ TEST(SaveKilled, AtMomentsSpreadOverASaveInPlaceTheNextOpenGivesTheOldOrTheNewTe
         if (way.way == BY_RENAME) continue;
         SCOPED_TRACE(way.name);
         const std::string after = new_text(way.longer);
-        const auto start = std::chrono::steady_clock::now();
-        ASSERT_EQ(save_in_child(way, 0, std::chrono::microseconds(0)), ENDED_SAVED);
-        const auto save =
-            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+        Clock::duration took{};
+        ASSERT_EQ(save_in_child(way, 0, std::chrono::microseconds(0), &took), ENDED_SAVED);
+        const auto save = std::chrono::duration_cast<std::chrono::microseconds>(took);
         clean_folder();
+        // From the start of the save to a little after its end.
         for (int i = 1; i <= kKillsPerWay; ++i) {
-            save_in_child(way, 0, save * i / kKillsPerWay);
+            save_in_child(way, 0, save * i * 11 / (10 * kKillsPerWay));
             EXPECT_EQ(check_after_next_open(way, before, after), "") << "kill " << i;
             clean_folder();
         }

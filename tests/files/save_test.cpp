@@ -487,10 +487,19 @@ TEST(WriteFile, FolderWithoutRoomForANewFileIsWrittenInPlace) {
     EXPECT_THAT(kept[0], testing::StartsWith(".pled-" + identity + "-"));
     EXPECT_EQ(kept[1], ".pled-resume-" + identity);
     EXPECT_EQ(ed.read_file("PLED-Ref/" + kept[0]), "changed\n");
-    // Saved again, and with a cut-off write finished by the next listing.
+    // The next listing of the folder finishes the write from the copy.
+    run(ed, "FLIST *.txt");
+    EXPECT_EQ(info_lines(ed), std::vector<std::string>{"*>*>*> Interrupted-Save-Of-This-File-Was-Finished."});
+    EXPECT_EQ(ed.read_file("fixture.txt"), "changed\n");
+    EXPECT_TRUE(fs::is_empty(in_folder("PLED-Ref")));
+    // A whole save that way leaves nothing there either.
+    run(ed, "CANCEL");
+    TextLine* line = ed.item()->topLine->next;
+    while (!(line->flags & LINE_TEXT)) line = line->next;   // past the INFO line of the failed save
+    replace_line_text(line, "again", 5);
     inject_file_fault(FAULT_CREATE, 1);
     EXPECT_EQ(save_item(ed, "fixture.txt"), MSG_NONE);
-    EXPECT_EQ(ed.read_file("fixture.txt"), "changed\n");
+    EXPECT_EQ(ed.read_file("fixture.txt"), "again\n");
     EXPECT_EQ(stat_of("fixture.txt").st_ino, before);
     EXPECT_EQ(mode_of("fixture.txt"), 0604u);
     EXPECT_TRUE(fs::is_empty(in_folder("PLED-Ref")));

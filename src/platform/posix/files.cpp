@@ -470,7 +470,16 @@ FileHandle file_create_unique(const char* prefix, unsigned permissions, char* na
 
 int file_reserve(FileHandle file, uint64_t size) {
     count_call();
-    if (fault_due(FAULT_RESERVE)) return -1;
+    if (fault_due(FAULT_RESERVE)) {
+        // As a real full disk may: the file grew part of the way.
+        struct stat info {};
+        if (fstat(file, &info) == 0 && static_cast<uint64_t>(info.st_size) < size) {
+            const off_t part = info.st_size + static_cast<off_t>((size - static_cast<uint64_t>(info.st_size)) / 2);
+            if (ftruncate(file, part) != 0) return -1;
+        }
+        errno = ENOSPC;
+        return -1;
+    }
     if (size == 0) return 0;
     int failure = 0;
     do {
