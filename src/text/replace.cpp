@@ -536,6 +536,15 @@ InPlaceResult replace_in_place(const char* target, FileHandle copy, const char* 
     return result;
 }
 
+void drop_record_of(const char* target, const FileIdentity& identity) {
+    if (record_name(target, identity, room.record)) file_delete_abandoned(room.record);
+    for (int index = 0; index < SAVE_FOLDERS; ++index) {
+        if (save_folder(index, room.path, SAVE_NAME_ROOM) && record_name(room.path, identity, room.record)) {
+            file_delete_abandoned(room.record);
+        }
+    }
+}
+
 void finish_interrupted_save(const char* fileName) {
     FileIdentity identity{};
     if (resolve_link(fileName, room.target, SAVE_NAME_ROOM) != 0 || file_identity(room.target, &identity) != 0) {

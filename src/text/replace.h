@@ -72,6 +72,11 @@ InPlaceResult replace_in_place(const char* target, FileHandle copy, const char* 
 // failed write in place is kept (the path of the copy), in the room's text.
 const char* kept_copy_info(const char* lead, const char* copyName);
 
+// The target of `identity` was replaced by a rename: a record that an
+// interrupted write in place left for it is dropped, in the folder of
+// `target` and in the save folders, unless a running save holds it.
+void drop_record_of(const char* target, const FileIdentity& identity);
+
 // Before a file is read: finishes the write in place that was cut off on
 // it, or puts an INFO line into the current item saying where its text is.
 void finish_interrupted_save(const char* fileName);

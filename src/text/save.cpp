@@ -218,6 +218,8 @@ MessageId write_file(const char* fileName, TextLine* first, TextLine* last) {
         return MSG_WRITE_TO_FILE_ERROR;
     }
     if (byRename) {
+        FileIdentity replaced{};
+        const bool known = exists && file_identity(target, &replaced) == 0;
         if (file_close(fresh) != 0 || file_rename(copy, target) != 0) {
             file_delete(copy);
             return MSG_WRITE_TO_FILE_ERROR;
@@ -225,6 +227,8 @@ MessageId write_file(const char* fileName, TextLine* first, TextLine* last) {
         // The rename itself is kept through a power cut; the text is saved
         // in any case, so a failure here is no failure of the save.
         file_sync_folder(target);
+        // An earlier write in place over the file that was cut off is over.
+        if (known) drop_record_of(target, replaced);
     } else {
         MessageId refused = MSG_NONE;
         const InPlaceResult result = replace_in_place(target, fresh, copy, out.written, &refused);

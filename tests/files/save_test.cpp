@@ -330,6 +330,22 @@ TEST(WriteFile, AFailedWriteInPlaceLeavesTheTargetOrIsFinishedAtTheNextOpen) {
     }
 }
 
+// A save by a rename replaces the file whose write in place was cut off:
+// what that write left goes.
+TEST(WriteFile, ASaveByRenameAfterACutOffWriteInPlaceLeavesNothingOfIt) {
+    EditorDriver ed{{"-E", fixture("the old text\n")}};
+    fs::create_hard_link(in_folder("fixture.txt"), in_folder("other.txt"));
+    replace_line_text(ed.item()->topLine->next, "new", 3);
+    inject_file_fault(FAULT_WRITE, 3);
+    EXPECT_EQ(save_item(ed, "fixture.txt"), MSG_WRITE_TO_FILE_ERROR);
+    clear_file_faults();
+    EXPECT_EQ(unfinished_names(folder_names()).size(), 2u);
+    fs::remove(in_folder("other.txt"));
+    EXPECT_EQ(save_item(ed, "fixture.txt"), MSG_NONE);
+    EXPECT_EQ(folder_names(), std::vector<std::string>{"fixture.txt"});
+    EXPECT_EQ(ed.read_file("fixture.txt"), "new\n");
+}
+
 // An in-place write cut off before its first byte, then the target changed
 // by someone else: it is not written over, and its opening or listing says
 // where the text of the save is kept; a file put in its place is the same.
