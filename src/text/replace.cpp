@@ -218,6 +218,10 @@ struct RecordIn {
 };
 RecordIn reader;
 
+// The file whose write a listing finished last, so that its opening right
+// after says so.
+FileIdentity finishedByListing{};
+
 // The next line, without its line feed; null at the end or when it is longer
 // than the buffer.
 char* next_line(RecordIn& in) {
@@ -442,6 +446,7 @@ void follow_record(const char* recordName, const FileIdentity* wanted, const cha
             file_delete(room.copy);
             file_close(copy);
             tell(kFinishedInfo);
+            finishedByListing = now;
             return;
         }
     }
@@ -545,10 +550,17 @@ void drop_record_of(const char* target, const FileIdentity& identity) {
     }
 }
 
-void finish_interrupted_save(const char* fileName) {
+void finish_interrupted_save(const char* fileName, bool opening) {
     FileIdentity identity{};
     if (resolve_link(fileName, room.target, SAVE_NAME_ROOM) != 0 || file_identity(room.target, &identity) != 0) {
         return;
+    }
+    if (opening) {
+        const FileIdentity finished = finishedByListing;
+        finishedByListing = FileIdentity{};
+        if (finished.inode != 0 && finished.device == identity.device && finished.inode == identity.inode) {
+            tell(kFinishedInfo);
+        }
     }
     char* name = room.record;
     if (record_name(room.target, identity, name)) follow_named_record(name, &identity, nullptr, nullptr);
@@ -557,6 +569,8 @@ void finish_interrupted_save(const char* fileName) {
             follow_named_record(name, &identity, nullptr, nullptr);
         }
     }
+    // Told here already, by the item being opened.
+    if (opening) finishedByListing = FileIdentity{};
 }
 
 void finish_interrupted_saves_in(const char* folder, const char* pattern) {

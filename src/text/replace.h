@@ -77,9 +77,11 @@ const char* kept_copy_info(const char* lead, const char* copyName);
 // `target` and in the save folders, unless a running save holds it.
 void drop_record_of(const char* target, const FileIdentity& identity);
 
-// Before a file is read: finishes the write in place that was cut off on
-// it, or puts an INFO line into the current item saying where its text is.
-void finish_interrupted_save(const char* fileName);
+// Before a file is read (`opening`) or listed: finishes the write in place
+// that was cut off on it, or puts an INFO line into the current item saying
+// where its text is. A file whose write a listing just finished is opened
+// with the INFO line that says so.
+void finish_interrupted_save(const char* fileName, bool opening = true);
 // Before a folder is listed: the same for each file of `folder` (empty: the
 // working one) whose name matches `pattern`.
 void finish_interrupted_saves_in(const char* folder, const char* pattern);

@@ -58,7 +58,6 @@ TEST(SaveOutOfMemory, SaveAndSaveUnderAnotherNameWorkAfterMemoryRanOut) {
     }
     ASSERT_TRUE(ranOut) << session.screen_text();
     ASSERT_FALSE(session.exited()) << session.screen_text();
-    const std::string lines = session.row_text(24);
 
     session.send(SHIFT_HOME + "SAVE" + ENTER);
     ASSERT_TRUE(session.wait_for_text("FILE SAVED", 20000)) << session.screen_text();
@@ -69,7 +68,8 @@ TEST(SaveOutOfMemory, SaveAndSaveUnderAnotherNameWorkAfterMemoryRanOut) {
     EXPECT_TRUE(session.wait_until([&] { return lines_of(session.folder() + "/other.txt") == saved; }, 20000))
         << session.screen_text();
     EXPECT_NE(session.row_text(0).find("FILE SAVED"), std::string::npos) << session.screen_text();
-    EXPECT_NE(lines.find(std::to_string(saved)), std::string::npos) << lines;
+    // Every line the item holds was written.
+    EXPECT_NE(session.row_text(24).find(std::to_string(saved)), std::string::npos) << session.row_text(24);
 }
 
 }  // namespace
