@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/helpers.h"
 #include "platform/files.h"
 #include "text/lines.h"
 #include "text/load.h"
