@@ -10,6 +10,7 @@
 #include "core/limits.h"
 #include "platform/files.h"
 #include "text/lines.h"
+#include "text/replace.h"
 
 namespace pled {
 namespace {
@@ -105,13 +106,18 @@ MessageId list_name(Listing& listing, const std::string& name) {
         last = "*";
     }
 
+    // A save in place that was cut off is finished before the sizes are read:
+    // a name given exactly is looked up by its file, a pattern by the records
+    // of the folder.
     if (!has_wildcards(last)) {
         const std::string path = prefix + last;
+        finish_interrupted_save(path.c_str(), false);
         const FileStatus status = file_status(path.c_str());
         if (status.kind == KIND_MISSING) return add_not_found_row(listing, name);
         return add_entry(listing, prefix, last, status, true);
     }
 
+    finish_interrupted_saves_in(prefix.c_str(), last.c_str());
     DirectorySearch* search = nullptr;
     const int opened = directory_open(prefix.empty() ? "." : prefix.c_str(), &search);
     if (opened == DIRECTORY_MISSING) return add_not_found_row(listing, name);

@@ -56,9 +56,11 @@ struct FileStatus {
 FileStatus file_status(const char* name);
 int file_set_permissions(const char* name, unsigned permissions);
 
-// What a name leads to now. Two looks at one file give the same identity
-// until it is written, replaced, moved away or made a link, so that a change
-// made by another program while the file is open is seen.
+// What a name leads to now: which file (device and inode), its size, time of
+// change, owner and bits, and whether the name itself is a symbolic link. Two
+// looks at one file give the same identity until it is written, replaced,
+// moved away or made a link, so that a change made by another program while
+// the file is open is seen.
 struct FileIdentity {
     FileKind kind;                 // KIND_MISSING: nothing is there
     bool link;                     // the name itself is a symbolic link
@@ -67,8 +69,16 @@ struct FileIdentity {
     uint64_t size;
     int64_t modified;              // seconds since 1970
     uint32_t modifiedNanoseconds;  // 0 where the system keeps whole seconds only
+    uint32_t owner;                // the user the file belongs to
+    unsigned permissions;
 };
-FileIdentity file_identity(const char* name);
+// The user this program runs as, in the terms of FileIdentity::owner.
+uint32_t current_user();
+// Follows symbolic links. Returns 0, or -1 when the name leads to nothing;
+// `out` is filled either way (KIND_MISSING, or a link that leads nowhere,
+// known by the link itself as KIND_OTHER).
+int file_identity(const char* name, FileIdentity* out);
+int file_identity_of(FileHandle file, FileIdentity* out);
 // True when the two names lead to one file: the same device and inode, or,
 // where either cannot be looked at, the same path once made absolute with
 // `.`, `..` and doubled separators folded.
@@ -109,6 +119,26 @@ FileHandle file_open_write(const char* name);
 int file_set_size(FileHandle file, uint64_t size);
 // Forces the folder that holds the name, and so a rename in it, onto the disk.
 int file_sync_folder(const char* name);
+
+// The full path of a name from the root, without symbolic links, `.` or
+// `..`; the file itself must exist. Returns 0 and fills `out`, or -1.
+int full_path(const char* name, char* out, size_t size);
+// Makes a new file, held as file_create_new makes it, named `prefix`
+// followed by a random part of eight letters and digits; a name that is
+// taken is passed over for another until one is free. Fills `name` (of
+// `size` bytes). NO_FILE when the folder takes no new file. Fails as
+// FAULT_CREATE.
+FileHandle file_create_unique(const char* prefix, unsigned permissions, char* name, size_t size);
+inline constexpr int UNIQUE_PART_LENGTH = 8;
+// Gives the file room on the disk for its first `size` bytes, and that size
+// when it is shorter; the bytes it has stay. -1 when the disk (or the
+// user's share of it) has no room: then the file may have grown, and the
+// caller cuts it back. Fails as FAULT_RESERVE (after growing the file part
+// of the way).
+int file_reserve(FileHandle file, uint64_t size);
+// Opens an existing regular file for reading and holds it as
+// file_create_new does. NO_FILE when it is missing or held by another.
+FileHandle file_open_held(const char* name);
 // ---- Directory search (file lists) -------------------------------------------
 
 // One entry of a folder. `name` stays valid until the next directory_next.
@@ -127,6 +157,12 @@ int directory_open(const char* folder, DirectorySearch** out);
 // folder could not be read on.
 int directory_next(DirectorySearch* search, const char* pattern, DirectoryEntry* entry);
 void directory_close(DirectorySearch* search);
+// Calls `each` with the name of every entry of the folder whose name matches
+// `pattern`, without looking at the entries themselves; a quick look for
+// names of a known form, apart from the listing's own search. -1 when the
+// folder cannot be opened.
+int directory_names(const char* folder, const char* pattern, void (*each)(const char* name, void* context),
+                    void* context);
 // True when `name` matches `pattern` by the rule of directory_next.
 bool name_matches(const char* pattern, const char* name);
 
@@ -143,11 +179,15 @@ LocalTime local_time(int64_t seconds);
 enum FaultPoint : uint8_t {
     FAULT_OPEN_READ, FAULT_READ, FAULT_CLOSE, FAULT_CREATE, FAULT_WRITE, FAULT_SYNC,
     FAULT_RENAME, FAULT_ATTRIBUTES, FAULT_OPEN_WRITE, FAULT_DIRECTORY_READ,
-    FAULT_DIRECTORY_OPEN, FAULT_WRITE_CHECK, FAULT_POINT_COUNT
+    FAULT_DIRECTORY_OPEN, FAULT_WRITE_CHECK, FAULT_RESERVE, FAULT_POINT_COUNT
 };
 inline constexpr int FAULT_EVERY_CALL = -1;
 void inject_file_fault(FaultPoint point, int nth);
 void clear_file_faults();
+// Test-only: the process kills itself (SIGKILL) on entering the nth call
+// from now (1 = the next one) of any service of this header; 0 switches it
+// off. So a test can stop a save between any two of its file calls.
+void inject_file_kill(long nth);
 
 // ---- Profiles and reference files ----
 

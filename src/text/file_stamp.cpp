@@ -18,7 +18,8 @@ void mix(uint64_t& digest, uint64_t value) {
 
 // A digest (64-bit FNV-1a) of what the name leads to now.
 uint64_t stamp_of(const char* name) {
-    const FileIdentity identity = file_identity(name);
+    FileIdentity identity{};
+    file_identity(name, &identity);
     if (identity.kind == KIND_MISSING) return kNoFile;
     uint64_t digest = 14695981039346656037ull;
     mix(digest, identity.kind);

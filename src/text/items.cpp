@@ -7,6 +7,7 @@
 #include "text/file_stamp.h"
 #include "text/lines.h"
 #include "text/load.h"
+#include "text/replace.h"
 #include "text/store.h"
 
 namespace pled {
@@ -151,7 +152,10 @@ MessageId open_item(const char* fileName, bool editMode, bool emptyOnly, ShowLoa
     if (showLoading) showLoading();
     if (emptyOnly) return MSG_NONE;
 
-    // Taken before the read, so that a change made while it reads is seen.
+    // A save in place that was cut off is finished before the file is read;
+    // what the file is then is taken before the read, so that a change made
+    // while it reads is seen.
+    finish_interrupted_save(item->fileName);
     note_file_on_disk(item);
     LoadDetails details{};
     const MessageId result = read_file_into_lines(item->fileName, item->topLine, &details);

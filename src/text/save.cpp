@@ -1,22 +1,21 @@
 #include "text/save.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 
-#include "core/helpers.h"
 #include "platform/files.h"
 #include "text/lines.h"
 #include "text/load.h"
+#include "text/replace.h"
 
 namespace pled {
 namespace {
 
-constexpr size_t kOutputBlock = size_t{1} << 20;
-constexpr size_t kNameRoom = static_cast<size_t>(WORK_BUFFER_SIZE) + 64;
+constexpr size_t kOutputBlock = SAVE_BLOCK;
 constexpr unsigned kNewFilePermissions = 0666;      // narrowed by the umask, as for any new file
 constexpr unsigned kPrivatePermissions = 0600;      // until the file takes the target's owner and bits
 constexpr unsigned kPermissionBits = 07777;
-constexpr int kTemporaryNameTries = 100;
 
 // The INFO line of a write in place that failed: the path follows it.
 constexpr char kCopyKeptInfo[] = "*>*>*> Write-In-Place-Failed, Complete-Text-Kept-In: ";
@@ -79,69 +78,100 @@ bool write_lines(Output& out, TextLine* first, TextLine* last, const char* lineE
     return !out.failed;
 }
 
-// The nth name for a new file beside the target: the target's name, hidden,
-// with the number after it. False when it does not fit.
-bool temporary_name(const char* target, int number, char* out) {
+// The names of the new file beside the target begin with the target's name,
+// hidden, and ".pled-"; a random part follows.
+bool copy_prefix(const char* target, char* out) {
     const char* slash = std::strrchr(target, '/');
     const size_t folderLength = slash ? static_cast<size_t>(slash - target) + 1 : 0;
-    const int written = std::snprintf(out, kNameRoom, "%.*s.%s.pled%d", static_cast<int>(folderLength), target,
-                                      target + folderLength, number);
-    return written >= 0 && static_cast<size_t>(written) < kNameRoom;
+    const int written = std::snprintf(out, SAVE_NAME_ROOM, "%.*s.%s.pled-", static_cast<int>(folderLength), target,
+                                      target + folderLength);
+    return written > 0 && static_cast<size_t>(written) + UNIQUE_PART_LENGTH < SAVE_NAME_ROOM;
 }
 
-// The new file, under the first of its names that is free; NO_FILE when the
-// folder takes none.
-FileHandle create_temporary(const char* target, unsigned permissions, char* name) {
-    for (int number = 1; number <= kTemporaryNameTries; ++number) {
-        if (!temporary_name(target, number, name)) return NO_FILE;
-        if (file_status(name).kind == KIND_MISSING) return file_create_new(name, permissions);
+// The new file: beside the target, or, when the target's folder takes no new
+// file, in a save folder (there it can only be copied over the target).
+FileHandle create_copy(const char* target, bool exists, unsigned permissions, char* name, bool* beside) {
+    char* prefix = save_room().text;
+    *beside = true;
+    if (copy_prefix(target, prefix)) {
+        const FileHandle made = file_create_unique(prefix, permissions, name, SAVE_NAME_ROOM);
+        if (made != NO_FILE || !exists) return made;
+    }
+    *beside = false;
+    FileIdentity identity{};
+    if (!exists || file_identity(target, &identity) != 0) return NO_FILE;
+    for (int index = 0; index < SAVE_FOLDERS; ++index) {
+        if (!save_folder(index, prefix, SAVE_NAME_ROOM)) continue;
+        const size_t used = std::strlen(prefix);
+        const int written = std::snprintf(prefix + used, SAVE_NAME_ROOM - used, ".pled-%llu-%llu-",
+                                          static_cast<unsigned long long>(identity.device),
+                                          static_cast<unsigned long long>(identity.inode));
+        if (written <= 0 || used + static_cast<size_t>(written) + UNIQUE_PART_LENGTH >= SAVE_NAME_ROOM) continue;
+        const FileHandle made = file_create_unique(prefix, permissions, name, SAVE_NAME_ROOM);
+        if (made != NO_FILE) return made;
     }
     return NO_FILE;
 }
 
+// Whether `name` is a new file that a save of the same target made: the
+// copy's prefix and a random part, or, beside the target, a number (the
+// names earlier versions used).
+bool made_by_a_save(const char* prefix, size_t prefixLength, const char* name) {
+    if (std::strncmp(name, prefix, prefixLength) == 0) {
+        const char* part = name + prefixLength;
+        if (std::strlen(part) != static_cast<size_t>(UNIQUE_PART_LENGTH)) return false;
+        for (const char* at = part; *at; ++at) {
+            if (!std::isalnum(static_cast<unsigned char>(*at))) return false;
+        }
+        return true;
+    }
+    static constexpr char kBeside[] = ".pled-";
+    constexpr size_t kBesideLength = sizeof kBeside - 1;
+    if (prefixLength < kBesideLength || std::strcmp(prefix + prefixLength - kBesideLength, kBeside) != 0 ||
+        std::strncmp(name, prefix, prefixLength - 1) != 0) {
+        return false;
+    }
+    const char* number = name + prefixLength - 1;
+    const size_t digits = std::strspn(number, "0123456789");
+    return digits > 0 && digits <= 3 && number[digits] == '\0';
+}
+
 // A save that was killed, or whose write in place failed, leaves its new file
-// behind; once the target holds a newer text they are deleted. A file another
-// save is still writing is held and stays.
-void delete_left_overs(const char* target, const char* own, char* room) {
-    for (int number = 1; number <= kTemporaryNameTries; ++number) {
-        if (temporary_name(target, number, room) && std::strcmp(room, own) != 0) file_delete_abandoned(room);
-    }
+// behind; once the target holds a newer text, those of the same target are
+// deleted. A file another save is still writing is held and stays.
+void delete_left_overs(const char* copyName) {
+    SaveRoom& room = save_room();
+    const char* slash = std::strrchr(copyName, '/');
+    const size_t folderLength = slash ? static_cast<size_t>(slash - copyName) + 1 : 0;
+    const size_t nameLength = std::strlen(copyName + folderLength);
+    if (nameLength <= static_cast<size_t>(UNIQUE_PART_LENGTH)) return;
+    char* folder = room.path;
+    std::memcpy(folder, copyName, folderLength);
+    folder[folderLength] = '\0';
+    char* prefix = room.text;
+    const size_t prefixLength = nameLength - UNIQUE_PART_LENGTH;
+    std::memcpy(prefix, copyName + folderLength, prefixLength);
+    prefix[prefixLength] = '\0';
+    struct Sweep {
+        const char* folder;
+        const char* prefix;
+        size_t prefixLength;
+        char* name;
+    } sweep{folder, prefix, prefixLength, room.record};
+    directory_names(folder, ".*", [](const char* entry, void* context) {
+        const Sweep& w = *static_cast<const Sweep*>(context);
+        if (!made_by_a_save(w.prefix, w.prefixLength, entry)) return;
+        const int written = std::snprintf(w.name, SAVE_NAME_ROOM, "%s%s", w.folder, entry);
+        if (written > 0 && static_cast<size_t>(written) < SAVE_NAME_ROOM) file_delete_abandoned(w.name);
+    }, &sweep);
 }
 
-// Copies the complete new file over the target's own bytes, cuts the target
-// to the new length and flushes it to the disk. The target keeps its owner,
-// group, permissions, attributes and every name it has.
-bool write_in_place(FileHandle from, uint64_t size, const char* target, char* block) {
-    const FileHandle to = file_open_write(target);
-    if (to == NO_FILE) return false;
-    bool written = true;
-    for (uint64_t at = 0; written && at < size;) {
-        const uint64_t left = size - at;
-        const size_t piece = left < kOutputBlock ? static_cast<size_t>(left) : kOutputBlock;
-        const long count = file_read_at(from, block, piece, at);
-        written = count > 0 && file_write(to, block, static_cast<size_t>(count)) == 0;
-        at += count > 0 ? static_cast<uint64_t>(count) : 0;
-    }
-    written = written && file_set_size(to, size) == 0 && file_sync(to) == 0;
-    if (file_close(to) != 0) written = false;
-    return written;
-}
-
-// Writing in place failed; the user is told where the complete text is, by
-// its full path, on an INFO line.
-MessageId note_kept_copy(const char* kept, char* room) {
-    size_t used = std::strlen(kCopyKeptInfo);
-    std::memcpy(room, kCopyKeptInfo, used);
-    if (kept[0] != '/' && working_directory(room + used, kNameRoom - used) == 0) {
-        used += std::strlen(room + used);
-        if (used < kNameRoom - 1) room[used++] = '/';
-    }
-    size_t length = std::strlen(kept);
-    if (length > kNameRoom - 1 - used) length = kNameRoom - 1 - used;
-    std::memcpy(room + used, kept, length);
-    room[used + length] = '\0';
-    room[MAX_LINE] = '\0';
-    if (editor.currentItem) set_pending_info(editor.currentItem, room);
+// Writing in place failed after the target had changed; the user is told
+// where the complete text is, by its full path, on an INFO line. Opening the
+// file again finishes the write.
+MessageId note_kept_copy(const char* kept) {
+    const char* text = kept_copy_info(kCopyKeptInfo, kept);
+    if (editor.currentItem) set_pending_info(editor.currentItem, text);
     return MSG_WRITE_TO_FILE_ERROR;
 }
 
@@ -152,42 +182,25 @@ const char* line_end_of(const RingItem* item) {
 }
 
 MessageId write_file(const char* fileName, TextLine* first, TextLine* last) {
-    char* names = nullptr;
-    char* block = nullptr;
-    if (allocate_zeroed(&names, 3 * kNameRoom) || allocate_zeroed(&block, kOutputBlock)) {
-        release(names);
-        return MSG_RAN_OUT_OF_MEMORY;
-    }
-    char* resolved = names;
-    char* temporary = names + kNameRoom;
-    char* room = names + 2 * kNameRoom;
-    auto finish = [&](MessageId result) {
-        release(names);
-        release(block);
-        return result;
-    };
+    // Nothing is allocated: what a save needs is held from start-up.
+    SaveRoom& room = save_room();
+    char* copy = room.copy;
 
     // A symbolic link is written through: the file it leads to gets the text.
-    const char* target = resolve_link(fileName, resolved, kNameRoom) == 0 ? resolved : fileName;
+    const char* target = resolve_link(fileName, room.target, SAVE_NAME_ROOM) == 0 ? room.target : fileName;
     const FileStatus status = file_status(target);
-    if (status.kind == KIND_DIRECTORY || status.kind == KIND_OTHER) return finish(MSG_UNABLE_TO_SAVE);
+    if (status.kind == KIND_DIRECTORY || status.kind == KIND_OTHER) return MSG_UNABLE_TO_SAVE;
     const bool exists = status.kind == KIND_REGULAR;
-    if (exists && status.readOnly) return finish(MSG_UNABLE_TO_SAVE);
+    if (exists && status.readOnly) return MSG_UNABLE_TO_SAVE;
     const char* lineEnd = line_end_of(editor.currentItem);
-    Output out{NO_FILE, block, 0, 0, false};
+    Output out{NO_FILE, room.block, 0, 0, false};
 
-    const FileHandle fresh = create_temporary(target, exists ? kPrivatePermissions : kNewFilePermissions, temporary);
-    if (fresh == NO_FILE) {
-        // The folder takes no new file; a target that may be written is then
-        // written in place, with no copy to fall back on.
-        if (!exists) return finish(MSG_UNABLE_TO_SAVE);
-        out.file = file_open_write(target);
-        if (out.file == NO_FILE) return finish(MSG_UNABLE_TO_SAVE);
-        bool written = write_lines(out, first, last, lineEnd) && file_set_size(out.file, out.written) == 0 &&
-                       file_sync(out.file) == 0;
-        if (file_close(out.file) != 0) written = false;
-        return finish(written ? MSG_NONE : MSG_WRITE_TO_FILE_ERROR);
-    }
+    bool beside = true;
+    const FileHandle fresh =
+        create_copy(target, exists, exists ? kPrivatePermissions : kNewFilePermissions, copy, &beside);
+    // With no new file there is nothing to fall back on: the target is not
+    // written without one.
+    if (fresh == NO_FILE) return MSG_UNABLE_TO_SAVE;
 
     // The whole new text is on the disk before the target is touched.
     out.file = fresh;
@@ -195,32 +208,40 @@ MessageId write_file(const char* fileName, TextLine* first, TextLine* last) {
     // Renaming replaces the target only where the new file can be it in all
     // but the text: the one name it has, its owner and group, its permission
     // bits and attributes. Otherwise the target is written in place.
-    const bool byRename =
-        written && (!exists || (file_link_count(target) == 1 && file_take_attributes(fresh, target) == 0));
+    const bool byRename = written && beside &&
+                          (!exists || (file_link_count(target) == 1 && file_take_attributes(fresh, target) == 0));
     written = written && file_sync(fresh) == 0;
     if (!written) {
+        file_delete(copy);
         file_close(fresh);
-        file_delete(temporary);
-        return finish(MSG_WRITE_TO_FILE_ERROR);
+        return MSG_WRITE_TO_FILE_ERROR;
     }
     if (byRename) {
-        if (file_close(fresh) != 0 || file_rename(temporary, target) != 0) {
-            file_delete(temporary);
-            return finish(MSG_WRITE_TO_FILE_ERROR);
+        FileIdentity replaced{};
+        const bool known = exists && file_identity(target, &replaced) == 0;
+        if (file_close(fresh) != 0 || file_rename(copy, target) != 0) {
+            file_delete(copy);
+            return MSG_WRITE_TO_FILE_ERROR;
         }
         // The rename itself is kept through a power cut; the text is saved
         // in any case, so a failure here is no failure of the save.
         file_sync_folder(target);
+        // An earlier write in place over the file that was cut off is over.
+        if (known) drop_record_of(target, replaced);
     } else {
-        if (!write_in_place(fresh, out.written, target, block)) {
+        MessageId refused = MSG_NONE;
+        const InPlaceResult result = replace_in_place(target, fresh, copy, out.written, &refused);
+        if (result == IN_PLACE_CUT_OFF) {
             file_close(fresh);
-            return finish(note_kept_copy(temporary, room));
+            return note_kept_copy(copy);
         }
-        file_delete(temporary);
+        // The copy goes; the target holds the new text, or is as it was.
+        file_delete(copy);
         file_close(fresh);
+        if (result == IN_PLACE_UNTOUCHED) return refused;
     }
-    delete_left_overs(target, temporary, room);
-    return finish(MSG_NONE);
+    delete_left_overs(copy);
+    return MSG_NONE;
 }
 
 }  // namespace pled

@@ -10,11 +10,14 @@ namespace pled {
 // shortened texts). The whole new text is first written to a new file beside
 // the target and flushed to the disk. That file is then renamed over the
 // target, or, where the renamed file could not keep the target's owner,
-// group, permissions, attributes or other hard links, copied over the target
-// in place. Returns 0, 4 when the file cannot be written at all (read-only, a
-// directory or other special file, no such folder), 2 when writing failed
-// (when the write in place failed, the item's pending INFO line names where
-// the complete text was kept), or 1 when memory ran out.
+// group, permissions, attributes or other hard links, or where the folder
+// takes no new file (then the new file is made in the save folder), copied
+// over the target in place after a record of the write (text/replace.h).
+// Nothing is allocated. Returns 0, 4 when the file cannot be written at all
+// (read-only, a directory or other special file, no such folder, no new file
+// anywhere), 2 when writing failed (when the write in place failed after the
+// target had changed, the item's pending INFO line names where the complete
+// text was kept, and the next open of the file finishes the write).
 MessageId write_file(const char* fileName, TextLine* first, TextLine* last);
 
 // The bytes that end each line SAVE writes for the item: those of the file it

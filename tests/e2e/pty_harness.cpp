@@ -71,8 +71,8 @@ void append_utf8(std::string& out, uint32_t code) {
     }
 }
 
-// The environment of the program: the test's own without kRemoved, then the
-// given settings.
+// The environment of the program: the test's own without kRemoved and the
+// names the settings give, then the given settings.
 std::vector<std::string> program_environment(const std::vector<std::pair<std::string, std::string>>& settings) {
     std::vector<std::string> environment;
     for (char** entry = environ; *entry; ++entry) {
@@ -80,6 +80,8 @@ std::vector<std::string> program_environment(const std::vector<std::pair<std::st
         const std::string name = text.substr(0, text.find('='));
         bool removed = false;
         for (const char* other : kRemoved) removed = removed || name == other;
+        // A setting of the session takes the place of the inherited one.
+        for (const auto& setting : settings) removed = removed || name == setting.first;
         if (!removed) environment.push_back(text);
     }
     for (const auto& [name, value] : settings) environment.push_back(name + "=" + value);

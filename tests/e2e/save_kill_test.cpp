@@ -1,11 +1,14 @@
 // The real program killed (SIGKILL) at a few hundred moments spread over a
-// save of a file of several megabytes: the file holds exactly its old or its
-// new text every time, and what a killed save leaves behind is only its new
-// file, which the next save deletes.
+// save of a file of several megabytes. Saved by a rename, the file holds
+// exactly its old or its new text every time, and what a killed save leaves
+// behind is only its new file, which the next save deletes. Saved in place
+// (the file has a second name), the next start of the program on it finishes
+// a write that was cut off: then both names hold the old or the new text.
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -49,10 +52,8 @@ std::set<std::string> entries(const std::string& folder) {
 // A name a later save of a.txt deletes when nothing holds it: the new file
 // of a save, a regular file.
 bool left_by_a_save(const std::string& folder, const std::string& name) {
-    const std::string prefix = ".a.txt.pled";
-    if (name.compare(0, prefix.size(), prefix) != 0 || name.size() == prefix.size()) return false;
-    const std::string number = name.substr(prefix.size());
-    if (number.find_first_not_of("0123456789") != std::string::npos || std::stoi(number) > 100) return false;
+    const std::string prefix = ".a.txt.pled-";
+    if (name.compare(0, prefix.size(), prefix) != 0 || name.size() != prefix.size() + 8) return false;
     struct stat info {};
     return lstat((folder + "/" + name).c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
@@ -81,13 +82,18 @@ std::string saved_text(const std::string& original) {
     return text;
 }
 
+bool loaded(PtySession& session) {
+    return session.wait_until([&] { return session.row_text(24).find(":TLines") != std::string::npos; }, 20000);
+}
+
 // pled32 on a.txt with an X typed over the first character, F2 not yet sent.
-bool ready_to_save(PtySession& session, const std::string& text) {
+// With a second name, b.txt, the file is saved in place.
+bool ready_to_save(PtySession& session, const std::string& text, bool secondName = false) {
     session.write_file("a.txt", text);
-    if (!session.start({"a.txt"})) return false;
-    if (!session.wait_until([&] { return session.row_text(24).find(":TLines") != std::string::npos; }, 20000)) {
+    if (secondName && link((session.folder() + "/a.txt").c_str(), (session.folder() + "/b.txt").c_str()) != 0) {
         return false;
     }
+    if (!session.start({"a.txt"}) || !loaded(session)) return false;
     session.send(DOWN + DOWN + TAB + "X");
     return session.wait_until([&] { return session.row_text(3).find("------ X") == 0; });
 }
@@ -99,23 +105,34 @@ struct KillRun {
     std::string problem;
 };
 
-// Sends F2, waits `delay` and kills the program.
-KillRun kill_saving(const std::string& original, const std::string& changed, Clock::duration delay) {
+// Sends F2, waits `delay` and kills the program. In place, the program is
+// started on the file again before it is looked at.
+KillRun kill_saving(const std::string& original, const std::string& changed, Clock::duration delay,
+                    bool inPlace = false) {
     PtySession session;
-    if (!ready_to_save(session, original)) return {BROKEN, "the program did not come up: " + session.screen_text()};
+    if (!ready_to_save(session, original, inPlace)) {
+        return {BROKEN, "the program did not come up: " + session.screen_text()};
+    }
     const auto killAt = Clock::now() + delay;
     session.send(F2);
     std::this_thread::sleep_until(killAt);
     session.send_signal(SIGKILL);
     if (!session.wait_for_exit() || session.exit_signal() != SIGKILL) return {BROKEN, "not ended by the kill"};
+    if (inPlace) {
+        PtySession next;
+        if (!next.start({"-P", session.folder(), "a.txt"}) || !loaded(next)) {
+            return {BROKEN, "the next start did not come up: " + next.screen_text()};
+        }
+    }
 
     const std::string onDisk = read_file(session.folder() + "/a.txt");
     if (onDisk != original && onDisk != changed) {
         return {BROKEN, "a file of " + std::to_string(onDisk.size()) + " bytes, neither the old nor the new text"};
     }
+    if (inPlace && read_file(session.folder() + "/b.txt") != onDisk) return {BROKEN, "b.txt holds another text"};
     bool leftOver = false;
     for (const std::string& name : entries(session.folder())) {
-        if (name == "a.txt") continue;
+        if (name == "a.txt" || (inPlace && name == "b.txt")) continue;
         if (!left_by_a_save(session.folder(), name)) return {BROKEN, "left behind: " + name};
         leftOver = true;
     }
@@ -124,9 +141,9 @@ KillRun kill_saving(const std::string& original, const std::string& changed, Clo
 }
 
 // A whole save, from F2 until the panel says it is done.
-Clock::duration time_a_save(const std::string& original) {
+Clock::duration time_a_save(const std::string& original, bool inPlace = false) {
     PtySession session;
-    if (!ready_to_save(session, original)) return Clock::duration::zero();
+    if (!ready_to_save(session, original, inPlace)) return Clock::duration::zero();
     const auto start = Clock::now();
     session.send(F2);
     if (!session.wait_for_text("FILE SAVED", 20000)) return Clock::duration::zero();
@@ -178,13 +195,53 @@ TEST(SaveKilled, AtAnyMomentLeavesTheOldOrTheNewTextAndNothingTheNextSaveKeeps) 
 
     // The next save deletes what a killed save left.
     PtySession next;
-    next.write_file(".a.txt.pled1", original.substr(0, 1000));
-    next.write_file(".a.txt.pled2", changed);
+    next.write_file(".a.txt.pled-0123abcd", original.substr(0, 1000));
+    next.write_file(".a.txt.pled-ZYXWVUTS", changed);
     ASSERT_TRUE(ready_to_save(next, original)) << next.screen_text();
     next.send(F2);
     ASSERT_TRUE(next.wait_for_text("FILE SAVED")) << next.screen_text();
     EXPECT_EQ(read_file(next.folder() + "/a.txt"), changed);
     EXPECT_EQ(entries(next.folder()), std::set<std::string>{"a.txt"});
+}
+
+TEST(SaveKilled, InPlaceAtAnyMomentGivesTheOldOrTheNewTextOnBothNamesAfterTheNextStart) {
+    constexpr int kInPlaceKills = 100;
+    const std::string original = several_megabytes();
+    const std::string changed = saved_text(original);
+    std::vector<Clock::duration> saves(kWorkers);
+    {
+        std::vector<std::thread> workers;
+        for (int w = 0; w < kWorkers; ++w) workers.emplace_back([&, w] { saves[w] = time_a_save(original, true); });
+        for (std::thread& worker : workers) worker.join();
+    }
+    std::sort(saves.begin(), saves.end());
+    const Clock::duration save = saves[kWorkers / 2];
+    ASSERT_GT(save, Clock::duration::zero()) << "a save without a kill did not end";
+
+    std::vector<KillRun> runs(kInPlaceKills);
+    {
+        std::vector<std::thread> workers;
+        for (int w = 0; w < kWorkers; ++w) {
+            workers.emplace_back([&, w] {
+                for (int i = w; i < kInPlaceKills; i += kWorkers) {
+                    const auto delay =
+                        std::chrono::duration_cast<Clock::duration>(save * (kSpan * i / kInPlaceKills));
+                    runs[i] = kill_saving(original, changed, delay, true);
+                }
+            });
+        }
+        for (std::thread& worker : workers) worker.join();
+    }
+    int counts[4] = {};
+    for (int i = 0; i < kInPlaceKills; ++i) {
+        ++counts[runs[i].outcome];
+        EXPECT_NE(runs[i].outcome, BROKEN) << "kill " << i << ": " << runs[i].problem;
+    }
+    std::printf("a save in place took %lld ms; of %d kills, %d left the old text, %d the new\n",
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(save).count()),
+                kInPlaceKills, counts[KILLED_BEFORE] + counts[KILLED_DURING], counts[KILLED_AFTER]);
+    EXPECT_GT(counts[KILLED_AFTER], 0);
+    EXPECT_GT(counts[KILLED_BEFORE] + counts[KILLED_DURING], 0);
 }
 
 }  // namespace

@@ -9,12 +9,15 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/helpers.h"
 #include "platform/files.h"
 #include "support/driver.h"
+#include "support/file_text.h"
 #include "support/ordinary_user.h"
 #include "text/lines.h"
 #include "text/save.h"
@@ -232,58 +235,164 @@ TEST(WriteFile, TargetWithOtherNamesOrAnOwnerNotGivenIsWrittenInPlace) {
     }
 }
 
-TEST(WriteFile, AFailedWriteInPlaceTellsWhereTheCompleteTextIsKept) {
+// The names in the test folder that a save in place leaves while its write
+// is not finished: the copy and the record.
+std::vector<std::string> unfinished_names(const std::vector<std::string>& names) {
+    std::vector<std::string> found;
+    for (const std::string& name : names) {
+        if (name.rfind(".fixture.txt.pled-", 0) == 0 || name.rfind(".pled-resume-", 0) == 0) found.push_back(name);
+    }
+    return found;
+}
+
+// The calls of a write in place over a file with two names, in their order:
+// the copy is made, written and flushed; the old text is read for the
+// record (up to the end: two reads), which is written and flushed; the target is opened, given its new
+// size, written from the copy, flushed and closed.
+TEST(WriteFile, AFailedWriteInPlaceLeavesTheTargetOrIsFinishedAtTheNextOpen) {
     struct Case {
         const char* name;
         FaultPoint fault;
         int nth;
+        MessageId message;
+        bool targetChanged;
     };
-    // The first write, flush and close are those of the new file.
     const Case cases[] = {
-        {"the target cannot be opened", FAULT_OPEN_WRITE, 1},
-        {"full disk", FAULT_WRITE, 2},
-        {"reading the new file back", FAULT_READ, 1},
-        {"flush to disk", FAULT_SYNC, 2},
-        {"close", FAULT_CLOSE, 1},
+        {"reading the old text", FAULT_READ, 1, MSG_WRITE_TO_FILE_ERROR, false},
+        {"writing the record", FAULT_WRITE, 2, MSG_WRITE_TO_FILE_ERROR, false},
+        {"flushing the record", FAULT_SYNC, 2, MSG_WRITE_TO_FILE_ERROR, false},
+        {"the target cannot be opened", FAULT_OPEN_WRITE, 1, MSG_UNABLE_TO_SAVE, false},
+        {"no room for the new size", FAULT_RESERVE, 1, MSG_WRITE_TO_FILE_ERROR, false},
+        {"reading the copy back", FAULT_READ, 3, MSG_WRITE_TO_FILE_ERROR, true},
+        {"writing the target", FAULT_WRITE, 3, MSG_WRITE_TO_FILE_ERROR, true},
+        {"flushing the target", FAULT_SYNC, 3, MSG_WRITE_TO_FILE_ERROR, true},
+        {"closing the target", FAULT_CLOSE, 2, MSG_WRITE_TO_FILE_ERROR, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EditorDriver ed{{"-E", fixture("old\n")}};
-        fs::create_hard_link(in_folder("fixture.txt"), in_folder("other.txt"));
-        ed.press(VK_DOWN);
-        ed.press(VK_DOWN);
-        ed.press(VK_END);
-        ed.type(" new");
-        inject_file_fault(c.fault, c.nth);
-        run(ed, "SAVE");
-        clear_file_faults();
-        EXPECT_EQ(ed.message(), MSG_WRITE_TO_FILE_ERROR);
-        EXPECT_TRUE(ed.item()->itemFlags & ITEM_MODIFIED);
-        const std::string kept = (fs::current_path() / ".fixture.txt.pled1").string();
-        EXPECT_EQ(info_lines(ed),
-                  std::vector<std::string>{"*>*>*> Write-In-Place-Failed, Complete-Text-Kept-In: " + kept});
-        EXPECT_EQ(ed.read_file(".fixture.txt.pled1"), "old new\n");
-        // Once the target holds the text, the kept copy goes.
-        run(ed, "SAVE");
-        EXPECT_EQ(ed.message(), MSG_FILE_SAVED);
-        EXPECT_EQ(ed.read_file("other.txt"), "old new\n");
+        {
+            EditorDriver ed{{"-E", fixture("the old text\n")}};
+            fs::create_hard_link(in_folder("fixture.txt"), in_folder("other.txt"));
+            ed.press(VK_DOWN);
+            ed.press(VK_DOWN);
+            ed.press(VK_END);
+            ed.type(" and a new end");
+            inject_file_fault(c.fault, c.nth);
+            run(ed, "SAVE");
+            clear_file_faults();
+            EXPECT_EQ(ed.message(), c.message);
+            EXPECT_TRUE(ed.item()->itemFlags & ITEM_MODIFIED);
+            const std::vector<std::string> left = unfinished_names(folder_names());
+            if (!c.targetChanged) {
+                // Nothing of the save is left, and the target is as it was.
+                EXPECT_EQ(ed.read_file("other.txt"), "the old text\n");
+                EXPECT_EQ(info_lines(ed), std::vector<std::string>{});
+                EXPECT_EQ(left, std::vector<std::string>{});
+                fs::remove(in_folder("other.txt"));
+                continue;
+            }
+            ASSERT_EQ(left.size(), 2u);
+            const std::string kept = (fs::current_path() / left[0]).string();
+            EXPECT_EQ(info_lines(ed),
+                      std::vector<std::string>{"*>*>*> Write-In-Place-Failed, Complete-Text-Kept-In: " + kept});
+            EXPECT_EQ(ed.read_file(left[0]), "the old text and a new end\n");
+        }
+        // The next open finishes the write from the copy and says so.
+        EditorDriver again{{"-E", "other.txt"}};
+        EXPECT_EQ(again.read_file("fixture.txt"), "the old text and a new end\n");
+        EXPECT_EQ(again.text_of_line(1), "the old text and a new end");
+        EXPECT_EQ(info_lines(again),
+                  std::vector<std::string>{"*>*>*> Interrupted-Save-Of-This-File-Was-Finished."});
         EXPECT_EQ(folder_names(), (std::vector<std::string>{"fixture.txt", "other.txt"}));
         fs::remove(in_folder("other.txt"));
     }
 }
 
+// A save by a rename replaces the file whose write in place was cut off:
+// what that write left goes.
+TEST(WriteFile, ASaveByRenameAfterACutOffWriteInPlaceLeavesNothingOfIt) {
+    EditorDriver ed{{"-E", fixture("the old text\n")}};
+    fs::create_hard_link(in_folder("fixture.txt"), in_folder("other.txt"));
+    replace_line_text(ed.item()->topLine->next, "new", 3);
+    inject_file_fault(FAULT_WRITE, 3);
+    EXPECT_EQ(save_item(ed, "fixture.txt"), MSG_WRITE_TO_FILE_ERROR);
+    clear_file_faults();
+    EXPECT_EQ(unfinished_names(folder_names()).size(), 2u);
+    fs::remove(in_folder("other.txt"));
+    EXPECT_EQ(save_item(ed, "fixture.txt"), MSG_NONE);
+    EXPECT_EQ(folder_names(), std::vector<std::string>{"fixture.txt"});
+    EXPECT_EQ(ed.read_file("fixture.txt"), "new\n");
+}
+
+// An in-place write cut off before its first byte, then the target changed
+// by someone else: it is not written over, and its opening or listing says
+// where the text of the save is kept; a file put in its place is the same.
+TEST(WriteFile, AnInterruptedWriteInPlaceOverAChangedFileOnlyTellsWhereItsTextIs) {
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        bool byListing;
+    };
+    const Case cases[] = {
+        {"written over, same size", [] { fixture("THE OLD TEXT\n", "other.txt"); }, false},
+        {"written over, shorter", [] { fixture("other\n", "other.txt"); }, false},
+        {"replaced by another file", [] {
+             fixture("another\n", "new.txt");
+             fs::rename(in_folder("new.txt"), in_folder("fixture.txt"));
+         }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string kept;
+        {
+            EditorDriver ed{{"-E", fixture("the old text\n")}};
+            fs::create_hard_link(in_folder("fixture.txt"), in_folder("other.txt"));
+            replace_line_text(ed.item()->topLine->next, "new", 3);
+            inject_file_fault(FAULT_WRITE, 3);
+            EXPECT_EQ(save_item(ed, "fixture.txt"), MSG_WRITE_TO_FILE_ERROR);
+            clear_file_faults();
+            kept = (fs::current_path() / unfinished_names(folder_names()).at(0)).string();
+        }
+        c.change();
+        const std::string before = test::read_file(in_folder("fixture.txt"));
+        const std::string info = "*>*>*> File-Changed-After-An-Interrupted-Save, Its-Text-Is-Kept-In: " + kept;
+        {
+            EditorDriver ed{c.byListing ? std::vector<std::string>{"-F", "*.txt"}
+                                        : std::vector<std::string>{"-E", "fixture.txt"}};
+            EXPECT_EQ(info_lines(ed), std::vector<std::string>{info});
+            EXPECT_EQ(ed.read_file("fixture.txt"), before);
+            EXPECT_EQ(ed.read_file(kept), "new\n");
+        }
+        for (const std::string& name : unfinished_names(folder_names())) fs::remove(in_folder(name));
+        fs::remove(in_folder("other.txt"));
+    }
+}
+
+// Left-over or foreign files of the names a save uses never stop a save
+// from replacing the target by a rename; those a save made are deleted once
+// nothing holds them.
 TEST(WriteFile, NewFilesLeftByEarlierSavesAreDeletedUnlessStillHeld) {
     EditorDriver ed{{"-E", fixture("abc\n")}};
-    fixture("killed during a save", ".fixture.txt.pled1");
-    fixture("not one of ours", ".fixture.txt.pled");
-    const FileHandle held = file_create_new(in_folder(".fixture.txt.pled3").c_str(), 0600);
+    for (int number = 1; number <= 100; ++number) fixture("killed", ".fixture.txt.pled" + std::to_string(number));
+    fixture("killed during a save", ".fixture.txt.pled-Ab3dE9xQ");
+    const std::vector<std::string> foreign{".fixture.txt.pled", ".fixture.txt.pled-short", ".fixture.txt.pledx"};
+    for (const std::string& name : foreign) fixture("not one of ours", name);
+    const FileHandle held = file_create_new(in_folder(".fixture.txt.pled-HELD0000").c_str(), 0600);
     ASSERT_NE(held, NO_FILE);
+    const ino_t before = stat_of("fixture.txt").st_ino;
+    replace_line_text(ed.item()->topLine->next, "new", 3);
     ASSERT_EQ(save_item(ed, "fixture.txt"), MSG_NONE);
-    EXPECT_EQ(folder_names(), (std::vector<std::string>{".fixture.txt.pled", ".fixture.txt.pled3", "fixture.txt"}));
+    EXPECT_NE(stat_of("fixture.txt").st_ino, before);
+    std::vector<std::string> expected = foreign;
+    expected.push_back(".fixture.txt.pled-HELD0000");
+    expected.push_back("fixture.txt");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(folder_names(), expected);
     file_close(held);
     ASSERT_EQ(save_item(ed, "fixture.txt"), MSG_NONE);
-    EXPECT_EQ(folder_names(), (std::vector<std::string>{".fixture.txt.pled", "fixture.txt"}));
-    EXPECT_EQ(ed.read_file("fixture.txt"), "abc\n");
+    expected.erase(std::find(expected.begin(), expected.end(), ".fixture.txt.pled-HELD0000"));
+    EXPECT_EQ(folder_names(), expected);
+    EXPECT_EQ(ed.read_file("fixture.txt"), "new\n");
 }
 
 TEST(WriteFile, SymbolicLinkIsWrittenThrough) {
@@ -341,17 +450,53 @@ TEST(WriteFile, TargetsThatCannotBeWritten) {
     inject_file_fault(FAULT_CREATE, 1);
     EXPECT_EQ(save_item(ed, "new.txt"), MSG_UNABLE_TO_SAVE);
     EXPECT_FALSE(ed.file_exists("new.txt"));
+    // Nor a copy anywhere: the old file is not written without one.
+    const char* temporary = std::getenv("TMPDIR");
+    const std::string kept = temporary ? temporary : "";
+    setenv("TMPDIR", in_folder("no-such-folder").c_str(), 1);
+    replace_line_text(ed.item()->topLine->next, "changed", 7);
+    inject_file_fault(FAULT_CREATE, 1);
+    EXPECT_EQ(save_item(ed, "fixture.txt"), MSG_UNABLE_TO_SAVE);
+    temporary ? setenv("TMPDIR", kept.c_str(), 1) : unsetenv("TMPDIR");
+    EXPECT_EQ(ed.read_file("fixture.txt"), "abc\n");
     EXPECT_EQ(folder_names(), (std::vector<std::string>{"fixture.txt", "folder"}));
 }
 
+// The target's folder takes no new file: the copy and the record of the
+// write in place go to the reference folder, and nothing stays there.
 TEST(WriteFile, FolderWithoutRoomForANewFileIsWrittenInPlace) {
     EditorDriver ed{{"-E", fixture("abc\n")}};
+    fs::create_directory(in_folder("PLED-Ref"));
     fs::permissions(in_folder("fixture.txt"), fs::perms(0604));
+    const ino_t before = stat_of("fixture.txt").st_ino;
     replace_line_text(ed.item()->topLine->next, "changed", 7);
     inject_file_fault(FAULT_CREATE, 1);
-    EXPECT_EQ(save_item(ed, "fixture.txt"), MSG_NONE);
+    inject_file_fault(FAULT_WRITE, 3);
+    EXPECT_EQ(save_item(ed, "fixture.txt"), MSG_WRITE_TO_FILE_ERROR);
+    std::vector<std::string> kept;
+    for (const auto& entry : fs::directory_iterator(in_folder("PLED-Ref"))) kept.push_back(entry.path().filename());
+    std::sort(kept.begin(), kept.end());
+    ASSERT_EQ(kept.size(), 2u);
+    const std::string identity = std::to_string(stat_of("fixture.txt").st_dev) + "-" + std::to_string(before);
+    EXPECT_THAT(kept[0], testing::StartsWith(".pled-" + identity + "-"));
+    EXPECT_EQ(kept[1], ".pled-resume-" + identity);
+    EXPECT_EQ(ed.read_file("PLED-Ref/" + kept[0]), "changed\n");
+    // The next listing of the folder finishes the write from the copy.
+    run(ed, "FLIST *.txt");
+    EXPECT_EQ(info_lines(ed), std::vector<std::string>{"*>*>*> Interrupted-Save-Of-This-File-Was-Finished."});
     EXPECT_EQ(ed.read_file("fixture.txt"), "changed\n");
+    EXPECT_TRUE(fs::is_empty(in_folder("PLED-Ref")));
+    // A whole save that way leaves nothing there either.
+    run(ed, "CANCEL");
+    TextLine* line = ed.item()->topLine->next;
+    while (!(line->flags & LINE_TEXT)) line = line->next;   // past the INFO line of the failed save
+    replace_line_text(line, "again", 5);
+    inject_file_fault(FAULT_CREATE, 1);
+    EXPECT_EQ(save_item(ed, "fixture.txt"), MSG_NONE);
+    EXPECT_EQ(ed.read_file("fixture.txt"), "again\n");
+    EXPECT_EQ(stat_of("fixture.txt").st_ino, before);
     EXPECT_EQ(mode_of("fixture.txt"), 0604u);
+    EXPECT_TRUE(fs::is_empty(in_folder("PLED-Ref")));
 }
 
 TEST(WriteFile, ReadOnlyFilesAndFoldersForAnOrdinaryUser) {
@@ -393,13 +538,19 @@ TEST(WriteFile, ReadOnlyFilesAndFoldersForAnOrdinaryUser) {
     }
 }
 
-TEST(WriteFile, OutOfMemoryWritesNothing) {
+// Saving takes no memory of its own: it works when memory has run out.
+TEST(WriteFile, OutOfMemoryStillSaves) {
     EditorDriver ed{{"-E", fixture("abc\n")}};
-    inject_allocation_failure(1);
-    EXPECT_EQ(save_item(ed, "fixture.txt"), MSG_RAN_OUT_OF_MEMORY);
-    inject_allocation_failure(0);
-    EXPECT_EQ(ed.read_file("fixture.txt"), "abc\n");
-    EXPECT_EQ(folder_names(), std::vector<std::string>{"fixture.txt"});
+    fs::create_hard_link(in_folder("fixture.txt"), in_folder("other.txt"));
+    for (const char* name : {"fixture.txt", "new.txt"}) {
+        for (long nth = 1; nth <= 3; ++nth) {
+            inject_allocation_failure(nth);
+            EXPECT_EQ(save_item(ed, name), MSG_NONE) << name << " " << nth;
+            inject_allocation_failure(0);
+        }
+    }
+    EXPECT_EQ(ed.read_file("other.txt"), "abc\n");
+    EXPECT_EQ(folder_names(), (std::vector<std::string>{"fixture.txt", "new.txt", "other.txt"}));
 }
 
 }  // namespace

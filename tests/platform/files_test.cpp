@@ -138,10 +138,16 @@ TEST_F(FilesTest, WhatTheUserHasNoRightsToIsReadOnlyOrRefusedNeverMissing) {
     EXPECT_EQ(test::as_ordinary_user([&] { return file_status(path("locked").c_str()).readOnly ? 1 : 0; }), 0);
 }
 
+FileIdentity identity_of(const std::string& name) {
+    FileIdentity identity{};
+    file_identity(name.c_str(), &identity);
+    return identity;
+}
+
 TEST_F(FilesTest, IdentityChangesWithEveryWriteReplacementOrLink) {
     make_file("file", "one");
     make_file("other", "two");
-    const FileIdentity before = file_identity(path("file").c_str());
+    const FileIdentity before = identity_of(path("file"));
     EXPECT_EQ(before.kind, KIND_REGULAR);
     EXPECT_FALSE(before.link);
     EXPECT_EQ(before.size, 3u);
@@ -149,26 +155,26 @@ TEST_F(FilesTest, IdentityChangesWithEveryWriteReplacementOrLink) {
         return a.kind == b.kind && a.link == b.link && a.device == b.device && a.inode == b.inode &&
                a.size == b.size && a.modified == b.modified && a.modifiedNanoseconds == b.modifiedNanoseconds;
     };
-    EXPECT_TRUE(same(before, file_identity(path("file").c_str())));
+    EXPECT_TRUE(same(before, identity_of(path("file"))));
 
     // The time alone, a nanosecond on.
     struct timespec times[2] = {{0, UTIME_OMIT}, {before.modified, static_cast<long>(before.modifiedNanoseconds)}};
     times[1].tv_nsec = (times[1].tv_nsec + 1) % 1000000000;
     ASSERT_EQ(utimensat(AT_FDCWD, path("file").c_str(), times, 0), 0);
-    EXPECT_FALSE(same(before, file_identity(path("file").c_str())));
+    EXPECT_FALSE(same(before, identity_of(path("file"))));
 
     ASSERT_EQ(rename(path("other").c_str(), path("file").c_str()), 0);
-    const FileIdentity replaced = file_identity(path("file").c_str());
+    const FileIdentity replaced = identity_of(path("file"));
     EXPECT_NE(replaced.inode, before.inode);
 
     ASSERT_EQ(symlink("file", path("link").c_str()), 0);
-    const FileIdentity link = file_identity(path("link").c_str());
+    const FileIdentity link = identity_of(path("link"));
     EXPECT_TRUE(link.link);
     EXPECT_EQ(link.inode, replaced.inode);
     ASSERT_EQ(symlink("nowhere", path("dangling").c_str()), 0);
-    EXPECT_TRUE(file_identity(path("dangling").c_str()).link);
-    EXPECT_EQ(file_identity(path("dangling").c_str()).kind, KIND_OTHER);
-    EXPECT_EQ(file_identity(path("missing").c_str()).kind, KIND_MISSING);
+    EXPECT_TRUE(identity_of(path("dangling")).link);
+    EXPECT_EQ(identity_of(path("dangling")).kind, KIND_OTHER);
+    EXPECT_EQ(identity_of(path("missing")).kind, KIND_MISSING);
 }
 
 TEST_F(FilesTest, SameFileByInodeOrElseByFoldedPath) {

@@ -11,9 +11,11 @@
 #endif
 
 #include <ctime>
+#include <csignal>
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +29,13 @@ namespace {
 std::atomic<int> faultCountdown[FAULT_POINT_COUNT] = {};
 // Services that fail at every call.
 std::atomic<bool> faultLasting[FAULT_POINT_COUNT] = {};
+
+// File calls left before the process kills itself; 0: none armed.
+std::atomic<long> killCountdown{0};
+
+void count_call() {
+    if (killCountdown.load(std::memory_order_relaxed) > 0 && killCountdown.fetch_sub(1) == 1) raise(SIGKILL);
+}
 
 bool fault_due(FaultPoint point) {
     if (faultLasting[point].load(std::memory_order_relaxed)) {
@@ -61,6 +70,7 @@ bool copy_out(const char* text, char* out, size_t size) {
 }  // namespace
 
 FileHandle file_open_read(const char* name, ReadOpen* details) {
+    count_call();
     ReadOpen unused{};
     ReadOpen& out = details ? *details : unused;
     out = ReadOpen{OPEN_REFUSED, 0};
@@ -92,6 +102,7 @@ FileHandle file_open_read(const char* name, ReadOpen* details) {
 }
 
 long file_read(FileHandle file, void* buffer, size_t size) {
+    count_call();
     if (fault_due(FAULT_READ)) return -1;
     for (;;) {
         const ssize_t count = read(file, buffer, size);
@@ -101,6 +112,7 @@ long file_read(FileHandle file, void* buffer, size_t size) {
 }
 
 long file_read_at(FileHandle file, void* buffer, size_t size, uint64_t offset) {
+    count_call();
     if (fault_due(FAULT_READ)) return -1;
     for (;;) {
         const ssize_t count = pread(file, buffer, size, static_cast<off_t>(offset));
@@ -110,6 +122,7 @@ long file_read_at(FileHandle file, void* buffer, size_t size, uint64_t offset) {
 }
 
 int file_close(FileHandle file) {
+    count_call();
     // The handle is given back even when the failure is injected, as a real
     // failing close does.
     const bool fail = fault_due(FAULT_CLOSE);
@@ -118,6 +131,7 @@ int file_close(FileHandle file) {
 }
 
 FileHandle file_create(const char* name, unsigned permissions) {
+    count_call();
     if (fault_due(FAULT_CREATE)) return NO_FILE;
     for (;;) {
         const int fd = open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, static_cast<mode_t>(permissions));
@@ -126,6 +140,7 @@ FileHandle file_create(const char* name, unsigned permissions) {
 }
 
 int file_write(FileHandle file, const void* buffer, size_t size) {
+    count_call();
     if (fault_due(FAULT_WRITE)) return -1;
     const char* bytes = static_cast<const char*>(buffer);
     while (size > 0) {
@@ -141,6 +156,7 @@ int file_write(FileHandle file, const void* buffer, size_t size) {
 }
 
 int file_sync(FileHandle file) {
+    count_call();
     if (fault_due(FAULT_SYNC)) return -1;
     for (;;) {
         if (fsync(file) == 0) return 0;
@@ -149,11 +165,15 @@ int file_sync(FileHandle file) {
 }
 
 int file_rename(const char* from, const char* to) {
+    count_call();
     if (fault_due(FAULT_RENAME)) return -1;
     return rename(from, to) == 0 ? 0 : -1;
 }
 
-int file_delete(const char* name) { return unlink(name) == 0 ? 0 : -1; }
+int file_delete(const char* name) {
+    count_call();
+    return unlink(name) == 0 ? 0 : -1;
+}
 
 namespace {
 
@@ -185,7 +205,10 @@ FileStatus status_at(int folder, const char* name) {
 
 }  // namespace
 
-FileStatus file_status(const char* name) { return status_at(AT_FDCWD, name); }
+FileStatus file_status(const char* name) {
+    count_call();
+    return status_at(AT_FDCWD, name);
+}
 
 namespace {
 
@@ -239,27 +262,6 @@ bool folded_path(const char* name, char** out) {
 
 }  // namespace
 
-FileIdentity file_identity(const char* name) {
-    FileIdentity identity{};
-    struct stat info {};
-    struct stat own {};
-    if (lstat(name, &own) != 0) return identity;
-    identity.link = S_ISLNK(own.st_mode);
-    if (!identity.link) {
-        info = own;
-    } else if (stat(name, &info) != 0) {
-        // A link that leads nowhere is known by the link itself.
-        info = own;
-    }
-    identity.kind = S_ISREG(info.st_mode) ? KIND_REGULAR : S_ISDIR(info.st_mode) ? KIND_DIRECTORY : KIND_OTHER;
-    identity.device = static_cast<uint64_t>(info.st_dev);
-    identity.inode = static_cast<uint64_t>(info.st_ino);
-    identity.size = static_cast<uint64_t>(info.st_size);
-    identity.modified = static_cast<int64_t>(info.st_mtime);
-    identity.modifiedNanoseconds = modified_nanoseconds(info);
-    return identity;
-}
-
 bool same_file(const char* first, const char* second) {
     struct stat one {};
     struct stat other {};
@@ -277,17 +279,23 @@ bool same_file(const char* first, const char* second) {
 }
 
 int file_set_permissions(const char* name, unsigned permissions) {
+    count_call();
     return chmod(name, static_cast<mode_t>(permissions)) == 0 ? 0 : -1;
 }
 
 int resolve_link(const char* name, char* out, size_t size) {
+    count_call();
     struct stat info {};
     if (lstat(name, &info) != 0 || !S_ISLNK(info.st_mode)) return copy_out(name, out, size) ? 0 : -1;
-    char* target = realpath(name, nullptr);
-    if (!target) return -1;
-    const bool copied = copy_out(target, out, size);
-    std::free(target);
-    return copied ? 0 : -1;
+    return full_path(name, out, size);
+}
+
+int full_path(const char* name, char* out, size_t size) {
+    count_call();
+    // Into a buffer of its own: a save must work when memory has run out.
+    char path[PATH_MAX];
+    if (!realpath(name, path)) return -1;
+    return copy_out(path, out, size) ? 0 : -1;
 }
 
 int change_directory(const char* path) { return chdir(path) == 0 ? 0 : -1; }
@@ -384,6 +392,7 @@ bool copy_extended_attributes(int, const char*) { return true; }
 }  // namespace
 
 FileHandle file_create_new(const char* name, unsigned permissions) {
+    count_call();
     if (fault_due(FAULT_CREATE)) return NO_FILE;
     int fd = -1;
     do {
@@ -399,6 +408,7 @@ FileHandle file_create_new(const char* name, unsigned permissions) {
 }
 
 int file_delete_abandoned(const char* name) {
+    count_call();
     const int fd = open(name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return -1;
     struct stat held {};
@@ -412,11 +422,13 @@ int file_delete_abandoned(const char* name) {
 }
 
 unsigned file_link_count(const char* name) {
+    count_call();
     struct stat info {};
     return stat(name, &info) == 0 ? static_cast<unsigned>(info.st_nlink) : 0;
 }
 
 int file_take_attributes(FileHandle file, const char* model) {
+    count_call();
     if (fault_due(FAULT_ATTRIBUTES)) return -1;
     struct stat info {};
     if (stat(model, &info) != 0 || fchown(file, info.st_uid, info.st_gid) != 0) return -1;
@@ -426,6 +438,7 @@ int file_take_attributes(FileHandle file, const char* model) {
 }
 
 FileHandle file_open_write(const char* name) {
+    count_call();
     if (fault_due(FAULT_OPEN_WRITE)) return NO_FILE;
     int fd = -1;
     do {
@@ -442,6 +455,7 @@ FileHandle file_open_write(const char* name) {
 }
 
 int file_set_size(FileHandle file, uint64_t size) {
+    count_call();
     for (;;) {
         if (ftruncate(file, static_cast<off_t>(size)) == 0) return 0;
         if (errno != EINTR) return -1;
@@ -449,17 +463,17 @@ int file_set_size(FileHandle file, uint64_t size) {
 }
 
 int file_sync_folder(const char* name) {
+    count_call();
     const char* slash = std::strrchr(name, '/');
-    char* folder = nullptr;
+    // Into a buffer of its own: a save must work when memory has run out.
+    char folder[PATH_MAX] = ".";
     if (slash) {
         const size_t length = slash == name ? 1 : static_cast<size_t>(slash - name);
-        folder = static_cast<char*>(std::malloc(length + 1));
-        if (!folder) return -1;
+        if (length >= sizeof folder) return -1;
         std::memcpy(folder, name, length);
         folder[length] = '\0';
     }
-    const int fd = open(folder ? folder : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    std::free(folder);
+    const int fd = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return -1;
     int result = -1;
     do {
@@ -469,6 +483,123 @@ int file_sync_folder(const char* name) {
     return result == 0 ? 0 : -1;
 }
 
+namespace {
+
+void identity_from(const struct stat& info, bool link, FileIdentity* out) {
+    out->kind = S_ISREG(info.st_mode) ? KIND_REGULAR : S_ISDIR(info.st_mode) ? KIND_DIRECTORY : KIND_OTHER;
+    out->link = link;
+    out->device = static_cast<uint64_t>(info.st_dev);
+    out->inode = static_cast<uint64_t>(info.st_ino);
+    out->size = static_cast<uint64_t>(info.st_size);
+    out->modified = static_cast<int64_t>(info.st_mtime);
+    out->modifiedNanoseconds = modified_nanoseconds(info);
+    out->owner = static_cast<uint32_t>(info.st_uid);
+    out->permissions = static_cast<unsigned>(info.st_mode & 07777);
+}
+
+}  // namespace
+
+uint32_t current_user() { return static_cast<uint32_t>(geteuid()); }
+
+int file_identity(const char* name, FileIdentity* out) {
+    count_call();
+    *out = FileIdentity{};
+    struct stat own {};
+    if (lstat(name, &own) != 0) return -1;
+    const bool link = S_ISLNK(own.st_mode);
+    struct stat info {};
+    if (link && stat(name, &info) != 0) {
+        // A link that leads nowhere is known by the link itself.
+        identity_from(own, true, out);
+        return -1;
+    }
+    identity_from(link ? info : own, link, out);
+    return 0;
+}
+
+int file_identity_of(FileHandle file, FileIdentity* out) {
+    count_call();
+    struct stat info {};
+    if (fstat(file, &info) != 0) return -1;
+    identity_from(info, false, out);
+    return 0;
+}
+
+FileHandle file_create_unique(const char* prefix, unsigned permissions, char* name, size_t size) {
+    count_call();
+    if (fault_due(FAULT_CREATE)) return NO_FILE;
+    static constexpr char kLetters[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    // Names taken by chance are passed over; a folder that someone fills on
+    // purpose would need more names than can be made.
+    for (int tries = 0; tries < 1000; ++tries) {
+        unsigned char random[UNIQUE_PART_LENGTH];
+        if (getentropy(random, sizeof random) != 0) return NO_FILE;
+        char part[UNIQUE_PART_LENGTH + 1];
+        for (int i = 0; i < UNIQUE_PART_LENGTH; ++i) part[i] = kLetters[random[i] % (sizeof kLetters - 1)];
+        part[UNIQUE_PART_LENGTH] = '\0';
+        const int written = std::snprintf(name, size, "%s%s", prefix, part);
+        if (written < 0 || static_cast<size_t>(written) >= size) return NO_FILE;
+        int fd = -1;
+        do {
+            fd = open(name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(permissions));
+        } while (fd < 0 && errno == EINTR);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return NO_FILE;
+        }
+        if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            close(fd);
+            unlink(name);
+            return NO_FILE;
+        }
+        return fd;
+    }
+    return NO_FILE;
+}
+
+int file_reserve(FileHandle file, uint64_t size) {
+    count_call();
+    if (fault_due(FAULT_RESERVE)) {
+        // As a real full disk may: the file grew part of the way.
+        struct stat info {};
+        if (fstat(file, &info) == 0 && static_cast<uint64_t>(info.st_size) < size) {
+            const off_t part = info.st_size + static_cast<off_t>((size - static_cast<uint64_t>(info.st_size)) / 2);
+            if (ftruncate(file, part) != 0) return -1;
+        }
+        errno = ENOSPC;
+        return -1;
+    }
+    if (size == 0) return 0;
+    int failure = 0;
+    do {
+        failure = posix_fallocate(file, 0, static_cast<off_t>(size));
+    } while (failure == EINTR);
+    if (failure == 0) return 0;
+    if (failure == ENOSPC || failure == EDQUOT || failure == EFBIG || failure == EIO) return -1;
+    // A file system that cannot reserve room gets at least the size; lack of
+    // room then shows as a failing write.
+    struct stat info {};
+    if (fstat(file, &info) != 0) return -1;
+    if (static_cast<uint64_t>(info.st_size) >= size) return 0;
+    return file_set_size(file, size);
+}
+
+FileHandle file_open_held(const char* name) {
+    count_call();
+    int fd = -1;
+    do {
+        fd = open(name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return NO_FILE;
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flock(fd, LOCK_EX | LOCK_NB) != 0 ||
+        fcntl(fd, F_SETFL, 0) != 0) {
+        close(fd);
+        return NO_FILE;
+    }
+    return fd;
+}
+
 // ---- Directory search ---------------------------------------------------------
 
 struct DirectorySearch {
@@ -476,6 +607,7 @@ struct DirectorySearch {
 };
 
 int directory_open(const char* folder, DirectorySearch** out) {
+    count_call();
     *out = nullptr;
     if (fault_due(FAULT_DIRECTORY_OPEN)) return DIRECTORY_UNREADABLE;
     DIR* handle = opendir(folder[0] ? folder : ".");
@@ -490,6 +622,7 @@ int directory_open(const char* folder, DirectorySearch** out) {
 }
 
 int directory_next(DirectorySearch* search, const char* pattern, DirectoryEntry* entry) {
+    count_call();
     for (;;) {
         if (fault_due(FAULT_DIRECTORY_READ)) return -1;
         errno = 0;
@@ -508,6 +641,18 @@ void directory_close(DirectorySearch* search) {
     if (!search) return;
     closedir(search->folder);
     delete search;
+}
+
+int directory_names(const char* folder, const char* pattern, void (*each)(const char* name, void* context),
+                    void* context) {
+    count_call();
+    DIR* handle = opendir(folder[0] ? folder : ".");
+    if (!handle) return -1;
+    while (const dirent* found = readdir(handle)) {
+        if (name_matches(pattern, found->d_name)) each(found->d_name, context);
+    }
+    closedir(handle);
+    return 0;
 }
 
 bool name_matches(const char* pattern, const char* name) {
@@ -552,6 +697,8 @@ void clear_file_faults() {
     for (std::atomic<int>& countdown : faultCountdown) countdown = 0;
     for (std::atomic<bool>& lasting : faultLasting) lasting = false;
 }
+
+void inject_file_kill(long nth) { killCountdown = nth; }
 
 // ---- Profiles and reference files ----
 
