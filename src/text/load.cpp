@@ -10,6 +10,7 @@
 #include "text/load_scan.h"
 #include "text/lines.h"
 #include "text/store.h"
+#include "text/tabs.h"
 
 namespace pled {
 
@@ -523,7 +524,7 @@ MessageId read_file_into_lines(const char* fileName, TextLine* after, LoadDetail
     if (r.lineCut) return MSG_WRAPPED_LONG_LINES;
     if (expandTabs && r.tabSeen) {
         editor.messageId = MSG_NONE;
-        tab_out();
+        expand_read_tabs();
         return editor.messageId ? editor.messageId : MSG_TABS_EXPANDED;
     }
     return result;
