@@ -583,13 +583,19 @@ void store_drop_line_block(LineStore* store, TextLine* lines) {
 }
 
 MessageId store_set_record(LineStore* store, const char* text, char* record) {
-    if (RecordSlot* slot = find_record(store->records, text)) {
-        if (slot->record != kMarkRecord && slot->record != record) store_free_text(store, slot->record);
-        slot->record = record;
-        return MSG_NONE;
-    }
     if (!grow_records(store)) return MSG_RAN_OUT_OF_MEMORY;
-    put_record_slot(*store->records, text, record);
+    Records& records = *store->records;
+    size_t at = record_home(records, text);
+    while (records.slots[at].text && records.slots[at].text != text) at = next_slot(records, at);
+    RecordSlot& slot = records.slots[at];
+    if (!slot.text) {
+        slot = RecordSlot{text, record};
+        ++records.count;
+    } else if (slot.record != record) {
+        char* old = slot.record;
+        slot.record = record;
+        if (old != kMarkRecord) store_free_text(store, old);
+    }
     return MSG_NONE;
 }
 

@@ -67,6 +67,24 @@ TEST(ReadTabs, AChangedLineKeepsItsIndentationAsTabsAndTheRestAsBlanks) {
               "\tMixed\n");
 }
 
+TEST(ReadTabs, LineCommandsThatChangeALineKeepOnlyTheTabsOfItsIndentation) {
+    const struct {
+        const char* command;
+        const char* file;
+    } cases[] = {
+        {"uc", "\tCC -O PROG      X\n"},
+        {")2", "\t  cc -o prog      x\n"},
+        {"(8", "cc -o prog      x\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        EditorDriver ed{{"-E", fixture("\tcc -o prog\tx\n", "Makefile")}};
+        type_in_prefix(ed, row_of(1), c.command);
+        ed.press(VK_RETURN);
+        EXPECT_EQ(saved(ed), c.file);
+    }
+}
+
 TEST(ReadTabs, ALineTypedBackAsItWasIsUnchanged) {
     EditorDriver ed{{"-E", fixture(kMakefile, "Makefile")}};
     overtype(ed, 5, 8, 'r');                   // the same character again
