@@ -55,7 +55,7 @@ size_t without_trailing_blanks(const char* text, size_t length) {
 // True when the text was read with a tab among the blanks before its first
 // other character.
 bool leading_tab(const char* read) {
-    for (; *read == ' ' || *read == '\t'; ++read) {
+    for (; blank_or_tab(*read); ++read) {
         if (*read == '\t') return true;
     }
     return false;
