@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core/helpers.h"
 #include "linecmds/line_keys.h"
@@ -189,6 +190,51 @@ TEST(ReadTabs, OnlyLinesReadWithTabsCostMore) {
     ASSERT_STREQ(ed.item()->fileName, "tabbed.txt");
     EXPECT_TRUE(store_has_records(ed.item()->store));
     EXPECT_LT(store_bytes(ed.item()->store), plainBytes + plainBytes / 4);
+}
+
+// The table of records, through many records given, taken and dropped with
+// their texts in a mixed order: every text keeps exactly its own record.
+TEST(ReadTabs, EveryTextKeepsItsOwnRecordThroughManyChanges) {
+    EditorDriver ed{{"-E", fixture("a\n")}};
+    LineStore* store = ed.item()->store;
+    constexpr int kTexts = 3000;
+    std::vector<char*> texts(kTexts);
+    std::vector<std::string> records(kTexts);  // "" none, "*" the mark, else a kept text
+    for (int i = 0; i < kTexts; ++i) texts[i] = store_copy_text(store, "text", 4);
+    uint64_t seed = 7;
+    auto next = [&seed] { return seed = seed * 6364136223846793005ull + 1442695040888963407ull, seed >> 33; };
+    for (int step = 0; step < 20000; ++step) {
+        const int i = static_cast<int>(next() % kTexts);
+        switch (next() % 4) {
+            case 0: {
+                const std::string kept = "kept " + std::to_string(step);
+                ASSERT_EQ(store_set_record(store, texts[i], store_copy_text(store, kept.c_str(), kept.size())), MSG_NONE);
+                records[i] = kept;
+                break;
+            }
+            case 1:
+                ASSERT_EQ(store_set_record(store, texts[i], kMarkRecord), MSG_NONE);
+                records[i] = "*";
+                break;
+            case 2:
+                if (char* record = store_take_record(store, texts[i]); record && record != kMarkRecord) {
+                    store_free_text(store, record);
+                }
+                records[i].clear();
+                break;
+            default:
+                // The text goes, and its record with it; a new text takes its place.
+                store_free_text(store, texts[i]);
+                texts[i] = store_copy_text(store, "text", 4);
+                records[i].clear();
+                break;
+        }
+    }
+    for (int i = 0; i < kTexts; ++i) {
+        const char* record = store_record(store, texts[i]);
+        const std::string got = !record ? "" : record == kMarkRecord ? "*" : record;
+        ASSERT_EQ(got, records[i]) << "text " << i;
+    }
 }
 
 TEST(ReadTabs, RunningOutOfMemoryWhileLoadingIsReportedAndLeavesASoundItem) {
