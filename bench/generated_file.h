@@ -7,6 +7,8 @@ namespace pled::test {
 
 // A file of `lines` lines of words, about 60 bytes each with the line end (LF,
 // or CR LF as the editor saves them); made on first use and kept for later runs.
-std::string generated_file(long lines, bool crlf = false);
+// With `tabs` the lines are indented by 0 to 3 tabs, as source files are, and
+// every fifth has a tab before a comment at its end.
+std::string generated_file(long lines, bool crlf = false, bool tabs = false);
 
 }  // namespace pled::test

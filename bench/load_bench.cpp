@@ -32,9 +32,9 @@ namespace fs = std::filesystem;
 // A file of `lines` lines of words, about 60 bytes each with the line end
 // (LF, or CR LF as the editor saves them), made once in /tmp and used again by
 // later runs.
-std::string generated_file(long lines, bool crlf) {
-    const std::string name =
-        "/tmp/pled-bench-" + std::to_string(lines) + (crlf ? "-crlf" : "") + "-lines.txt";
+std::string generated_file(long lines, bool crlf, bool tabs) {
+    const std::string name = "/tmp/pled-bench-" + std::to_string(lines) + (crlf ? "-crlf" : "") +
+                             (tabs ? "-tabs" : "") + "-lines.txt";
     std::error_code error;
     if (fs::exists(name, error) && fs::file_size(name, error) > 0) return name;
     const std::string part = name + ".part";
@@ -57,6 +57,10 @@ std::string generated_file(long lines, bool crlf) {
         }
         line.resize(target);
         if (line.back() == ' ') line.back() = 'x';
+        if (tabs) {
+            buffer.append(static_cast<size_t>(i % 4), '\t');
+            if (i % 5 == 0) line += "\t# note";
+        }
         buffer += line;
         buffer += crlf ? "\r\n" : "\n";
         if (buffer.size() > (1u << 20)) {
@@ -75,10 +79,10 @@ namespace {
 // Arguments: number of lines; where the store blocks come from: 0 the heap,
 // 1 fresh huge pages, 2 huge pages used before (kept from the last run); and
 // for LoadFileCrLf lines ended by CR LF.
-void load_file(benchmark::State& state, bool crlf) {
+void load_file(benchmark::State& state, bool crlf, bool tabs = false) {
     const long lines = state.range(0);
     const long blocks = state.range(1);
-    const std::string name = generated_file(lines, crlf);
+    const std::string name = generated_file(lines, crlf, tabs);
     const double fileBytes = static_cast<double>(fs::file_size(name));
     // Every run opens the file as a new item of the benchmarks' editor and
     // closes it again.
@@ -95,7 +99,7 @@ void load_file(benchmark::State& state, bool crlf) {
     double storeBytes = 0;
     for (auto _ : state) {
         const MessageId result = open_item(name.c_str(), true, false);
-        if (result != MSG_NONE || driver.line_count() != lines) {
+        if (result != (tabs ? MSG_TABS_EXPANDED : MSG_NONE) || driver.line_count() != lines) {
             state.SkipWithError("the file did not load whole");
             break;
         }
@@ -113,6 +117,7 @@ void load_file(benchmark::State& state, bool crlf) {
 
 void LoadFile(benchmark::State& state) { load_file(state, false); }
 void LoadFileCrLf(benchmark::State& state) { load_file(state, true); }
+void LoadFileWithTabs(benchmark::State& state) { load_file(state, false, true); }
 
 BENCHMARK(LoadFile)->ArgNames({"lines", "blocks"})
     ->ArgsProduct({{100000, 1000000}, {0, 1, 2}})
@@ -120,6 +125,9 @@ BENCHMARK(LoadFile)->ArgNames({"lines", "blocks"})
 BENCHMARK(LoadFile)->ArgNames({"lines", "blocks"})
     ->ArgsProduct({{10000000}, {0, 1, 2}})
     ->Iterations(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadFileWithTabs)->ArgNames({"lines", "blocks"})
+    ->ArgsProduct({{100000, 1000000}, {0}})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadFileCrLf)->ArgNames({"lines", "blocks"})
     ->ArgsProduct({{1000000, 10000000}, {1}})
     ->Iterations(4)->Unit(benchmark::kMillisecond);

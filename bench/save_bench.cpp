@@ -10,6 +10,7 @@
 #include <string>
 
 #include "bench_editor.h"
+#include "generated_file.h"
 #include "text/lines.h"
 #include "text/load.h"
 #include "text/save.h"
@@ -42,9 +43,22 @@ RingItem* item_of(int count) {
     return item;
 }
 
-void save_over(benchmark::State& state, bool secondName) {
+// An item loaded from a file of `count` lines indented by tabs; made once.
+RingItem* item_read_with_tabs(int count) {
+    static RingItem* item = nullptr;
+    if (!item) {
+        bench::bench_editor();
+        RingItem* before = editor.currentItem;
+        if (open_item(generated_file(count, false, true).c_str(), true, false) != MSG_TABS_EXPANDED) std::abort();
+        item = editor.currentItem;
+        editor.currentItem = before;
+    }
+    return item;
+}
+
+void save_over(benchmark::State& state, bool secondName, bool tabs = false) {
     const int count = static_cast<int>(state.range(0));
-    RingItem* item = item_of(count);
+    RingItem* item = tabs ? item_read_with_tabs(count) : item_of(count);
     RingItem* before = editor.currentItem;
     editor.currentItem = item;
     const fs::path target = fs::path(test_folder()) / "saved.txt";
@@ -63,6 +77,8 @@ void save_over(benchmark::State& state, bool secondName) {
 
 void BM_SaveByRename(benchmark::State& state) { save_over(state, false); }
 void BM_SaveInPlace(benchmark::State& state) { save_over(state, true); }
+void BM_SaveReadWithTabs(benchmark::State& state) { save_over(state, false, true); }
+BENCHMARK(BM_SaveReadWithTabs)->Arg(70000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveByRename)->Arg(bench::kSmallLines)->Arg(70000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveInPlace)->Arg(bench::kSmallLines)->Arg(70000)->Unit(benchmark::kMillisecond);
 

@@ -160,6 +160,9 @@ enum OptionFlags : uint8_t {
     INCFILES_HIDDEN = 0x04,
     INCFILES_SYSTEM = 0x08,
     BEEP_OFF = 0x10,
+    // TABSAVE=B: saving writes every line's blanks as blanks, also where the
+    // file had tabs.
+    TABS_SAVED_AS_BLANKS = 0x20,
     DPASTE = 0x40,
     NO_SIZE_LIMIT = 0x80,
 };

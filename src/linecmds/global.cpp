@@ -5,6 +5,7 @@
 #include "linecmds/schedule.h"
 #include "linecmds/table.h"
 #include "text/lines.h"
+#include "text/tabs.h"
 
 namespace pled {
 namespace {
@@ -128,6 +129,11 @@ int transfer(RingItem* source, TextLine* first, TextLine* last, bool move, RingI
         TextLine* next = line->next;
         editor.currentItem = target;
         failed = insert_line_after(inserted, line->text, flags_in(target, line->flags));
+        if (!failed && source != target) {
+            // The copy is saved as its line would be in the file it came from.
+            failed = copy_read_tabs(source->store, line->text, target->store, inserted->next->text);
+            if (failed) delete_line(inserted->next);
+        }
         if (failed) break;
         inserted = inserted->next;
         if (move) {

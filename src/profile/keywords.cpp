@@ -143,6 +143,13 @@ MessageId kw_filsizlmt(char* value, int) {
     return MSG_NONE;
 }
 
+// B: blanks are saved as blanks everywhere, as they are shown; anything else:
+// lines keep the tabs they were read with.
+MessageId kw_tabsave(char* value, int) {
+    set_flag(editor.optionFlags, TABS_SAVED_AS_BLANKS, upper_case(value[0]) == 'B');
+    return MSG_NONE;
+}
+
 MessageId kw_donate(char* value, int) {
     if (upper_case(value[0]) == 'D') editor.donateFlags |= 0x01;
     return MSG_NONE;
@@ -163,8 +170,9 @@ constexpr KeywordRow kKeywords[] = {
     {"TABSET=", kw_tabset, true},      {"SETBEEP=", kw_setbeep, false}, {"SAAB=", kw_saab, false},
     {"SAAE=", kw_saae, false},         {"TFSPACE=", kw_tfspace, false}, {"HIDEPROF=", kw_hideprof, false},
     {"DPASTE=", kw_dpaste, false},     {"FILSIZLMT=", kw_filsizlmt, false}, {"DONATE=", kw_donate, false},
+    {"TABSAVE=", kw_tabsave, false},
 };
-static_assert(std::size(kKeywords) == 21);
+static_assert(std::size(kKeywords) == 22);
 
 // The text after the keyword's '=' when the line begins with the keyword
 // (letters compared upper-cased, no blank before '='), else null.

@@ -137,7 +137,8 @@ MessageId reset_settings() {
     editor.passcode[0] = '\0';
     editor.displayFlags = static_cast<uint8_t>((editor.displayFlags & ~(SORTDIR_DEFAULT | SORTDIR_Y)) |
                                                SORTDIR_DEFAULT);
-    editor.optionFlags &= ~(RCWRAP_DEFAULT | INCFILES_HIDDEN | INCFILES_SYSTEM | DPASTE | NO_SIZE_LIMIT);
+    editor.optionFlags &=
+        ~(RCWRAP_DEFAULT | INCFILES_HIDDEN | INCFILES_SYSTEM | DPASTE | NO_SIZE_LIMIT | TABS_SAVED_AS_BLANKS);
     editor.fileSizeLimit = DEFAULT_FILE_SIZE_LIMIT;
     editor.startFlags &= ~(TFSPACE | HIDEPROF_ONE | HIDEPROF_OTHER);
     if (set_key_text(&editor.tabsetText, "", true)) return MSG_RAN_OUT_OF_MEMORY;

@@ -4,6 +4,7 @@
 
 #include "core/helpers.h"
 #include "text/store.h"
+#include "text/tabs.h"
 
 namespace pled {
 
@@ -60,7 +61,10 @@ MessageId insert_line_after(TextLine* line, const char* text, size_t length, uin
     // Nothing may follow the bottom marker.
     if (!item || !line || !line->next) return editor.messageId = MSG_COMMAND_FAILED;
     char* copy = store_copy_text(item->store, text, length);
-    TextLine* fresh = copy ? store_new_line(item->store) : nullptr;
+    // A copy of a line's text is saved as that line would be.
+    const bool recordCopied =
+        copy && (text == item->editBuffer || !copy_read_tabs(item->store, text, item->store, copy));
+    TextLine* fresh = recordCopied ? store_new_line(item->store) : nullptr;
     if (!fresh) {
         if (copy) store_free_text(item->store, copy);
         return editor.messageId = MSG_RAN_OUT_OF_MEMORY;
@@ -193,6 +197,8 @@ MessageId begin_line_edit(TextLine* line) {
     }
     char* old = line->text;
     fill_edit_buffer(item->editBuffer, old);
+    // What the line was read with waits in the edit for the text it ends with.
+    if (char* record = store_take_record(item->store, old)) store_set_record(item->store, item->editBuffer, record);
     if (old[0] && !is_constant_text(old)) {
         // The text before the edit goes into the line history, in place of the
         // oldest entry.
@@ -235,6 +241,7 @@ MessageId commit_line_edit() {
             editor.displayFlags |= REDRAW_ALL;
             return MSG_RAN_OUT_OF_MEMORY;
         }
+        pass_read_tabs(item->store, store_take_record(item->store, buffer), copy);
         line->text = copy;
     }
     item->editLine = nullptr;
@@ -270,7 +277,9 @@ MessageId replace_line_text(TextLine* line, const char* text, size_t length) {
     if (item->editLine == line && commit_line_edit()) return MSG_RAN_OUT_OF_MEMORY;
     char* copy = store_copy_text(item->store, text, length);
     if (!copy) return editor.messageId = MSG_RAN_OUT_OF_MEMORY;
+    char* record = store_take_record(item->store, line->text);
     free_line_text(item, line->text);
+    pass_read_tabs(item->store, record, copy);
     line->text = copy;
     return MSG_NONE;
 }

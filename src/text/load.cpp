@@ -10,6 +10,7 @@
 #include "text/load_scan.h"
 #include "text/lines.h"
 #include "text/store.h"
+#include "text/tabs.h"
 
 namespace pled {
 
@@ -152,11 +153,6 @@ void finish_lines(Reader& r) {
     r.linked = 0;
 }
 
-size_t cut_blanks(const unsigned char* bytes, size_t from, size_t to) {
-    while (to > from && blank_or_tab(bytes[to - 1])) --to;
-    return to;
-}
-
 // After a line end at `pos - 1`: the other one of CR and LF directly after it
 // belongs to the same line end.
 size_t take_second_half(Reader& r, size_t pos, unsigned char end) {
@@ -208,127 +204,82 @@ MessageId end_chunks(Reader& r, uint64_t upTo) {
     return MSG_NONE;
 }
 
-// Takes a byte the scan stopped on that is not a line end; returns where the
-// scan goes on.
-size_t take_other(Reader& r, size_t at, MessageId& result) {
-    unsigned char* bytes = r.buffer;
-    const unsigned char c = bytes[at];
-    if (c == 0xFF) {
-        bytes[at] = ' ';
-        r.bytesChanged = true;
-    } else if (c == 0) {
-        bytes[at] = '.';
-        r.zeroSeen = true;
-    } else if (c == '\t') {
-        r.tabSeen = true;
-    } else if (c == CTRL_Z && r.base + at != r.lineStart) {
-        // Ctrl-Z ends the line before it and begins the next one.
-        r.bytesChanged = true;
-        const size_t from = static_cast<size_t>(r.lineStart - r.base);
-        if ((result = link_copy(r, from, cut_blanks(bytes, from, at)))) return at + 1;
-        r.lineStart = r.base + at;
-    }
-    return at + 1;
-}
+// The byte rules over the data in the buffer, with what the Reader must
+// know besides them: the read chunks that end on the way, the runs of nodes
+// the lines take, and a Ctrl-Z inside a line, whose line needs a copy of its
+// own. The state of the walk is held here while the bytes are cut, and goes
+// back to the Reader around every call that needs it there.
+struct ReaderLines : ScanNotes {
+    static constexpr bool kDataGoesOn = true;
+    Reader& r;
+    size_t chunkStop;
+    TextLine* run;
+    TextLine* runEnd;
+    unsigned char pendingEnd;
 
-// Scans the bytes from `pos` to the end of the data in the buffer, ending
-// each read chunk on the way. Line ends, nearly every byte the scan stops on,
-// are taken here with the state in locals; all else goes through the Reader.
-MessageId scan(Reader& r, size_t pos) {
-    unsigned char* const bytes = r.buffer;
-    const size_t avail = r.avail;
-    size_t lineStart = 0;
-    size_t chunkStop = 0;
-    uint64_t lf = 0, crlf = 0, cr = 0, lfcr = 0;
-    TextLine* run = nullptr;
-    TextLine* runEnd = nullptr;
-    const auto load = [&] {
+    explicit ReaderLines(Reader& reader) : ScanNotes{}, r(reader) { load(); }
+
+    void load() {
         lineStart = static_cast<size_t>(r.lineStart - r.base);
         chunkStop = static_cast<size_t>(r.chunkEnd - r.base);
-        lf = r.ends[COUNT_LF];
-        crlf = r.ends[COUNT_CRLF];
-        cr = r.ends[COUNT_CR];
-        lfcr = r.ends[COUNT_LFCR];
+        std::memcpy(ends, r.ends, sizeof ends);
+        zeroSeen = r.zeroSeen;
+        bytesChanged = r.bytesChanged;
+        tabSeen = r.tabSeen;
         run = r.run;
         runEnd = r.runEnd;
-    };
-    const auto save = [&] {
-        r.lineStart = r.base + lineStart;
-        r.ends[COUNT_LF] = lf;
-        r.ends[COUNT_CRLF] = crlf;
-        r.ends[COUNT_CR] = cr;
-        r.ends[COUNT_LFCR] = lfcr;
-        r.run = run;
-    };
-    load();
-    MessageId result = MSG_NONE;
-    while (pos < avail) {
-        const size_t window = pos;
-        uint64_t mask;
-        if (avail - pos >= kWindow) {
-            mask = special_mask(bytes + pos);
-            pos += kWindow;
-        } else {
-            mask = special_mask_short(bytes + pos, avail - pos);
-            pos = avail;
-        }
-        while (mask) {
-            const size_t at = window + static_cast<size_t>(std::countr_zero(mask));
-            mask &= mask - 1;
-            if (at >= chunkStop) [[unlikely]] {
-                save();
-                if ((result = end_chunks(r, r.base + at))) return result;
-                load();
-            }
-            const unsigned char c = bytes[at];
-            if (c == LF || c == CR) [[likely]] {
-                // The line's trailing blanks are cut; its terminator goes where
-                // they or the line end were.
-                size_t to = at;
-                if (to > lineStart && blank_or_tab(bytes[to - 1])) [[unlikely]] {
-                    to = cut_blanks(bytes, lineStart, to - 1);
-                }
-                bytes[to] = '\0';
-                TextLine* previous;
-                if (run == runEnd) [[unlikely]] {
-                    save();
-                    if (!next_run(r)) return MSG_RAN_OUT_OF_MEMORY;
-                    load();
-                    previous = r.last;
-                } else {
-                    previous = run - 1;
-                }
-                fill_line(run++, previous, reinterpret_cast<char*>(bytes + lineStart));
-                lineStart = at + 1;
-                if (lineStart == avail) [[unlikely]] {
-                    r.pendingEnd = c;
-                } else if (bytes[lineStart] == (c ^ (CR ^ LF))) {
-                    ++(c == CR ? crlf : lfcr);
-                    // The second half is the next byte to look at, in this
-                    // window or as the first of the next one.
-                    if (++lineStart - window <= kWindow) {
-                        mask &= mask - 1;
-                    } else {
-                        pos = lineStart;
-                    }
-                } else {
-                    ++(c == LF ? lf : cr);
-                }
-            } else {
-                save();
-                const size_t next = take_other(r, at, result);
-                if (result) return result;
-                load();
-                if (next - window >= kWindow) {
-                    pos = next;
-                    break;
-                }
-                mask &= ~uint64_t{0} << (next - window);
-            }
-        }
+        pendingEnd = r.pendingEnd;
     }
-    save();
-    return end_chunks(r, r.base + avail);
+    void save() {
+        r.lineStart = r.base + lineStart;
+        std::memcpy(r.ends, ends, sizeof ends);
+        r.zeroSeen = zeroSeen;
+        r.bytesChanged = bytesChanged;
+        r.tabSeen = tabSeen;
+        r.run = run;
+        r.pendingEnd = pendingEnd;
+    }
+
+    MessageId reached(size_t at) {
+        if (at < chunkStop) [[likely]] return MSG_NONE;
+        save();
+        const MessageId result = end_chunks(r, r.base + at);
+        load();
+        return result;
+    }
+    MessageId line(char* text) {
+        TextLine* previous;
+        if (run == runEnd) [[unlikely]] {
+            save();
+            const bool more = next_run(r);
+            load();
+            if (!more) return MSG_RAN_OUT_OF_MEMORY;
+            previous = r.last;
+        } else {
+            previous = run - 1;
+        }
+        fill_line(run++, previous, text);
+        return MSG_NONE;
+    }
+    // Ctrl-Z ends the line before it and begins the next one.
+    MessageId ctrl_z(size_t at) {
+        bytesChanged = true;
+        save();
+        const MessageId result = link_copy(r, lineStart, cut_blanks(r.buffer, lineStart, at));
+        r.lineStart = r.base + at;
+        load();
+        return result;
+    }
+};
+
+// Cuts the bytes from `pos` to the end of the data in the buffer into lines,
+// ending each read chunk on the way.
+MessageId scan(Reader& r, size_t pos) {
+    ReaderLines lines(r);
+    const MessageId result = cut_lines(r.buffer, pos, r.avail, lines);
+    lines.save();
+    if (result) return result;
+    return end_chunks(r, r.base + r.avail);
 }
 
 // New room for the rest of the file when the room is full; the unfinished
@@ -523,7 +474,7 @@ MessageId read_file_into_lines(const char* fileName, TextLine* after, LoadDetail
     if (r.lineCut) return MSG_WRAPPED_LONG_LINES;
     if (expandTabs && r.tabSeen) {
         editor.messageId = MSG_NONE;
-        tab_out();
+        expand_read_tabs();
         return editor.messageId ? editor.messageId : MSG_TABS_EXPANDED;
     }
     return result;

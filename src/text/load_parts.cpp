@@ -113,91 +113,60 @@ uint64_t sure_line_start(const Load& load, uint64_t from, uint64_t to, bool* chu
     return kNoStart;
 }
 
-void add_line(Part& part, unsigned char* text) {
-    TextLine* line = part.nodes + part.used++;
-    line->next = line + 1;
-    line->prev = line - 1;
-    line->lineCommand = nullptr;
-    line->text = reinterpret_cast<char*>(text);
-    line->flags = LINE_TEXT;
-}
+// Stops the cut of a part: it is read line by line instead.
+constexpr MessageId kNotTaken = MSG_COMMAND_FAILED;
 
-// Cuts the lines of a part where they lie, by the rules of the line-wise read:
-// line ends CR, LF and their pairs, trailing blanks cut, zero bytes and 255
-// replaced. A line that a read chunk would cut, and a Ctrl-Z inside a line,
-// whose line needs a copy of its own, leave the part not taken.
+// The byte rules over one part, whose end is a sure line start or the end of
+// the file. Where the read chunks would matter (a line long enough to be
+// cut) or a Ctrl-Z inside a line needs a copy of its own, the part is not
+// taken.
+struct PartLines : ScanNotes {
+    static constexpr bool kDataGoesOn = false;
+    Part& part;
+
+    explicit PartLines(Part& of) : ScanNotes{}, part(of) {}
+
+    MessageId reached(size_t at) const {
+        return at - lineStart >= static_cast<size_t>(LINE_BUFFER) ? kNotTaken : MSG_NONE;
+    }
+    MessageId line(char* text) {
+        if (part.used == part.capacity) return kNotTaken;
+        TextLine* line = part.nodes + part.used++;
+        line->next = line + 1;
+        line->prev = line - 1;
+        line->lineCommand = nullptr;
+        line->text = text;
+        line->flags = LINE_TEXT;
+        return MSG_NONE;
+    }
+    static MessageId ctrl_z(size_t) { return kNotTaken; }
+};
+
+// Cuts the lines of a part where they lie, by the byte rules of loading.
 void cut_part(void* context, int index) {
     Load& load = *static_cast<Load*>(context);
     Part& part = load.parts[index];
     if (part.lineFrom == kNoStart) return;
     unsigned char* const bytes = load.text;
-    const uint64_t end = part.lineTo;
-    uint64_t start = part.lineFrom;
-    uint64_t pos = start;
-    uint64_t lf = 0, crlf = 0, cr = 0, lfcr = 0;
-    while (pos < end) {
-        const uint64_t window = pos;
-        uint64_t mask;
-        if (end - pos >= kWindow) {
-            mask = special_mask(bytes + pos);
-            pos += kWindow;
-        } else {
-            mask = special_mask_short(bytes + pos, static_cast<size_t>(end - pos));
-            pos = end;
-        }
-        while (mask) {
-            const uint64_t at = window + static_cast<uint64_t>(std::countr_zero(mask));
-            mask &= mask - 1;
-            const unsigned char c = bytes[at];
-            if (c == LF || c == CR) [[likely]] {
-                if (at - start >= static_cast<uint64_t>(LINE_BUFFER) || part.used == part.capacity) {
-                    part.notTaken = true;
-                    return;
-                }
-                uint64_t to = at;
-                while (to > start && blank_or_tab(bytes[to - 1])) --to;
-                bytes[to] = '\0';
-                add_line(part, bytes + start);
-                start = at + 1;
-                if (start < end && bytes[start] == (c ^ (CR ^ LF))) {
-                    ++(c == CR ? crlf : lfcr);
-                    // The second half is the next byte to look at, in this
-                    // window or as the first of the next one.
-                    if (++start - window <= kWindow) {
-                        mask &= mask - 1;
-                    } else {
-                        pos = start;
-                    }
-                } else {
-                    ++(c == LF ? lf : cr);
-                }
-            } else if (c == 0) {
-                bytes[at] = '.';
-                part.zeroSeen = true;
-            } else if (c == 0xFF) {
-                bytes[at] = ' ';
-                part.bytesChanged = true;
-            } else if (c == '\t') {
-                part.tabSeen = true;
-            } else if (c == CTRL_Z && at != start) {
-                part.notTaken = true;
-                return;
-            }
-        }
+    const size_t end = static_cast<size_t>(part.lineTo);
+    PartLines lines(part);
+    lines.lineStart = static_cast<size_t>(part.lineFrom);
+    if (cut_lines(bytes, lines.lineStart, end, lines)) {
+        part.notTaken = true;
+        return;
     }
     // A last line without a line end keeps its trailing blanks.
-    if (start < end) {
-        if (end != load.size || end - start >= static_cast<uint64_t>(LINE_BUFFER) || part.used == part.capacity) {
+    if (lines.lineStart < end) {
+        if (end != load.size || lines.reached(end) || lines.line(reinterpret_cast<char*>(bytes + lines.lineStart))) {
             part.notTaken = true;
             return;
         }
         bytes[end] = '\0';
-        add_line(part, bytes + start);
     }
-    part.ends[COUNT_LF] = lf;
-    part.ends[COUNT_CRLF] = crlf;
-    part.ends[COUNT_CR] = cr;
-    part.ends[COUNT_LFCR] = lfcr;
+    part.zeroSeen = lines.zeroSeen;
+    part.bytesChanged = lines.bytesChanged;
+    part.tabSeen = lines.tabSeen;
+    std::memcpy(part.ends, lines.ends, sizeof part.ends);
 }
 
 // Where each part's lines begin and end, and how many nodes they may need.

@@ -2,8 +2,11 @@
 // The byte scan loading shares: which bytes of the text it must look at, found
 // 64 at a time.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+
+#include "core/messages.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -76,6 +79,95 @@ inline uint64_t byte_mask(const unsigned char* bytes, unsigned char value) {
     }
     return mask;
 #endif
+}
+
+inline size_t cut_blanks(const unsigned char* bytes, size_t from, size_t to) {
+    while (to > from && blank_or_tab(bytes[to - 1])) --to;
+    return to;
+}
+
+// What the byte rules found so far; carried from one call of cut_lines to
+// the next.
+struct ScanNotes {
+    size_t lineStart;  // where the line being collected begins, in the bytes
+    uint64_t ends[END_COUNTS];
+    bool zeroSeen;
+    bool bytesChanged;  // a byte 255 made a blank (or, for the caller, more)
+    bool tabSeen;
+};
+
+// The byte rules of loading, over bytes[pos, end) of a text that lies in
+// memory, for both the whole-file read and the read in parts: CR, LF and
+// either of their pairs end a line, whose trailing blanks and tabs are cut
+// and whose terminator goes where they or the line end began; a zero byte
+// becomes '.', a byte 255 a blank; a tab is noted; a Ctrl-Z inside a line is
+// handed to the caller. `Lines` derives from ScanNotes and gives:
+//   MessageId reached(size_t at)  before each byte the rules look at;
+//   MessageId line(char* text)    a line, ended in place;
+//   MessageId ctrl_z(size_t at)   a Ctrl-Z after the start of a line;
+//   kDataGoesOn                   more bytes may follow `end`: a line end as
+//                                 the last byte is kept in pendingEnd, since
+//                                 its other half may come next.
+// A hook that returns other than 0 stops the cut with that result.
+template <class Lines>
+inline MessageId cut_lines(unsigned char* bytes, size_t pos, size_t end, Lines& lines) {
+    while (pos < end) {
+        const size_t window = pos;
+        uint64_t mask;
+        if (end - pos >= kWindow) {
+            mask = special_mask(bytes + pos);
+            pos += kWindow;
+        } else {
+            mask = special_mask_short(bytes + pos, end - pos);
+            pos = end;
+        }
+        while (mask) {
+            const size_t at = window + static_cast<size_t>(std::countr_zero(mask));
+            mask &= mask - 1;
+            if (MessageId result = lines.reached(at)) [[unlikely]] return result;
+            const unsigned char c = bytes[at];
+            if (c == LF || c == CR) [[likely]] {
+                size_t to = at;
+                if (to > lines.lineStart && blank_or_tab(bytes[to - 1])) [[unlikely]] {
+                    to = cut_blanks(bytes, lines.lineStart, to - 1);
+                }
+                bytes[to] = '\0';
+                if (MessageId result = lines.line(reinterpret_cast<char*>(bytes + lines.lineStart))) return result;
+                size_t next = at + 1;
+                lines.lineStart = next;
+                if constexpr (Lines::kDataGoesOn) {
+                    if (next == end) [[unlikely]] {
+                        lines.pendingEnd = c;
+                        continue;
+                    }
+                }
+                if (next < end && bytes[next] == (c ^ (CR ^ LF))) {
+                    ++lines.ends[c == CR ? COUNT_CRLF : COUNT_LFCR];
+                    lines.lineStart = ++next;
+                    // The second half is the next byte to look at, in this
+                    // window or as the first of the next one.
+                    if (next - window <= kWindow) {
+                        mask &= mask - 1;
+                    } else {
+                        pos = next;
+                    }
+                } else {
+                    ++lines.ends[c == LF ? COUNT_LF : COUNT_CR];
+                }
+            } else if (c == 0) {
+                bytes[at] = '.';
+                lines.zeroSeen = true;
+            } else if (c == 0xFF) {
+                bytes[at] = ' ';
+                lines.bytesChanged = true;
+            } else if (c == '\t') {
+                lines.tabSeen = true;
+            } else if (c == CTRL_Z && at != lines.lineStart) {
+                if (MessageId result = lines.ctrl_z(at)) return result;
+            }
+        }
+    }
+    return MSG_NONE;
 }
 
 }  // namespace pled::load_scan

@@ -8,6 +8,8 @@
 #include "text/lines.h"
 #include "text/load.h"
 #include "text/replace.h"
+#include "text/store.h"
+#include "text/tabs.h"
 
 namespace pled {
 namespace {
@@ -52,10 +54,29 @@ void put(Output& out, const char* bytes, size_t count) {
     }
 }
 
+// A line read with tabs in its indentation: its leading blanks go out as
+// tabs, at the stops the load expanded them to.
+void put_leading_tabs(Output& out, const char* text, size_t length) {
+    static constexpr char kTabs[] = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
+    const LeadingTabs leading = leading_tabs(text, length);
+    for (size_t tabs = leading.tabs; tabs;) {
+        const size_t piece = tabs < sizeof kTabs - 1 ? tabs : sizeof kTabs - 1;
+        put(out, kTabs, piece);
+        tabs -= piece;
+    }
+    put(out, text + leading.restAt, length - leading.restAt);
+}
+
 // Writes the text lines of the range; the trailing blanks of each are cut off
-// the line itself first. True when everything reached the file.
+// the line itself first. A line unchanged since it was read with tabs goes
+// out as it was read (text/tabs.h), unless TABSAVE=B asks for blanks.
+// True when everything reached the file.
 bool write_lines(Output& out, TextLine* first, TextLine* last, const char* lineEnd) {
     const size_t endLength = std::strlen(lineEnd);
+    const RingItem* item = editor.currentItem;
+    const LineStore* records = item && !(editor.optionFlags & TABS_SAVED_AS_BLANKS) && store_has_records(item->store)
+                                   ? item->store
+                                   : nullptr;
     // After SORT the texts lie scattered: those a few lines ahead are asked
     // for early, so that the walk does not wait for each one in turn.
     TextLine* ahead = first;
@@ -63,13 +84,23 @@ bool write_lines(Output& out, TextLine* first, TextLine* last, const char* lineE
     for (TextLine* line = first; line && !out.failed; line = line->next) {
         if (ahead) {
             __builtin_prefetch(ahead->text);
+            if (records) store_prefetch_record(records, ahead->text);
             ahead = ahead->next;
         }
         if (line->flags & LINE_TEXT) {
             char* text = line->text;
-            size_t length = std::strlen(text);
-            while (length > 0 && text[length - 1] == ' ') text[--length] = '\0';
-            put(out, text, length);
+            const char* read = records && line != item->editLine ? store_record(records, text) : nullptr;
+            if (read && read != kReadWithLeadingTabs) {
+                put(out, read, std::strlen(read));
+            } else {
+                size_t length = std::strlen(text);
+                while (length > 0 && text[length - 1] == ' ') text[--length] = '\0';
+                if (read) {
+                    put_leading_tabs(out, text, length);
+                } else {
+                    put(out, text, length);
+                }
+            }
             put(out, lineEnd, endLength);
         }
         if (line == last) break;

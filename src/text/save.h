@@ -7,7 +7,7 @@ namespace pled {
 
 // Writes the text lines from `first` to `last` (both included) of the current
 // item to the named file, each without its trailing blanks (the lines keep the
-// shortened texts). The whole new text is first written to a new file beside
+// shortened texts); a line read with tabs goes out as text/tabs.h says. The whole new text is first written to a new file beside
 // the target and flushed to the disk. That file is then renamed over the
 // target, or, where the renamed file could not keep the target's owner,
 // group, permissions, attributes or other hard links, or where the folder

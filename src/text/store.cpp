@@ -76,7 +76,25 @@ struct ReadRange {
     uintptr_t end;
 };
 
+// The records of texts, by the address of the text: open addressing, the
+// table at most three quarters full. Made on the first record, so that an item whose
+// texts have none pays nothing for them.
+struct RecordSlot {
+    const char* text;  // null: a free slot
+    char* record;
+};
+
+struct Records {
+    RecordSlot* slots;
+    size_t capacity;
+    size_t count;
+};
+
+constexpr size_t kFirstRecordSlots = 64;
+
 }  // namespace
+
+char kMarkRecord[] = "";
 
 struct LineStore {
     BlockHeader* blocks;
@@ -96,6 +114,7 @@ struct LineStore {
     ReadRange* readRanges;
     size_t readRangeCount;
     size_t readRangeCapacity;
+    Records* records;
 };
 
 namespace {
@@ -257,6 +276,83 @@ bool read_in_place(const LineStore* store, const char* text) {
     return low > 0 && at < store->readRanges[low - 1].end;
 }
 
+// The slot where a search for the record of `text` begins. The table may
+// have any size, so that it grows in smaller steps than doubling.
+size_t record_home(const Records& records, const char* text) {
+    const uint64_t key = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(text)) * 0x9E3779B97F4A7C15ull;
+    return static_cast<size_t>((static_cast<unsigned __int128>(key) * records.capacity) >> 64);
+}
+
+size_t next_slot(const Records& records, size_t at) { return at + 1 == records.capacity ? 0 : at + 1; }
+
+// How many slots from `from` on to `to`, going round.
+size_t slots_between(const Records& records, size_t from, size_t to) {
+    return to >= from ? to - from : to + records.capacity - from;
+}
+
+RecordSlot* find_record(const Records* records, const char* text) {
+    if (!records || !records->count) return nullptr;
+    for (size_t at = record_home(*records, text);; at = next_slot(*records, at)) {
+        RecordSlot& slot = records->slots[at];
+        if (slot.text == text) return &slot;
+        if (!slot.text) return nullptr;
+    }
+}
+
+// Empties a slot; the slots after it that were pushed on by it move back, so
+// that a search still ends at the first free slot.
+void remove_record_slot(Records& records, RecordSlot* slot) {
+    size_t hole = static_cast<size_t>(slot - records.slots);
+    for (size_t at = next_slot(records, hole); records.slots[at].text; at = next_slot(records, at)) {
+        const size_t home = record_home(records, records.slots[at].text);
+        // The entry may fill the hole when its home does not lie between the
+        // hole (exclusive) and where it stands.
+        if (slots_between(records, home, at) >= slots_between(records, hole, at)) {
+            records.slots[hole] = records.slots[at];
+            hole = at;
+        }
+    }
+    records.slots[hole] = RecordSlot{nullptr, nullptr};
+    --records.count;
+}
+
+void put_record_slot(Records& records, const char* text, char* record) {
+    size_t at = record_home(records, text);
+    while (records.slots[at].text) at = next_slot(records, at);
+    records.slots[at] = RecordSlot{text, record};
+    ++records.count;
+}
+
+bool grow_records(LineStore* store) {
+    Records* records = store->records;
+    if (!records) {
+        if (allocate_zeroed(&records)) return false;
+        store->records = records;
+        store->bytesHeld += sizeof(Records);
+    }
+    if (records->slots && (records->count + 1) * 4 <= records->capacity * 3) return true;
+    const size_t capacity = records->capacity ? records->capacity / 2 * 3 : kFirstRecordSlots;
+    RecordSlot* slots = nullptr;
+    if (allocate_zeroed(&slots, capacity * sizeof(RecordSlot))) return false;
+    RecordSlot* old = records->slots;
+    const size_t oldCapacity = records->capacity;
+    records->slots = slots;
+    records->capacity = capacity;
+    records->count = 0;
+    for (size_t i = 0; i < oldCapacity; ++i) {
+        if (old[i].text) put_record_slot(*records, old[i].text, old[i].record);
+    }
+    release(old);
+    store->bytesHeld += (capacity - oldCapacity) * sizeof(RecordSlot);
+    return true;
+}
+
+void free_records(LineStore* store) {
+    if (!store->records) return;
+    release(store->records->slots);
+    release(store->records);
+}
+
 // A block for at least `least` bytes of room, `wanted` if the source has it.
 char* obtain_room(LineStore* store, size_t least, size_t wanted, size_t* room) {
     if (wanted < least) wanted = least;
@@ -296,6 +392,7 @@ void destroy_line_store(LineStore* store) {
         block = next;
     }
     std::free(store->readRanges);
+    free_records(store);
     release(store);
 }
 
@@ -347,6 +444,10 @@ char* store_copy_text(LineStore* store, const char* text, size_t length) {
 
 void store_free_text(LineStore* store, char* text) {
     if (!text) return;
+    // A text's record goes with it.
+    if (char* record = store_take_record(store, text); record && record != kMarkRecord) {
+        store_free_text(store, record);
+    }
     // The block is at least as large as the text it holds now, so the size
     // taken from the text never exceeds the real block.
     const size_t used = std::strlen(text) + 1;
@@ -479,6 +580,43 @@ void store_drop_line_block(LineStore* store, TextLine* lines) {
         header->give_back(header, header->bytes);
         return;
     }
+}
+
+MessageId store_set_record(LineStore* store, const char* text, char* record) {
+    if (!grow_records(store)) return MSG_RAN_OUT_OF_MEMORY;
+    Records& records = *store->records;
+    size_t at = record_home(records, text);
+    while (records.slots[at].text && records.slots[at].text != text) at = next_slot(records, at);
+    RecordSlot& slot = records.slots[at];
+    if (!slot.text) {
+        slot = RecordSlot{text, record};
+        ++records.count;
+    } else if (slot.record != record) {
+        char* old = slot.record;
+        slot.record = record;
+        if (old != kMarkRecord) store_free_text(store, old);
+    }
+    return MSG_NONE;
+}
+
+char* store_record(const LineStore* store, const char* text) {
+    const RecordSlot* slot = find_record(store->records, text);
+    return slot ? slot->record : nullptr;
+}
+
+char* store_take_record(LineStore* store, const char* text) {
+    RecordSlot* slot = find_record(store->records, text);
+    if (!slot) return nullptr;
+    char* record = slot->record;
+    remove_record_slot(*store->records, slot);
+    return record;
+}
+
+bool store_has_records(const LineStore* store) { return store->records && store->records->count; }
+
+void store_prefetch_record(const LineStore* store, const char* text) {
+    const Records* records = store->records;
+    if (records && records->count) __builtin_prefetch(records->slots + record_home(*records, text));
 }
 
 size_t store_bytes(const LineStore* store) { return store ? store->bytesHeld + sizeof(LineStore) : 0; }

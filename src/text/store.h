@@ -58,6 +58,22 @@ void store_return_lines(LineStore* store, TextLine* first, size_t count);
 TextLine* store_line_block(LineStore* store, size_t count);
 void store_drop_line_block(LineStore* store, TextLine* lines);
 
+// A text may have a record: another text of the store, which belongs to it
+// and goes when it is given back, or kMarkRecord, which owns nothing
+// (text/tabs.h says what saving makes of them). Texts without one cost
+// nothing; the table of records is made with the first.
+extern char kMarkRecord[];
+// Gives `text` the record, in place of one it had. Returns 0, or 1 when memory
+// ran out (the record then belongs to no text).
+MessageId store_set_record(LineStore* store, const char* text, char* record);
+// The record of `text`, or null.
+char* store_record(const LineStore* store, const char* text);
+// Takes the record from `text` and gives it to the caller; null when it had none.
+char* store_take_record(LineStore* store, const char* text);
+bool store_has_records(const LineStore* store);
+// Asks for the memory where the record of `text` would be, ahead of a walk.
+void store_prefetch_record(const LineStore* store, const char* text);
+
 // Bytes the store holds from the system (for measurements).
 size_t store_bytes(const LineStore* store);
 
