@@ -353,6 +353,8 @@ TerminfoResult terminfo_load(const char* type, int) {
 
 void terminfo_unload() { description.loaded = false; }
 
+bool terminfo_loaded() { return description.loaded; }
+
 std::string terminfo_string(const char* name) {
     const char* value = string_value(name);
     return value ? without_padding(value) : std::string();

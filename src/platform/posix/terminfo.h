@@ -16,6 +16,7 @@ enum TerminfoResult : int {
 // the terminal on `fd`. Prints nothing and never ends the program.
 TerminfoResult terminfo_load(const char* type, int fd);
 void terminfo_unload();
+bool terminfo_loaded();
 
 // A string capability ("cup", "smcup", ...) without padding delays; empty
 // when the terminal has none.
