@@ -2,6 +2,7 @@
 
 #include "clipboard/clipboard.h"
 #include "commands/enter.h"
+#include "commands/handlers.h"
 #include "core/state.h"
 #include "input/cursor.h"
 #include "input/typing.h"
@@ -142,9 +143,10 @@ void alt_key(const InputEvent& event) {
         if (padDigit >= 0) digit = padDigit;
     }
     if (key == VK_0 + 3 && shift_held(event.modifiers)) {
-        // Alt+Shift+3 shows the cursor line number (LINENUM) instead of
-        // starting a code; the command is attached here once it exists.
+        // Alt+Shift+3 shows the cursor line number instead of starting a code.
         editor.altNumber = 0;
+        char noOperand[] = "";
+        cmd_linenum(noOperand);
         return;
     }
     if (digit >= 0) {

@@ -10,6 +10,7 @@
 #include "files/ring.h"
 #include "core/helpers.h"
 #include "core/state.h"
+#include "platform/console.h"
 #include "platform/files.h"
 #include "profile/help_files.h"
 #include "profile/profile.h"
@@ -204,7 +205,9 @@ int fatal_error(const char* text, const char* context) {
 
 int start_editor(int argc, char** argv) {
     editor = EditorState{};
-    if (int failure = open_console()) return failure;
+    if (int failure = open_console()) {
+        return failure == CONSOLE_OUT_OF_MEMORY ? fatal_error(kOutOfMemory, "OpenConsole") : failure;
+    }
     consoleOpen = true;
 
     if (init_editor()) return fatal_error(kOutOfMemory, "InitEditor");
@@ -268,6 +271,11 @@ int start_editor(int argc, char** argv) {
     if (blockExit && editor.currentItem) editor.currentItem->itemFlags |= ITEM_EXIT_BLOCKED;
 
     editor.displayFlags |= REDRAW_ALL;
+    // Nothing could be opened for want of memory: said, not a silent end.
+    if (!editor.currentItem && editor.messageId == MSG_RAN_OUT_OF_MEMORY) {
+        finish_editor();
+        return fatal_error(kOutOfMemory, "FileList");
+    }
     if (!editor.currentItem) return finish_editor();
     sound_message_beep();
     return EDITOR_RUNNING;

@@ -72,7 +72,9 @@ struct ConsoleInfo {
 };
 
 // Opens the console. Returns 0, or the exit code after the failure report has
-// been printed on standard output (8: cannot be opened, 1: display not usable).
+// been printed on standard output (8: cannot be opened, 1: display not usable),
+// or CONSOLE_OUT_OF_MEMORY with nothing printed and the terminal as it was.
+inline constexpr int CONSOLE_OUT_OF_MEMORY = -1;
 int console_open(ConsoleInfo& info);
 
 // Writes `length` single-byte characters at (column, row) going right, in one

@@ -1,5 +1,6 @@
 // The key map: character codes typed with Alt, function-key slots, paging
 // keys, Caps Lock, keypad +, the chords that do nothing, and pastes.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -44,6 +45,16 @@ TEST(AltCode, DigitsTypedWithAltGiveTheCharacterOfTheirCode) {
         EXPECT_EQ(ed.text_of_line(1), c.typed);
         EXPECT_EQ(ed.state().altNumber, 0);
     }
+}
+
+TEST(AltCode, AltShiftThreeShowsTheCursorLineNumber) {
+    EditorDriver ed{{"-E", fixture("a\nb\nc\nd\n")}};
+    cursor_to_line(ed, 3);
+    alt_chord(ed, {alt_digit(6), alt_key(VK_0 + 3, MOD_SHIFT)});
+    EXPECT_EQ(ed.message(), MSG_CURSOR_LINE_NUMBER);
+    EXPECT_THAT(ed.screen_row(0), testing::EndsWith("      3 :CURSOR LINE NUMBER"));
+    EXPECT_EQ(ed.text_of_line(3), "c") << "no code was typed";
+    EXPECT_EQ(ed.state().altNumber, 0);
 }
 
 TEST(AltCode, AltReleasedWithoutDigitsTypesNothing) {

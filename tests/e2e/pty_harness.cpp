@@ -102,8 +102,9 @@ const char* program_path() {
     return other && *other ? other : PLED32_PATH;
 }
 
-std::vector<std::string> program_arguments(const std::vector<std::string>& arguments) {
-    std::vector<std::string> argv{program_path()};
+std::vector<std::string> program_arguments(const std::vector<std::string>& arguments,
+                                           const std::string& program = program_path()) {
+    std::vector<std::string> argv{program};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     return argv;
 }
@@ -142,7 +143,8 @@ bool PtySession::start(const std::vector<std::string>& arguments, const RunOptio
     auto settings = options.environment;
     settings.insert(settings.begin(), {{"TERM", options.term}, {"HOME", folder_}});
     std::vector<std::string> environment = program_environment(settings);
-    std::vector<std::string> argv = program_arguments(arguments);
+    const std::string program = options.program.empty() ? std::string(program_path()) : options.program;
+    std::vector<std::string> argv = program_arguments(arguments, program);
     std::vector<char*> environmentPointers = pointers(environment);
     std::vector<char*> argvPointers = pointers(argv);
 
@@ -156,7 +158,7 @@ bool PtySession::start(const std::vector<std::string>& arguments, const RunOptio
     if (pid_ == 0) {
         close(master_);
         if (login_tty(slave) != 0 || chdir(folder_.c_str()) != 0) _exit(126);
-        execve(program_path(), argvPointers.data(), environmentPointers.data());
+        execve(program.c_str(), argvPointers.data(), environmentPointers.data());
         _exit(127);
     }
     close(slave);

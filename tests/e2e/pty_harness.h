@@ -46,6 +46,7 @@ struct RunOptions {
     bool answerQueries = true;     // the terminal answers the device attributes query
     bool keyboardProtocol = false; // the terminal offers the keyboard protocol (flags, releases)
     bool holdAnswers = false;      // answers wait for release_answers(), as over a slow line
+    std::string program;           // the program to run instead of pled32 (a test build of it)
 };
 
 class PtySession {

@@ -356,10 +356,15 @@ TEST(Terminal, UnusableDisplayTypesAreRefused) {
         const char* term;
         const char* report;
     } cases[] = {
-        {"dumb", "\r\nSorry. This display type not supported!\r\n"},
+        {"dumb", "\r\nSorry. This display type not supported!\r\n"
+                 "TERM=dumb cannot place the cursor: try TERM=xterm-256color\r\n"},
         {"pled-no-such-terminal",
-         "\r\nThe display type/mode cannot be determined!\r\n\r\nSorry. This display type not supported!\r\n"},
-        {"", "\r\nThe display type/mode cannot be determined!\r\n\r\nSorry. This display type not supported!\r\n"},
+         "\r\nThe display type/mode cannot be determined!\r\n\r\nSorry. This display type not supported!\r\n"
+         "TERM=pled-no-such-terminal is not in the terminfo database: try TERM=xterm-256color\r\n"},
+        {"x\x1b]0;t\ayz", "\r\nThe display type/mode cannot be determined!\r\n\r\nSorry. This display type not supported!\r\n"
+                      "TERM=x?]0;t?yz is not in the terminfo database: try TERM=xterm-256color\r\n"},
+        {"", "\r\nThe display type/mode cannot be determined!\r\n\r\nSorry. This display type not supported!\r\n"
+             "TERM is not set: try TERM=xterm-256color\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.term);

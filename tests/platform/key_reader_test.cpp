@@ -2,6 +2,7 @@
 // codes typed with Alt, bracketed pastes, the answers of the start, and the
 // Linux console's modifier state.
 #include "platform/posix/key_reader.h"
+#include "platform/posix/keyboard.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,29 @@ protected:
     KeyReader reader;
     InputEvent event{};
 };
+
+// ESCDELAY sets the lone ESC's wait; the sequences begun keep theirs.
+TEST_F(KeyReaderTest, EscDelaySetsTheWaitOfALoneEsc) {
+    const struct {
+        const char* setting;
+        int wait;
+    } cases[] = {{"300", 300}, {"0", 0}, {"10000", 10000}, {nullptr, ESCAPE_WAIT_MS}, {"", ESCAPE_WAIT_MS},
+                 {"-5", ESCAPE_WAIT_MS}, {"12ms", ESCAPE_WAIT_MS}, {"10001", ESCAPE_WAIT_MS},
+                 {"99999999999", ESCAPE_WAIT_MS}};
+    for (const auto& c : cases) EXPECT_EQ(escape_wait_from(c.setting), c.wait) << (c.setting ? c.setting : "unset");
+
+    KeyReaderSetup setup;
+    setup.escapeWaitMs = 300;
+    start(setup);
+    feed(reader, "\x1b", 100);
+    ReadStep waiting = step(100 + ESCAPE_WAIT_MS);
+    EXPECT_FALSE(waiting.ready);
+    EXPECT_EQ(waiting.wakeAt, 400);
+    ASSERT_TRUE(step(400).ready);
+    EXPECT_EQ(test::ev_of(event), (Ev{VK_ESCAPE, 27, 0}));
+    feed(reader, "\x1b[1;", 500);
+    EXPECT_EQ(step(510).wakeAt, 500 + SEQUENCE_WAIT_MS);
+}
 
 TEST_F(KeyReaderTest, ALoneEscIsEscOnlyAfterAShortWait) {
     start();

@@ -26,6 +26,7 @@ inline constexpr size_t PASTE_PIECE_LIMIT = size_t{16} << 20;
 struct KeyReaderSetup {
     KeyboardMode mode;
     bool reportsReleases = false;   // the terminal sends real key releases
+    int escapeWaitMs = ESCAPE_WAIT_MS;  // how long a lone ESC waits for the rest of a sequence
     // The Linux console: Shift, Ctrl, Alt (MOD_SHIFT, MOD_LEFT_CTRL,
     // MOD_LEFT_ALT) and the locks (MOD_NUM_LOCK, MOD_CAPS_LOCK) at the moment
     // of a key; null where the terminal tells them itself.

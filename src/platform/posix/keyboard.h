@@ -50,6 +50,10 @@ void enable_keyboard(int input, int output, KeyReader& reader, KeyboardFeatures&
 std::string keyboard_on_sequence(const KeyboardFeatures& features);
 std::string keyboard_off_sequence(const KeyboardFeatures& features);
 
+// The lone ESC's wait from ESCDELAY, as terminal programs read it:
+// milliseconds from 0 to 10000; anything else leaves ESCAPE_WAIT_MS.
+int escape_wait_from(const char* setting);
+
 // How the reader is to decode this terminal's keys. `input` is the
 // terminal, asked for the Linux console's modifier state.
 KeyReaderSetup keyboard_reader_setup(const KeyboardFeatures& features, const int* input);

@@ -52,6 +52,12 @@ KeyDecoding incomplete(int wait) {
     decoding.wait = wait;
     return decoding;
 }
+// The wait of a lone ESC, which the user may set (ESCDELAY).
+KeyDecoding incomplete_escape() {
+    KeyDecoding decoding = incomplete(ESCAPE_WAIT_MS);
+    decoding.escapeWait = true;
+    return decoding;
+}
 
 // The key of one byte as a terminal in raw mode sends it. Byte 8 is
 // Backspace too: it is also Ctrl+H, and the line that Ctrl+Backspace
@@ -545,7 +551,7 @@ KeyDecoding decode_csi(const uint8_t* bytes, size_t length, bool complete, const
 // ESC O, an optional modifier number (older xterms), one final byte.
 KeyDecoding decode_ss3(const uint8_t* bytes, size_t length, bool complete, const KeyboardMode& mode) {
     // ESC O alone is also what Alt with Shift and O sends.
-    if (length == 2) return complete ? alt_chord('O') : incomplete(ESCAPE_WAIT_MS);
+    if (length == 2) return complete ? alt_chord('O') : incomplete_escape();
     const SequenceBody body = scan_body(bytes, length, 2);
     if (body.end == length) return complete ? dropped(length) : incomplete(SEQUENCE_WAIT_MS);
     if (!is_final(bytes[body.end])) return body.end == 2 ? alt_chord('O') : dropped(body.end);
@@ -583,11 +589,11 @@ bool is_string_introducer(uint8_t byte) {
 // Alone, or before a byte that cannot begin a string, the two are Alt with
 // the introducer's character.
 KeyDecoding decode_string(const uint8_t* bytes, size_t length, bool complete) {
-    if (length == 2) return complete ? alt_chord(bytes[1]) : incomplete(ESCAPE_WAIT_MS);
+    if (length == 2) return complete ? alt_chord(bytes[1]) : incomplete_escape();
     const StringScan scan = scan_control_string(bytes + 2, length - 2, 0);
     if (scan.consumed == 0) {
         // ESC at the end: wait to see whether it ends an empty string.
-        if (!scan.ended && !complete) return incomplete(ESCAPE_WAIT_MS);
+        if (!scan.ended && !complete) return incomplete_escape();
         return alt_chord(bytes[1]);
     }
     if (scan.ended || complete) return dropped(2 + scan.consumed);
@@ -641,16 +647,16 @@ StringScan scan_control_string(const uint8_t* bytes, size_t length, size_t taken
 }
 
 KeyDecoding decode_key(const uint8_t* bytes, size_t length, bool complete, const KeyboardMode& mode) {
-    if (length == 0) return incomplete(ESCAPE_WAIT_MS);
+    if (length == 0) return incomplete_escape();
     if (bytes[0] != ESC) return found(1, key_of_byte(bytes[0]));
-    if (length == 1) return complete ? found(1, key_of_byte(ESC)) : incomplete(ESCAPE_WAIT_MS);
+    if (length == 1) return complete ? found(1, key_of_byte(ESC)) : incomplete_escape();
     if (bytes[1] == '[' || bytes[1] == 'O') return decode_sequence(bytes, length, complete, mode);
     if (is_string_introducer(bytes[1])) return decode_string(bytes, length, complete);
     if (bytes[1] >= 0x80) return decode_alt_utf8(bytes, length, complete);
     if (bytes[1] == ESC) {
         // ESC before a sequence is Alt with its key (rxvt, older xterms);
         // otherwise the first ESC is an Esc key of its own.
-        if (length == 2) return complete ? found(1, key_of_byte(ESC)) : incomplete(ESCAPE_WAIT_MS);
+        if (length == 2) return complete ? found(1, key_of_byte(ESC)) : incomplete_escape();
         if (bytes[2] != '[' && bytes[2] != 'O') return found(1, key_of_byte(ESC));
         KeyDecoding inner = decode_sequence(bytes + 1, length - 1, complete, mode);
         if (inner.kind == DECODED_INCOMPLETE) return inner;

@@ -61,6 +61,7 @@ struct KeyDecoding {
     InputEvent event;   // DECODED_KEY
     int value;          // DECODED_KEYBOARD_FLAGS: the flags in effect; DECODED_STRING_OPEN: its bytes so far
     int wait;           // DECODED_INCOMPLETE: how long to wait for the rest (ms)
+    bool escapeWait;    // DECODED_INCOMPLETE: the wait is the lone ESC's (ESCAPE_WAIT_MS unless set)
     // A key press that types more than one byte (a UTF-8 character the
     // terminal reported as a code point): the bytes after event.character.
     uint8_t moreText[15];

@@ -276,7 +276,8 @@ ReadStep key_reader_next(KeyReader& reader, int64_t now, InputEvent* event) {
         KeyDecoding decoding = decode_key(reader.pending, reader.pendingLength, false, reader.setup.mode);
         if (decoding.kind == DECODED_INCOMPLETE) {
             // The start of a sequence: its rest follows soon or not at all.
-            const int64_t deadline = reader.lastBytesAt + decoding.wait;
+            const int64_t deadline =
+                reader.lastBytesAt + (decoding.escapeWait ? reader.setup.escapeWaitMs : decoding.wait);
             if (now < deadline && key_reader_room(reader) > 0) return waiting(reader, deadline);
             decoding = decode_key(reader.pending, reader.pendingLength, true, reader.setup.mode);
         }

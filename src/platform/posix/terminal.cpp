@@ -273,6 +273,27 @@ void take_keyboard() {
     block_handled_signals(false);
 }
 
+// The line after the display-type report: what TERM says, and what to try.
+// The value is shown with its control bytes as '?', so that it cannot act
+// on the terminal it is shown on.
+void report_terminal_type(const char* type) {
+    char shown[65];
+    size_t length = 0;
+    for (const char* at = type; at && *at && length < sizeof shown - 1; ++at) {
+        const unsigned char byte = static_cast<unsigned char>(*at);
+        shown[length++] = byte >= 0x20 && byte < 0x7F ? static_cast<char>(byte) : '?';
+    }
+    shown[length] = '\0';
+    if (!type || !*type) {
+        std::printf("TERM is not set: try TERM=xterm-256color\n");
+    } else if (!terminfo_loaded()) {
+        std::printf("TERM=%s is not in the terminfo database: try TERM=xterm-256color\n", shown);
+    } else {
+        std::printf("TERM=%s cannot place the cursor: try TERM=xterm-256color\n", shown);
+    }
+    std::fflush(stdout);
+}
+
 void report_open_failure(int number) {
     std::printf("[%03d] %s", number, kOpenFailed);
     std::fflush(stdout);
@@ -438,6 +459,9 @@ void write_all(int fd, const char* data, size_t length) {
     }
 }
 
+// The terminal is taken in steps that each give back what the earlier ones
+// took when they fail; memory that runs out anywhere leaves the terminal as
+// it was and is told apart from a terminal that cannot be used.
 int console_open(ConsoleInfo& info) {
     if (session.open) return 0;
     if (!isatty(INPUT) || !isatty(OUTPUT)) {
@@ -447,15 +471,25 @@ int console_open(ConsoleInfo& info) {
     const char* type = std::getenv("TERM");
     if (!type || !*type || terminfo_load(type, OUTPUT) != TERMINFO_LOADED) {
         std::printf("%s%s", kTypeUndetermined, kTypeUnsupported);
-        std::fflush(stdout);
+        report_terminal_type(type);
         return 1;
     }
-    // A terminal that cannot address the cursor cannot show a panel.
-    if (terminfo_string("cup").empty() || terminfo_string("clear").empty()) {
+    ColourDepth depth = DEPTH_NONE;
+    try {
+        // A terminal that cannot address the cursor cannot show a panel.
+        if (terminfo_string("cup").empty() || terminfo_string("clear").empty()) {
+            std::printf("%s", kTypeUnsupported);
+            report_terminal_type(type);
+            terminfo_unload();
+            return 1;
+        }
+        depth = choose_colour_depth(
+            std::getenv("NO_COLOR"), std::getenv("COLORTERM"),
+            terminfo_string("setaf").empty() || terminfo_string("setab").empty() ? -1 : terminfo_number("colors"),
+            terminfo_flag("RGB"));
+    } catch (const std::bad_alloc&) {
         terminfo_unload();
-        std::printf("%s", kTypeUnsupported);
-        std::fflush(stdout);
-        return 1;
+        return CONSOLE_OUT_OF_MEMORY;
     }
     // Signals wait until the terminal is fully in the editor's hands, and
     // its reset is known.
@@ -468,32 +502,38 @@ int console_open(ConsoleInfo& info) {
     }
     int columns = 0;
     int rows = 0;
-    const ColourDepth depth = choose_colour_depth(
-        std::getenv("NO_COLOR"), std::getenv("COLORTERM"),
-        terminfo_string("setaf").empty() || terminfo_string("setab").empty() ? -1 : terminfo_number("colors"),
-        terminfo_flag("RGB"));
-    bool prepared = terminal_size(&columns, &rows) && draw_open(columns, rows, depth) && open_notice_pipe();
-    if (prepared) {
+    int failure = 0;
+    std::string keyboard;
+    if (!terminal_size(&columns, &rows) || !open_notice_pipe()) {
+        failure = 3;
+    } else if (!draw_open(columns, rows, depth)) {
+        failure = CONSOLE_OUT_OF_MEMORY;
+    } else {
         key_reader_start(reader, KeyReaderSetup{});
-        // The answers travel while the files are read; the first key takes them.
-        features = ask_keyboard(INPUT, OUTPUT, reader, type);
         try {
+            // The answers travel while the files are read; the first key takes them.
+            features = ask_keyboard(INPUT, OUTPUT, reader, type);
             bell = terminfo_string("bel");
             if (bell.empty()) bell = '\a';
-            prepared = build_mode_sequences();
+            // Bracketed paste needs no answer: a paste made during the load is no keys.
+            keyboard = keyboard_on_sequence(features);
+            if (!build_mode_sequences()) failure = 3;
         } catch (const std::bad_alloc&) {
-            prepared = false;
+            failure = CONSOLE_OUT_OF_MEMORY;
         }
     }
-    if (!prepared) {
+    if (failure) {
+        // Answers on their way would reach the shell as typed text.
+        if (features.answersDue) take_keyboard_answers(INPUT, reader, features);
+        features = KeyboardFeatures{};
         release_output();
         close_notice_pipe();
         draw_close();
-        tcsetattr(INPUT, TCSANOW, &session.saved);
+        tcsetattr(INPUT, TCSAFLUSH, &session.saved);
         block_handled_signals(false);
         terminfo_unload();
-        report_open_failure(3);
-        return 8;
+        if (failure != CONSOLE_OUT_OF_MEMORY) report_open_failure(failure);
+        return failure == CONSOLE_OUT_OF_MEMORY ? CONSOLE_OUT_OF_MEMORY : 8;
     }
     session.columns = columns;
     session.rows = rows;
@@ -502,8 +542,6 @@ int console_open(ConsoleInfo& info) {
     session.stopped = 0;
     session.suspended = 0;
     write_all(OUTPUT, takeSequence.data(), takeSequence.size());
-    // Bracketed paste needs no answer: a paste made during the load is no keys.
-    const std::string keyboard = keyboard_on_sequence(features);
     write_all(OUTPUT, keyboard.data(), keyboard.size());
     key_reader_setup(reader, keyboard_reader_setup(features, &inputFd));
     install_handlers();

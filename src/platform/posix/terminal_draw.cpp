@@ -1,6 +1,7 @@
 #include "platform/posix/draw.h"
 
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -168,7 +169,7 @@ ColourDepth choose_colour_depth(const char* noColour, const char* colourTerm, in
 bool draw_open(int columns, int rows, ColourDepth depth) {
     draw_close();
     try {
-        auto* draw = new DrawState;
+        std::unique_ptr<DrawState> draw(new DrawState);
         draw->moveTo = terminfo_string("cup");
         draw->clear = terminfo_string("clear");
         draw->depth = depth;
@@ -179,7 +180,7 @@ bool draw_open(int columns, int rows, ColourDepth depth) {
         // unless the terminal waits for the next character (xenl) or the
         // margins are switched off while the editor runs.
         draw->lastCellScrolls = terminfo_flag("am") && !terminfo_flag("xenl") && terminfo_string("rmam").empty();
-        state = draw;
+        state = draw.release();
     } catch (const std::bad_alloc&) {
         return false;
     }

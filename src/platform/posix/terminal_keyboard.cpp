@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #if defined(__linux__)
@@ -148,8 +149,20 @@ std::string keyboard_off_sequence(const KeyboardFeatures& features) {
     return sequence;
 }
 
+int escape_wait_from(const char* setting) {
+    if (!setting || !*setting) return ESCAPE_WAIT_MS;
+    int value = 0;
+    for (const char* at = setting; *at; ++at) {
+        if (*at < '0' || *at > '9') return ESCAPE_WAIT_MS;
+        value = value * 10 + (*at - '0');
+        if (value > 10000) return ESCAPE_WAIT_MS;
+    }
+    return value;
+}
+
 KeyReaderSetup keyboard_reader_setup(const KeyboardFeatures& features, const int* input) {
     KeyReaderSetup setup;
+    setup.escapeWaitMs = escape_wait_from(std::getenv("ESCDELAY"));
     setup.mode.keyboardFlags = features.keyboardProtocol ? features.keyboardFlags : 0;
     setup.reportsReleases = setup.mode.keyboardFlags & KEYBOARD_EVENT_TYPES;
     if (features.linuxConsole) {

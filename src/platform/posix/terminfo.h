@@ -1,6 +1,7 @@
 #pragma once
-// The terminal description from the terminfo database, kept behind plain
-// functions so that the capability macros of <term.h> stay in one file.
+// The terminal description from the compiled terminfo database (the folders
+// TERMINFO, ~/.terminfo, TERMINFO_DIRS and the system's), read into plain
+// storage: nothing here allocates but the strings handed out.
 
 #include <string>
 
@@ -11,10 +12,11 @@ enum TerminfoResult : int {
     TERMINFO_UNKNOWN,     // the type is unknown to the database, or there is none
 };
 
-// Loads the description of `type` (null: $TERM) for the terminal on `fd`.
-// Prints nothing and never ends the program.
+// Loads the description of `type` (a name of the database, never a path) for
+// the terminal on `fd`. Prints nothing and never ends the program.
 TerminfoResult terminfo_load(const char* type, int fd);
 void terminfo_unload();
+bool terminfo_loaded();
 
 // A string capability ("cup", "smcup", ...) without padding delays; empty
 // when the terminal has none.
