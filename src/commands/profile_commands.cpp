@@ -5,6 +5,7 @@
 #include "commands/handlers.h"
 #include "core/state.h"
 #include "files/ring.h"
+#include "platform/paths.h"
 #include "profile/profile.h"
 #include "profile/profile_edit.h"
 #include "screen/panel.h"
@@ -16,12 +17,6 @@ namespace {
 // The directory profile of the current folder, as SD_PROF names its item.
 constexpr char kDirectoryProfile[] = "PLED-Dir";
 
-// Names are compared as written, a leading "./" aside. Letter case counts:
-// on this system it tells files apart.
-const char* without_dot_slash(const char* name) { return std::strncmp(name, "./", 2) == 0 ? name + 2 : name; }
-
-bool same_file(const char* a, const char* b) { return std::strcmp(without_dot_slash(a), without_dot_slash(b)) == 0; }
-
 // The item of the named file, looked for from the right of the current item
 // round to the current one; file lists do not count.
 RingItem* find_profile_item(const char* name) {
@@ -29,7 +24,7 @@ RingItem* find_profile_item(const char* name) {
     RingItem* walk = current;
     do {
         walk = walk->next;
-        if (!walk->listSpec && same_file(walk->fileName, name)) return walk;
+        if (!walk->listSpec && same_written_name(walk->fileName, name)) return walk;
     } while (walk != current);
     return nullptr;
 }
@@ -40,7 +35,7 @@ void edit_profile(const char* name, ProfileKind kind) {
     RingItem* found = find_profile_item(name);
     if (found == editor.currentItem && kind == PROFILE_DIRECTORY) {
         // Pressed again on the current directory's profile: the parent's.
-        name = PARENT_PROFILE;
+        name = parent_profile();
         found = find_profile_item(name);
     }
     if (found) {

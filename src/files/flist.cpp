@@ -10,6 +10,7 @@
 #include "files/ring.h"
 #include "files/sort.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "screen/panel.h"
 #include "text/lines.h"
 #include "text/load.h"
@@ -260,10 +261,11 @@ int delete_list_files(TextLine* first, TextLine* last) {
         }
         const char* path = line->text + ROW_PATH_COLUMN;
         // Only the entry the row names goes, and never a folder: a name
-        // ending in `/` or naming a folder is refused before anything is
+        // ending in a separator or naming a folder is refused before anything is
         // deleted, and a link goes itself, not what it leads to.
         const FileStatus status = file_status(path);
-        if (path[std::strlen(path) - 1] == '/' || status.kind == KIND_DIRECTORY || file_delete(path) != 0) {
+        if (is_path_separator(path[std::strlen(path) - 1]) || status.kind == KIND_DIRECTORY ||
+            file_delete(path) != 0) {
             list->cursorLine = line;
             return MSG_COMMAND_FAILED;
         }

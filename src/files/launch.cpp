@@ -79,14 +79,15 @@ int substitute_word(const char* templ, char* output, const char* word) {
             ++value;
             valueLength = std::strcspn(value, "\"'");
         }
-        const bool option = value[0] == '-';
-        if (valueLength + (option ? 2 : 0) > static_cast<size_t>(LINE_BUFFER)) {
+        const char* prefix = name_argument_prefix(value);
+        const size_t prefixLength = std::strlen(prefix);
+        if (valueLength + prefixLength > static_cast<size_t>(LINE_BUFFER)) {
             finish(MSG_COMMAND_FAILED);
             return 1;
         }
-        if (option) std::memcpy(output, "./", 2);
-        std::memcpy(output + (option ? 2 : 0), value, valueLength);
-        valueLength += option ? 2 : 0;
+        std::memcpy(output, prefix, prefixLength);
+        std::memcpy(output + prefixLength, value, valueLength);
+        valueLength += prefixLength;
         output[valueLength] = '\0';
     }
     // The limit is that of the command with the word filled in, as the

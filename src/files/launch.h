@@ -11,8 +11,8 @@ namespace pled {
 // What "%1%" of `templ` stands for, copied to `output` (LINE_BUFFER + 1
 // bytes): the word, or without one the path of the cursor's file-list row or
 // the item's file name. One that begins with a quote loses it and ends at the
-// next quote; one that begins with '-' gets "./" before it, so that no
-// program takes the name for an option. Empty when the template has no
+// next quote; one that a program could take for an option gets what the
+// system puts before such a name (name_argument_prefix). Empty when the template has no
 // "%1%". Returns 0, or 1 with messageId set (42 when the command with the
 // word filled in would pass 8100 characters, 18 in a file list without a
 // file row under the cursor).

@@ -9,6 +9,7 @@
 #include "core/helpers.h"
 #include "core/limits.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "text/lines.h"
 #include "text/replace.h"
 
@@ -52,8 +53,8 @@ void write_columns(char* row, const FileStatus& status) {
     std::memcpy(row + 13, stamp, 16);
 }
 
-// Appends the row of one entry: `prefix` (the name as typed up to its last
-// `/`) and the entry's name make its path. `named` says the name was given
+// Appends the row of one entry: `prefix` (the folder part of the name as
+// typed) and the entry's name make its path. `named` says the name was given
 // exactly, not found by a pattern: such an entry is listed even when hidden
 // or of the system kind, since the user asked for it by name.
 MessageId add_entry(Listing& listing, std::string_view prefix, std::string_view name, const FileStatus& status,
@@ -67,7 +68,7 @@ MessageId add_entry(Listing& listing, std::string_view prefix, std::string_view 
     row.assign(ROW_PATH_COLUMN, ' ');
     row.append(prefix);
     row.append(name);
-    if (status.kind == KIND_DIRECTORY && row.back() != '/') row.push_back('/');
+    if (status.kind == KIND_DIRECTORY && !is_path_separator(row.back())) row.push_back(path_separator());
     // A path too long for a line could not be kept whole: it is not listed
     // rather than listed cut, since a cut path names another file.
     if (row.size() > static_cast<size_t>(MAX_LINE)) return MSG_NONE;
@@ -93,16 +94,16 @@ MessageId add_not_found_row(Listing& listing, std::string_view name) {
 
 // The rows of one name.
 MessageId list_name(Listing& listing, const std::string& name) {
-    const size_t slash = name.rfind('/');
-    std::string prefix = slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
-    std::string last = slash == std::string::npos ? name : name.substr(slash + 1);
+    const size_t folder = path_folder_length(name.c_str(), name.size());
+    std::string prefix = name.substr(0, folder);
+    std::string last = name.substr(folder);
 
-    // A folder named with a trailing `/`, or as `.`, lists all its entries;
-    // `..` lists the entries of the folder above.
+    // A folder named with a trailing separator, or as `.`, lists all its
+    // entries; `..` lists the entries of the folder above.
     if (last.empty() || last == ".") {
         last = "*";
     } else if (last == "..") {
-        prefix = name + "/";
+        prefix = name + path_separator();
         last = "*";
     }
 
@@ -156,6 +157,7 @@ MessageId list_all(RingItem* item, char* names) {
         char* token = cursor;
         cursor = rest;
         if (trim_blanks(token) || std::strlen(token) > static_cast<size_t>(MAX_NAME)) continue;
+        spell_separators(token);
         if (MessageId failed = list_name(listing, token)) return failed;
     }
     return MSG_NONE;

@@ -4,7 +4,7 @@
 //
 // A row: column 0 `d` (folder) or `-`, 1 `r` read-only, 2 `h` hidden, 3 `s`
 // system (neither a file nor a folder), 4-11 the size, 13-28 the local time of
-// the last change, from 30 the path; a folder's path ends in `/`.
+// the last change, from 30 the path; a folder's path ends in the separator.
 
 #include "core/messages.h"
 #include "core/state.h"

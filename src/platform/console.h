@@ -71,11 +71,23 @@ struct ConsoleInfo {
     bool monochrome;          // the console shows no colours
 };
 
-// Opens the console. Returns 0, or the exit code after the failure report has
-// been printed on standard output (8: cannot be opened, 1: display not usable),
-// or CONSOLE_OUT_OF_MEMORY with nothing printed and the terminal as it was.
-inline constexpr int CONSOLE_OUT_OF_MEMORY = -1;
-int console_open(ConsoleInfo& info);
+// Why the console could not be opened. Nothing is printed by the platform:
+// the editor tells the user, in the same words on every system.
+enum ConsoleFailure : int {
+    CONSOLE_OUT_OF_MEMORY = -1,
+    CONSOLE_OPENED = 0,
+    CONSOLE_NO_TERMINAL,       // standard input or output is no console
+    CONSOLE_TYPE_UNKNOWN,      // what kind of display it is cannot be found out
+    CONSOLE_TYPE_UNSUPPORTED,  // it is known, but cannot show a panel
+    CONSOLE_MODE_REFUSED,      // it does not take the raw mode
+    CONSOLE_SETUP_FAILED,      // its size, or what the editor needs beside it
+};
+// Opens the console. On failure the console is as it was.
+ConsoleFailure console_open(ConsoleInfo& info);
+// A line of the system's own that says more about the last failure of
+// console_open and what to try (for a display type: what the system was
+// told it is); "" when there is none.
+const char* console_failure_detail();
 
 // Writes `length` single-byte characters at (column, row) going right, in one
 // attribute (background in the high four bits, foreground in the low four).

@@ -8,8 +8,18 @@
 
 namespace pled {
 
-using FileHandle = int;
+// An open file as the system hands it out: a descriptor on POSIX, a HANDLE
+// on Windows; wide enough for either. NO_FILE is none (and Windows' own
+// INVALID_HANDLE_VALUE).
+using FileHandle = intptr_t;
 inline constexpr FileHandle NO_FILE = -1;
+
+// Who may use a file that is being made; what that comes to in the system's
+// terms is the system's.
+enum FileRights : uint8_t {
+    RIGHTS_OF_A_NEW_FILE,  // what any new file of this user gets
+    RIGHTS_PRIVATE,        // the user alone, until the file takes those of another
+};
 
 // Why a file could not be opened for reading.
 enum OpenFailure : uint8_t {
@@ -33,8 +43,8 @@ long file_read(FileHandle file, void* buffer, size_t size);
 long file_read_at(FileHandle file, void* buffer, size_t size, uint64_t offset);
 int file_close(FileHandle file);
 
-// Create (or empty) a file for writing bytes, with the given permission bits.
-FileHandle file_create(const char* name, unsigned permissions);
+// Create (or empty) a file for writing bytes, with the given rights.
+FileHandle file_create(const char* name, FileRights rights);
 // Write all `size` bytes; returns 0 or -1.
 int file_write(FileHandle file, const void* buffer, size_t size);
 // Force what was written onto the disk.
@@ -48,8 +58,8 @@ struct FileStatus {
     FileKind kind;
     bool readOnly;     // the user may not write it; a file without any write
                        // bit is read-only for every user, root included
-    bool hidden;       // the name begins with '.'
-    unsigned permissions;
+    bool hidden;       // hidden by the system's rule (on POSIX the name begins with '.')
+    unsigned permissions;  // the system's own access bits: only the platform reads them
     uint64_t size;
     int64_t modified;  // seconds since 1970
 };
@@ -70,8 +80,10 @@ struct FileIdentity {
     int64_t modified;              // seconds since 1970
     uint32_t modifiedNanoseconds;  // 0 where the system keeps whole seconds only
     uint32_t owner;                // the user the file belongs to
-    unsigned permissions;
+    unsigned permissions;          // the system's own access bits, as in FileStatus
 };
+// True when users other than the file's owner may change it.
+bool writable_by_others(const FileIdentity& file);
 // The user this program runs as, in the terms of FileIdentity::owner.
 uint32_t current_user();
 // Follows symbolic links. Returns 0, or -1 when the name leads to nothing;
@@ -102,7 +114,7 @@ const char* environment_value(const char* name);
 // Makes a file under a name that nothing has yet (a link there counts), for
 // reading and writing. While it is open it is held: file_delete_abandoned
 // leaves it alone. Fails as FAULT_CREATE.
-FileHandle file_create_new(const char* name, unsigned permissions);
+FileHandle file_create_new(const char* name, FileRights rights);
 // Deletes a regular file that no open file_create_new holds any more (its
 // maker closed it or ended). Returns 0 when it was deleted.
 int file_delete_abandoned(const char* name);
@@ -128,7 +140,7 @@ int full_path(const char* name, char* out, size_t size);
 // taken is passed over for another until one is free. Fills `name` (of
 // `size` bytes). NO_FILE when the folder takes no new file. Fails as
 // FAULT_CREATE.
-FileHandle file_create_unique(const char* prefix, unsigned permissions, char* name, size_t size);
+FileHandle file_create_unique(const char* prefix, FileRights rights, char* name, size_t size);
 inline constexpr int UNIQUE_PART_LENGTH = 8;
 // Gives the file room on the disk for its first `size` bytes, and that size
 // when it is shorter; the bytes it has stay. -1 when the disk (or the

@@ -29,4 +29,9 @@ int start_program(const char* commandLine, const char* mark, const char* word);
 // Opens a file with the program the desktop associates with it.
 int open_with_associated_program(const char* path);
 
+// What goes before a name handed to a program as a word, so that the program
+// takes it for a name and never for an option ("./" before a name that
+// begins with `-` on POSIX); "" when the name needs nothing.
+const char* name_argument_prefix(const char* name);
+
 }  // namespace pled

@@ -7,6 +7,7 @@
 
 #include "core/helpers.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "profile/colours.h"
 #include "profile/function_keys.h"
 #include "profile/help_files.h"
@@ -17,6 +18,13 @@ namespace {
 
 constexpr char kReferenceFolder[] = "PLED-Ref";
 constexpr char kGlobalProfile[] = "PLED-Gbl";
+constexpr char kDirectoryProfile[] = "PLED-Dir";
+
+// "<folder><separator>PLED-Dir" for a folder named by its place.
+struct ProfileName {
+    char text[sizeof kDirectoryProfile + 3];
+    explicit ProfileName(const char* folder) { join_path(folder, kDirectoryProfile, text, sizeof text); }
+};
 
 // The reference files shown by HELP, in the order they are registered (the
 // newest entry stands first).
@@ -29,13 +37,13 @@ constexpr ReferenceFile kReferenceFiles[] = {{'O', "PLED-OVue.txt"}, {'H', "PLED
 // A block read from a profile file at a time.
 constexpr size_t kReadBlock = 16384;
 
-// folder + "/" + name in a new block; an empty folder gives null.
-MessageId join_path(const char* folder, const char* name, char** out) {
+// The name in the folder, in a new block; an empty folder gives null.
+MessageId name_in_folder(const char* folder, const char* name, char** out) {
     *out = nullptr;
     if (!folder || !*folder) return MSG_NONE;
-    const size_t length = std::strlen(folder) + std::strlen(name) + 2;
-    if (allocate_zeroed(out, length + 2)) return MSG_RAN_OUT_OF_MEMORY;
-    std::snprintf(*out, length, "%s/%s", folder, name);
+    const size_t size = std::strlen(folder) + std::strlen(name) + 2;
+    if (allocate_zeroed(out, size)) return MSG_RAN_OUT_OF_MEMORY;
+    join_path(folder, name, *out, size);
     return MSG_NONE;
 }
 
@@ -61,7 +69,7 @@ MessageId find_reference_file(const ReferenceFolders& folders, const char* name,
     *out = nullptr;
     for (int pass = 0; pass < 2; ++pass) {
         char* path = nullptr;
-        if (join_path(folders.folder(pass), name, &path)) return MSG_RAN_OUT_OF_MEMORY;
+        if (name_in_folder(folders.folder(pass), name, &path)) return MSG_RAN_OUT_OF_MEMORY;
         if (path && usable(path)) {
             *out = path;
             return MSG_NONE;
@@ -87,16 +95,12 @@ MessageId register_reference_file(char letter, const char* path) {
 MessageId installed_folder(char** out) {
     char programFolder[LINE_BUFFER];
     if (program_folder(programFolder, sizeof programFolder) == 0) {
-        // Each leading "../" of the data path goes up from the program's
-        // folder, so the folder is named without a "bin/.." on its way.
+        // Each leading "../" of the data path (as the build writes it) goes
+        // up from the program's folder, so the folder is named without a
+        // "bin/.." on its way.
         const char* rest = PLED_DATA_FROM_PROGRAM;
-        while (std::strncmp(rest, "../", 3) == 0) {
-            char* slash = std::strrchr(programFolder, '/');
-            if (!slash) break;
-            *(slash == programFolder ? slash + 1 : slash) = '\0';
-            rest += 3;
-        }
-        if (join_path(programFolder, rest, out)) return MSG_RAN_OUT_OF_MEMORY;
+        while (std::strncmp(rest, "../", 3) == 0 && cut_last_name(programFolder)) rest += 3;
+        if (name_in_folder(programFolder, rest, out)) return MSG_RAN_OUT_OF_MEMORY;
         if (*out && file_status(*out).kind == KIND_DIRECTORY) return MSG_NONE;
         release(*out);
         *out = nullptr;
@@ -106,13 +110,13 @@ MessageId installed_folder(char** out) {
 
 MessageId locate(const char** globalProfile) {
     ReferenceFolders folders;
-    if (join_path(environment_value("HOME"), kReferenceFolder, &folders.user) || installed_folder(&folders.installed)) {
+    if (name_in_folder(home_folder(), kReferenceFolder, &folders.user) || installed_folder(&folders.installed)) {
         return MSG_RAN_OUT_OF_MEMORY;
     }
     // A global profile found nowhere is begun in the user's folder.
     char* profile = nullptr;
     if (find_reference_file(folders, kGlobalProfile, &profile)) return MSG_RAN_OUT_OF_MEMORY;
-    if (!profile && join_path(folders.user ? folders.user : folders.installed, kGlobalProfile, &profile)) {
+    if (!profile && name_in_folder(folders.user ? folders.user : folders.installed, kGlobalProfile, &profile)) {
         return MSG_RAN_OUT_OF_MEMORY;
     }
     release(editor.profilePath);
@@ -148,6 +152,16 @@ MessageId reset_settings() {
 }
 
 }  // namespace
+
+const char* parent_profile() {
+    static const ProfileName name("..");
+    return name.text;
+}
+
+const char* directory_profile() {
+    static const ProfileName name(".");
+    return name.text;
+}
 
 void apply_start_options() {
     if (editor.startFlags & OPT_E) editor.displayFlags |= OPEN_IN_EDIT;
@@ -185,7 +199,7 @@ MessageId read_profile_file(const char* path) {
 
 MessageId locate_reference_files(const char** globalProfile, const char** parentProfile) {
     *globalProfile = nullptr;
-    *parentProfile = PARENT_PROFILE;
+    *parentProfile = parent_profile();
     if (locate(globalProfile)) return editor.messageId = MSG_RAN_OUT_OF_MEMORY;
     return MSG_NONE;
 }
@@ -197,7 +211,7 @@ MessageId load_profile() {
         return editor.messageId = MSG_RAN_OUT_OF_MEMORY;
     }
     // Later lines win: the global profile, the parent's, the current directory's.
-    for (const char* path : {globalProfile, parentProfile, DIRECTORY_PROFILE}) {
+    for (const char* path : {globalProfile, parentProfile, directory_profile()}) {
         if (path && read_profile_file(path) == MSG_RAN_OUT_OF_MEMORY) return editor.messageId = MSG_RAN_OUT_OF_MEMORY;
     }
     apply_start_options();

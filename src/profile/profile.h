@@ -7,9 +7,10 @@
 namespace pled {
 
 // The directory profiles, read after the global one: the parent's, then the
-// current directory's.
-inline constexpr const char PARENT_PROFILE[] = "../PLED-Dir";
-inline constexpr const char DIRECTORY_PROFILE[] = "./PLED-Dir";
+// current directory's ("../PLED-Dir" and "./PLED-Dir", written with the
+// system's separator).
+const char* parent_profile();
+const char* directory_profile();
 
 // Resets the settings to their defaults, reads the global profile and the two
 // directory profiles, then applies the command-line options. Returns 0, or 1

@@ -7,6 +7,7 @@
 
 #include "core/helpers.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "profile/profile.h"
 #include "text/lines.h"
 
@@ -44,10 +45,13 @@ bool profile_changed_on_disk(const RingItem* item) {
 }
 
 void make_profile_folder(const RingItem* item) {
-    const char* slash = std::strrchr(item->fileName, '/');
-    if (!slash || slash == item->fileName) return;
+    const char* name = item->fileName;
+    size_t length = path_folder_length(name, std::strlen(name));
+    // The folder without its last separator; a name in the working folder or
+    // in the root needs none made.
+    if (length > 0 && is_path_separator(name[length - 1])) --length;
+    if (length == 0) return;
     char folder[LINE_BUFFER];
-    const size_t length = static_cast<size_t>(slash - item->fileName);
     if (length >= sizeof folder) return;
     std::memcpy(folder, item->fileName, length);
     folder[length] = '\0';

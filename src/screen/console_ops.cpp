@@ -1,5 +1,7 @@
 #include "screen/console_ops.h"
 
+#include <cstdio>
+
 #include "core/helpers.h"
 #include "profile/colours.h"
 #include "screen/panel.h"
@@ -18,6 +20,39 @@ constexpr int kLargeNormalCursorSize = 25;
 constexpr int kSmallNormalCursorSize = 15;
 constexpr int kLargeCursorFromLastRow = 40;
 
+// What the user is told when the console cannot be opened, and the exit
+// code, the same on every system; the system's own detail line follows.
+const char kNoWindow[] = "Unable to open window for editor!\n";
+const char kTypeUndetermined[] = "\nThe display type/mode cannot be determined!\n";
+const char kTypeUnsupported[] = "\nSorry. This display type not supported!\n";
+
+struct ConsoleFailureReport {
+    ConsoleFailure failure;
+    int number;          // shown as [nnn] before the text; 0: none
+    const char* texts[2];
+    int exitCode;
+};
+constexpr ConsoleFailureReport kConsoleFailures[] = {
+    {CONSOLE_NO_TERMINAL, 1, {kNoWindow, ""}, 8},
+    {CONSOLE_TYPE_UNKNOWN, 0, {kTypeUndetermined, kTypeUnsupported}, 1},
+    {CONSOLE_TYPE_UNSUPPORTED, 0, {kTypeUnsupported, ""}, 1},
+    {CONSOLE_MODE_REFUSED, 2, {kNoWindow, ""}, 8},
+    {CONSOLE_SETUP_FAILED, 3, {kNoWindow, ""}, 8},
+};
+
+int report_console_failure(ConsoleFailure failure) {
+    for (const ConsoleFailureReport& report : kConsoleFailures) {
+        if (report.failure != failure) continue;
+        if (report.number) std::printf("[%03d] ", report.number);
+        for (const char* text : report.texts) std::fputs(text, stdout);
+        const char* detail = console_failure_detail();
+        if (detail && *detail) std::printf("%s\n", detail);
+        std::fflush(stdout);
+        return report.exitCode;
+    }
+    return 8;
+}
+
 void take_geometry(int columns, int rows) {
     if (columns < kMinimumColumns) columns = kMinimumColumns;
     if (rows < kMinimumRows) rows = kMinimumRows;
@@ -33,7 +68,9 @@ void take_geometry(int columns, int rows) {
 
 int open_console() {
     ConsoleInfo info{};
-    if (int exitCode = console_open(info)) return exitCode;
+    const ConsoleFailure failure = console_open(info);
+    if (failure == CONSOLE_OUT_OF_MEMORY) return CONSOLE_OUT_OF_MEMORY;
+    if (failure != CONSOLE_OPENED) return report_console_failure(failure);
     take_geometry(info.columns, info.rows);
     // A console that shows colours by their RGB values takes them from the
     // colour table.

@@ -10,7 +10,8 @@ namespace pled {
 
 // Opens the console and fills the console fields of the editor state
 // (screenWidth, textWidth, lastRow, startAttribute, cursor sizes, monochrome).
-// Returns 0, or the exit code after the failure report was printed.
+// Returns 0, or the exit code after the failure report was printed, or
+// CONSOLE_OUT_OF_MEMORY with nothing printed.
 int open_console();
 
 // Cells at (column, row) in the attribute of the two colour elements.

@@ -320,7 +320,7 @@ bool read_head(RecordIn& in, Record* record) {
 // a record of someone else could otherwise have any text written over a file.
 bool trusted(const FileIdentity& file, const FileIdentity* target) {
     return (file.owner == current_user() || (target && file.owner == target->owner)) &&
-           (file.permissions & 022) == 0;
+           !writable_by_others(file);
 }
 
 // A record is complete when its last line is there.
@@ -520,7 +520,7 @@ InPlaceResult replace_in_place(const char* target, FileHandle copy, const char* 
     // A record that an interrupted save left for this file is replaced: this
     // save writes the whole text again.
     file_delete_abandoned(room.record);
-    const FileHandle record = file_create_new(room.record, 0600);
+    const FileHandle record = file_create_new(room.record, RIGHTS_PRIVATE);
     if (record == NO_FILE) {
         file_close(old);
         return IN_PLACE_UNTOUCHED;

@@ -15,9 +15,6 @@ namespace pled {
 namespace {
 
 constexpr size_t kOutputBlock = SAVE_BLOCK;
-constexpr unsigned kNewFilePermissions = 0666;      // narrowed by the umask, as for any new file
-constexpr unsigned kPrivatePermissions = 0600;      // until the file takes the target's owner and bits
-constexpr unsigned kPermissionBits = 07777;
 
 // The INFO line of a write in place that failed: the path follows it.
 constexpr char kCopyKeptInfo[] = "*>*>*> Write-In-Place-Failed, Complete-Text-Kept-In: ";
@@ -121,11 +118,11 @@ bool copy_prefix(const char* target, char* out) {
 
 // The new file: beside the target, or, when the target's folder takes no new
 // file, in a save folder (there it can only be copied over the target).
-FileHandle create_copy(const char* target, bool exists, unsigned permissions, char* name, bool* beside) {
+FileHandle create_copy(const char* target, bool exists, FileRights rights, char* name, bool* beside) {
     char* prefix = save_room().text;
     *beside = true;
     if (copy_prefix(target, prefix)) {
-        const FileHandle made = file_create_unique(prefix, permissions, name, SAVE_NAME_ROOM);
+        const FileHandle made = file_create_unique(prefix, rights, name, SAVE_NAME_ROOM);
         if (made != NO_FILE || !exists) return made;
     }
     *beside = false;
@@ -138,7 +135,7 @@ FileHandle create_copy(const char* target, bool exists, unsigned permissions, ch
                                           static_cast<unsigned long long>(identity.device),
                                           static_cast<unsigned long long>(identity.inode));
         if (written <= 0 || used + static_cast<size_t>(written) + UNIQUE_PART_LENGTH >= SAVE_NAME_ROOM) continue;
-        const FileHandle made = file_create_unique(prefix, permissions, name, SAVE_NAME_ROOM);
+        const FileHandle made = file_create_unique(prefix, rights, name, SAVE_NAME_ROOM);
         if (made != NO_FILE) return made;
     }
     return NO_FILE;
@@ -227,8 +224,9 @@ MessageId write_file(const char* fileName, TextLine* first, TextLine* last) {
     Output out{NO_FILE, room.block, 0, 0, false};
 
     bool beside = true;
-    const FileHandle fresh =
-        create_copy(target, exists, exists ? kPrivatePermissions : kNewFilePermissions, copy, &beside);
+    // A copy of a file that exists is private until it takes the target's
+    // owner and rights.
+    const FileHandle fresh = create_copy(target, exists, exists ? RIGHTS_PRIVATE : RIGHTS_OF_A_NEW_FILE, copy, &beside);
     // With no new file there is nothing to fall back on: the target is not
     // written without one.
     if (fresh == NO_FILE) return MSG_UNABLE_TO_SAVE;

@@ -221,9 +221,32 @@ TEST(StartUp, TheFileOpenedFirstIsShownWithItsMessageAndItsListBehindIt) {
     EXPECT_TRUE(ed.item()->itemFlags & ITEM_EXIT_BLOCKED);
 }
 
-TEST(StartUp, ConsoleFailureEndsWithItsExitCode) {
-    EditorDriver ed{{"x"}, ConsoleSetup{.openResult = 8}};
-    EXPECT_EQ(ed.exit_code(), 8);
+// Each reason the console gives is told in the editor's words, with the
+// console's own detail line after them, and ends with its exit code.
+TEST(StartUp, ConsoleFailureIsToldAndEndsWithItsExitCode) {
+    const struct {
+        ConsoleFailure failure;
+        const char* told;
+        int exitCode;
+    } cases[] = {
+        {CONSOLE_NO_TERMINAL, "[001] Unable to open window for editor!\n", 8},
+        {CONSOLE_TYPE_UNKNOWN,
+         "\nThe display type/mode cannot be determined!\n\nSorry. This display type not supported!\n", 1},
+        {CONSOLE_TYPE_UNSUPPORTED, "\nSorry. This display type not supported!\n", 1},
+        {CONSOLE_MODE_REFUSED, "[002] Unable to open window for editor!\n", 8},
+        {CONSOLE_SETUP_FAILED, "[003] Unable to open window for editor!\n", 8},
+    };
+    for (const auto& c : cases) {
+        testing::internal::CaptureStdout();
+        EditorDriver ed{{"x"}, ConsoleSetup{.openResult = c.failure}};
+        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                  std::string(c.told) + "the recording console was told to fail\n");
+        EXPECT_EQ(ed.exit_code(), c.exitCode) << c.told;
+    }
+    testing::internal::CaptureStdout();
+    EditorDriver ed{{"x"}, ConsoleSetup{.openResult = CONSOLE_OUT_OF_MEMORY}};
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), fatal_report("RAN OUT OF MEMORY", "OpenConsole"));
+    EXPECT_EQ(ed.exit_code(), 1);
 }
 
 TEST(StartUp, OutOfMemoryWhilePreparingIsFatal) {

@@ -377,7 +377,7 @@ TEST(WriteFile, NewFilesLeftByEarlierSavesAreDeletedUnlessStillHeld) {
     fixture("killed during a save", ".fixture.txt.pled-Ab3dE9xQ");
     const std::vector<std::string> foreign{".fixture.txt.pled", ".fixture.txt.pled-short", ".fixture.txt.pledx"};
     for (const std::string& name : foreign) fixture("not one of ours", name);
-    const FileHandle held = file_create_new(in_folder(".fixture.txt.pled-HELD0000").c_str(), 0600);
+    const FileHandle held = file_create_new(in_folder(".fixture.txt.pled-HELD0000").c_str(), RIGHTS_PRIVATE);
     ASSERT_NE(held, NO_FILE);
     const ino_t before = stat_of("fixture.txt").st_ino;
     replace_line_text(ed.item()->topLine->next, "new", 3);

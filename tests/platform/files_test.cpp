@@ -215,7 +215,7 @@ TEST_F(FilesTest, SameFileByInodeOrElseByFoldedPath) {
 
 TEST_F(FilesTest, CreateWriteReadRenameDelete) {
     const std::string name = path("new.txt");
-    FileHandle out = file_create(name.c_str(), 0600);
+    FileHandle out = file_create(name.c_str(), RIGHTS_PRIVATE);
     ASSERT_NE(out, NO_FILE);
     EXPECT_EQ(file_write(out, "line one\r\n", 10), 0);
     EXPECT_EQ(file_sync(out), 0);
@@ -223,7 +223,7 @@ TEST_F(FilesTest, CreateWriteReadRenameDelete) {
     EXPECT_EQ(file_status(name.c_str()).permissions, 0600u);
 
     // Creating again empties the file.
-    out = file_create(name.c_str(), 0600);
+    out = file_create(name.c_str(), RIGHTS_PRIVATE);
     ASSERT_NE(out, NO_FILE);
     EXPECT_EQ(file_write(out, "abc", 3), 0);
     EXPECT_EQ(file_close(out), 0);
@@ -246,7 +246,7 @@ TEST_F(FilesTest, CreateWriteReadRenameDelete) {
     EXPECT_EQ(file_delete(path("renamed.txt").c_str()), 0);
     EXPECT_EQ(file_delete(path("renamed.txt").c_str()), -1);
     EXPECT_EQ(file_open_read(path("renamed.txt").c_str()), NO_FILE);
-    EXPECT_EQ(file_create(path("no/such/dir").c_str(), 0644), NO_FILE);
+    EXPECT_EQ(file_create(path("no/such/dir").c_str(), RIGHTS_OF_A_NEW_FILE), NO_FILE);
 }
 
 TEST_F(FilesTest, AnInjectedFaultFailsTheNthCallOnly) {
@@ -271,9 +271,9 @@ TEST_F(FilesTest, AnInjectedFaultFailsTheNthCallOnly) {
     EXPECT_EQ(file_close(third), 0);
 
     inject_file_fault(FAULT_CREATE, 1);
-    EXPECT_EQ(file_create(path("out").c_str(), 0644), NO_FILE);
+    EXPECT_EQ(file_create(path("out").c_str(), RIGHTS_OF_A_NEW_FILE), NO_FILE);
     EXPECT_EQ(file_status(path("out").c_str()).kind, KIND_MISSING);
-    FileHandle out = file_create(path("out").c_str(), 0644);
+    FileHandle out = file_create(path("out").c_str(), RIGHTS_OF_A_NEW_FILE);
     ASSERT_NE(out, NO_FILE);
     inject_file_fault(FAULT_WRITE, 2);
     EXPECT_EQ(file_write(out, "ab", 2), 0);
@@ -321,16 +321,16 @@ TEST_F(FilesTest, AFaultForEveryCallLastsUntilTheFaultsAreCleared) {
 TEST_F(FilesTest, ANewFileIsHeldUntilItsMakerLetsGo) {
     make_file("taken", "x");
     ASSERT_EQ(symlink("nowhere", path("dangling").c_str()), 0);
-    EXPECT_EQ(file_create_new(path("taken").c_str(), 0600), NO_FILE);
-    EXPECT_EQ(file_create_new(path("dangling").c_str(), 0600), NO_FILE);
+    EXPECT_EQ(file_create_new(path("taken").c_str(), RIGHTS_PRIVATE), NO_FILE);
+    EXPECT_EQ(file_create_new(path("dangling").c_str(), RIGHTS_PRIVATE), NO_FILE);
     EXPECT_EQ(read_whole("taken"), "x");
 
-    const FileHandle held = file_create_new(path("new").c_str(), 0600);
+    const FileHandle held = file_create_new(path("new").c_str(), RIGHTS_PRIVATE);
     ASSERT_NE(held, NO_FILE);
     EXPECT_EQ(file_delete_abandoned(path("new").c_str()), -1);
     // A maker that ends without closing lets go as well.
     const pid_t child = fork();
-    if (child == 0) _exit(file_create_new(path("orphan").c_str(), 0600) == NO_FILE);
+    if (child == 0) _exit(file_create_new(path("orphan").c_str(), RIGHTS_PRIVATE) == NO_FILE);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_EQ(file_delete_abandoned(path("orphan").c_str()), 0);
@@ -380,7 +380,7 @@ TEST_F(FilesTest, ANewFileTakesTheOwnerGroupAndBitsOfAnother) {
     make_file("model", "x");
     ASSERT_EQ(chown(path("model").c_str(), 65534, 65534), 0);
     ASSERT_EQ(chmod(path("model").c_str(), 02751), 0);
-    const FileHandle file = file_create_new(path("new").c_str(), 0600);
+    const FileHandle file = file_create_new(path("new").c_str(), RIGHTS_PRIVATE);
     ASSERT_NE(file, NO_FILE);
     EXPECT_EQ(file_take_attributes(file, path("model").c_str()), 0);
     EXPECT_EQ(file_take_attributes(file, path("missing").c_str()), -1);

@@ -31,7 +31,7 @@ struct ConsoleSetup {
     int rows = 25;
     bool monochrome = false;
     uint8_t startAttribute = 0x07;
-    int openResult = 0;
+    ConsoleFailure openResult = CONSOLE_OPENED;
 };
 
 // The editor starts in the test folder, which is also its HOME: the user's

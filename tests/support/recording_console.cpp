@@ -35,9 +35,9 @@ namespace pled {
 
 using test::recording_console;
 
-int console_open(ConsoleInfo& info) {
+ConsoleFailure console_open(ConsoleInfo& info) {
     auto& console = recording_console();
-    if (console.openResult) return console.openResult;
+    if (console.openResult != CONSOLE_OPENED) return console.openResult;
     console.isOpen = true;
     console.cells.assign(static_cast<size_t>(console.columns * console.rows),
                          test::Cell{' ', console.startAttribute});
@@ -45,8 +45,10 @@ int console_open(ConsoleInfo& info) {
     info.rows = console.rows;
     info.startAttribute = console.startAttribute;
     info.monochrome = console.monochrome;
-    return 0;
+    return CONSOLE_OPENED;
 }
+
+const char* console_failure_detail() { return "the recording console was told to fail"; }
 
 void console_write(int column, int row, const char* chars, int length, uint8_t attribute) {
     auto& console = recording_console();

@@ -22,7 +22,7 @@ struct RecordingConsole {
     int rows = 25;
     uint8_t startAttribute = 0x07;
     bool monochrome = false;
-    int openResult = 0;            // nonzero: console_open fails with this exit code
+    ConsoleFailure openResult = CONSOLE_OPENED;  // console_open fails for this reason
 
     // What the editor did with it.
     bool isOpen = false;

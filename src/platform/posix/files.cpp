@@ -60,6 +60,9 @@ bool base_name_is_hidden(const char* name) {
     return !(length == 1 || (length == 2 && name[start + 1] == '.'));
 }
 
+// The bits of a new file before the umask narrows them.
+mode_t mode_of(FileRights rights) { return rights == RIGHTS_PRIVATE ? 0600 : 0666; }
+
 bool copy_out(const char* text, char* out, size_t size) {
     const size_t length = std::strlen(text);
     if (length + 1 > size) return false;
@@ -130,11 +133,11 @@ int file_close(FileHandle file) {
     return fail || (result != 0 && errno != EINTR) ? -1 : 0;
 }
 
-FileHandle file_create(const char* name, unsigned permissions) {
+FileHandle file_create(const char* name, FileRights rights) {
     count_call();
     if (fault_due(FAULT_CREATE)) return NO_FILE;
     for (;;) {
-        const int fd = open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, static_cast<mode_t>(permissions));
+        const int fd = open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode_of(rights));
         if (fd >= 0 || errno != EINTR) return fd >= 0 ? fd : NO_FILE;
     }
 }
@@ -391,12 +394,12 @@ bool copy_extended_attributes(int, const char*) { return true; }
 
 }  // namespace
 
-FileHandle file_create_new(const char* name, unsigned permissions) {
+FileHandle file_create_new(const char* name, FileRights rights) {
     count_call();
     if (fault_due(FAULT_CREATE)) return NO_FILE;
     int fd = -1;
     do {
-        fd = open(name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(permissions));
+        fd = open(name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode_of(rights));
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return NO_FILE;
     // The hold ends with the file's last handle, also when the program is killed.
@@ -501,6 +504,8 @@ void identity_from(const struct stat& info, bool link, FileIdentity* out) {
 
 uint32_t current_user() { return static_cast<uint32_t>(geteuid()); }
 
+bool writable_by_others(const FileIdentity& file) { return (file.permissions & (S_IWGRP | S_IWOTH)) != 0; }
+
 int file_identity(const char* name, FileIdentity* out) {
     count_call();
     *out = FileIdentity{};
@@ -525,7 +530,7 @@ int file_identity_of(FileHandle file, FileIdentity* out) {
     return 0;
 }
 
-FileHandle file_create_unique(const char* prefix, unsigned permissions, char* name, size_t size) {
+FileHandle file_create_unique(const char* prefix, FileRights rights, char* name, size_t size) {
     count_call();
     if (fault_due(FAULT_CREATE)) return NO_FILE;
     static constexpr char kLetters[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
@@ -541,7 +546,7 @@ FileHandle file_create_unique(const char* prefix, unsigned permissions, char* na
         if (written < 0 || static_cast<size_t>(written) >= size) return NO_FILE;
         int fd = -1;
         do {
-            fd = open(name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(permissions));
+            fd = open(name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode_of(rights));
         } while (fd < 0 && errno == EINTR);
         if (fd < 0) {
             if (errno == EEXIST) continue;

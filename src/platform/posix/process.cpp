@@ -144,6 +144,8 @@ int start_program(const char* commandLine, const char* mark, const char* word) {
 
 void set_opener_program(const char* program) { openerOverride = program; }
 
+const char* name_argument_prefix(const char* name) { return name[0] == '-' ? "./" : ""; }
+
 int open_with_associated_program(const char* path) {
     if (!path) return -1;
 #if defined(__APPLE__)
@@ -154,7 +156,7 @@ int open_with_associated_program(const char* path) {
     // The path is one argument of its own: nothing in it is read by a shell,
     // and a name that begins with '-' is not taken for an option.
     try {
-        std::string argument = path[0] == '-' ? std::string("./") + path : std::string(path);
+        std::string argument = std::string(name_argument_prefix(path)) + path;
         char* argv[] = {openerOverride ? const_cast<char*>(openerOverride) : opener, argument.data(), nullptr};
         return launch_detached(argv);
     } catch (const std::bad_alloc&) {

@@ -25,9 +25,8 @@
 namespace pled {
 namespace {
 
-const char kOpenFailed[] = "Unable to open window for editor!\n";
-const char kTypeUndetermined[] = "\nThe display type/mode cannot be determined!\n";
-const char kTypeUnsupported[] = "\nSorry. This display type not supported!\n";
+// The line console_failure_detail gives.
+char failureDetail[160] = "";
 
 constexpr int INPUT = 0;
 constexpr int OUTPUT = 1;
@@ -273,10 +272,10 @@ void take_keyboard() {
     block_handled_signals(false);
 }
 
-// The line after the display-type report: what TERM says, and what to try.
-// The value is shown with its control bytes as '?', so that it cannot act
-// on the terminal it is shown on.
-void report_terminal_type(const char* type) {
+// The detail of a display type that cannot be used: what TERM says, and
+// what to try. The value is shown with its control bytes as '?', so that it
+// cannot act on the terminal it is shown on.
+void note_terminal_type(const char* type) {
     char shown[65];
     size_t length = 0;
     for (const char* at = type; at && *at && length < sizeof shown - 1; ++at) {
@@ -285,18 +284,14 @@ void report_terminal_type(const char* type) {
     }
     shown[length] = '\0';
     if (!type || !*type) {
-        std::printf("TERM is not set: try TERM=xterm-256color\n");
+        std::snprintf(failureDetail, sizeof failureDetail, "TERM is not set: try TERM=xterm-256color");
     } else if (!terminfo_loaded()) {
-        std::printf("TERM=%s is not in the terminfo database: try TERM=xterm-256color\n", shown);
+        std::snprintf(failureDetail, sizeof failureDetail,
+                      "TERM=%s is not in the terminfo database: try TERM=xterm-256color", shown);
     } else {
-        std::printf("TERM=%s cannot place the cursor: try TERM=xterm-256color\n", shown);
+        std::snprintf(failureDetail, sizeof failureDetail, "TERM=%s cannot place the cursor: try TERM=xterm-256color",
+                      shown);
     }
-    std::fflush(stdout);
-}
-
-void report_open_failure(int number) {
-    std::printf("[%03d] %s", number, kOpenFailed);
-    std::fflush(stdout);
 }
 
 bool open_notice_pipe() {
@@ -462,26 +457,22 @@ void write_all(int fd, const char* data, size_t length) {
 // The terminal is taken in steps that each give back what the earlier ones
 // took when they fail; memory that runs out anywhere leaves the terminal as
 // it was and is told apart from a terminal that cannot be used.
-int console_open(ConsoleInfo& info) {
-    if (session.open) return 0;
-    if (!isatty(INPUT) || !isatty(OUTPUT)) {
-        report_open_failure(1);
-        return 8;
-    }
+ConsoleFailure console_open(ConsoleInfo& info) {
+    failureDetail[0] = '\0';
+    if (session.open) return CONSOLE_OPENED;
+    if (!isatty(INPUT) || !isatty(OUTPUT)) return CONSOLE_NO_TERMINAL;
     const char* type = std::getenv("TERM");
     if (!type || !*type || terminfo_load(type, OUTPUT) != TERMINFO_LOADED) {
-        std::printf("%s%s", kTypeUndetermined, kTypeUnsupported);
-        report_terminal_type(type);
-        return 1;
+        note_terminal_type(type);
+        return CONSOLE_TYPE_UNKNOWN;
     }
     ColourDepth depth = DEPTH_NONE;
     try {
         // A terminal that cannot address the cursor cannot show a panel.
         if (terminfo_string("cup").empty() || terminfo_string("clear").empty()) {
-            std::printf("%s", kTypeUnsupported);
-            report_terminal_type(type);
+            note_terminal_type(type);
             terminfo_unload();
-            return 1;
+            return CONSOLE_TYPE_UNSUPPORTED;
         }
         depth = choose_colour_depth(
             std::getenv("NO_COLOR"), std::getenv("COLORTERM"),
@@ -497,15 +488,14 @@ int console_open(ConsoleInfo& info) {
     if (tcgetattr(INPUT, &session.saved) != 0 || !set_raw_mode()) {
         block_handled_signals(false);
         terminfo_unload();
-        report_open_failure(2);
-        return 8;
+        return CONSOLE_MODE_REFUSED;
     }
     int columns = 0;
     int rows = 0;
-    int failure = 0;
+    ConsoleFailure failure = CONSOLE_OPENED;
     std::string keyboard;
     if (!terminal_size(&columns, &rows) || !open_notice_pipe()) {
-        failure = 3;
+        failure = CONSOLE_SETUP_FAILED;
     } else if (!draw_open(columns, rows, depth)) {
         failure = CONSOLE_OUT_OF_MEMORY;
     } else {
@@ -517,7 +507,7 @@ int console_open(ConsoleInfo& info) {
             if (bell.empty()) bell = '\a';
             // Bracketed paste needs no answer: a paste made during the load is no keys.
             keyboard = keyboard_on_sequence(features);
-            if (!build_mode_sequences()) failure = 3;
+            if (!build_mode_sequences()) failure = CONSOLE_SETUP_FAILED;
         } catch (const std::bad_alloc&) {
             failure = CONSOLE_OUT_OF_MEMORY;
         }
@@ -532,8 +522,7 @@ int console_open(ConsoleInfo& info) {
         tcsetattr(INPUT, TCSAFLUSH, &session.saved);
         block_handled_signals(false);
         terminfo_unload();
-        if (failure != CONSOLE_OUT_OF_MEMORY) report_open_failure(failure);
-        return failure == CONSOLE_OUT_OF_MEMORY ? CONSOLE_OUT_OF_MEMORY : 8;
+        return failure;
     }
     session.columns = columns;
     session.rows = rows;
@@ -555,8 +544,10 @@ int console_open(ConsoleInfo& info) {
     info.rows = rows;
     info.startAttribute = START_ATTRIBUTE;
     info.monochrome = depth == DEPTH_NONE;
-    return 0;
+    return CONSOLE_OPENED;
 }
+
+const char* console_failure_detail() { return failureDetail; }
 
 void console_write(int column, int row, const char* chars, int length, uint8_t attribute) {
     draw_cells(column, row, chars, length, attribute);
