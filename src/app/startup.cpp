@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/keymap.h"
+#include "commands/handlers.h"
 #include "files/flist.h"
 #include "files/ring.h"
 #include "core/helpers.h"
@@ -16,6 +17,7 @@
 #include "profile/profile.h"
 #include "screen/console_ops.h"
 #include "screen/panel.h"
+#include "text/file_stamp.h"
 #include "text/load.h"
 
 namespace pled {
@@ -24,6 +26,8 @@ namespace {
 const char kOutOfMemory[] = "RAN OUT OF MEMORY";
 const char kDirectoryNotFound[] = "Parm -d : Directory Path Not Found";
 const char kStartUpContext[] = "Start_Up_Procedure";
+const char kStandardInputContext[] = "Standard Input";
+const char kReadError[] = "READ FROM FILE ERROR";
 
 bool consoleOpen = false;
 
@@ -112,6 +116,82 @@ MessageId init_editor() {
 
 bool is_option(const char* argument) { return argument[0] == '-' && argument[1] != '\0'; }
 
+// -P: the next argument is a directory, whatever it looks like.
+bool is_directory_option(const char* argument) {
+    return argument[0] == '-' && upper_case(argument[1]) == 'P' && argument[2] == '\0';
+}
+
+// A lone `-` stands for the text of standard input.
+bool is_standard_input(const char* argument) { return std::strcmp(argument, "-") == 0; }
+
+// `+N` (N all digits) puts the cursor of the name after it on line N; a
+// number too large for a line count stands for the last line. Anything else
+// that begins with `+` is a name.
+bool read_line_option(const char* argument, long* line) {
+    if (argument[0] != '+' || argument[1] == '\0') return false;
+    long number = 0;
+    for (const char* p = argument + 1; *p; ++p) {
+        if (*p < '0' || *p > '9') return false;
+        if (number < 1000000000L) number = number * 10 + (*p - '0');
+    }
+    *line = number;
+    return true;
+}
+
+// Whether the arguments ask for standard input: it is read whole before the
+// terminal is taken, and the keys come from the terminal.
+bool standard_input_wanted(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (is_directory_option(argv[i])) {
+            ++i;
+        } else if (is_standard_input(argv[i])) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A name given on the command line with the line its cursor is to go to.
+struct StartLine {
+    const char* name;  // null: the text of standard input
+    long line;
+};
+
+// Puts the cursor of an item on its line as LOCATE does, at the last line
+// when the text is shorter.
+void locate_start_line(RingItem* item, long line) {
+    if (line > item->lineCount && item->lineCount > 0) line = item->lineCount;
+    char operand[24];
+    std::snprintf(operand, sizeof operand, "%ld", line);
+    RingItem* shown = editor.currentItem;
+    const MessageId message = editor.messageId;
+    editor.currentItem = item;
+    cmd_locate(operand);
+    editor.currentItem = shown;
+    editor.messageId = message;
+}
+
+// Each line asked for goes to the text item of its name (a folder or a
+// pattern gives a file list, where it is not used).
+void place_start_lines(const StartLine* lines, int count, RingItem* textItem) {
+    for (int i = 0; i < count; ++i) {
+        RingItem* found = nullptr;
+        if (!lines[i].name) {
+            found = textItem;
+        } else if (RingItem* start = editor.currentItem) {
+            RingItem* walk = start;
+            do {
+                if (!walk->listSpec && names_item_file(walk, lines[i].name)) {
+                    found = walk;
+                    break;
+                }
+                walk = walk->next;
+            } while (walk != start);
+        }
+        if (found && item_in_ring(found)) locate_start_line(found, lines[i].line);
+    }
+}
+
 // Records an option of the table; false when the argument is a name after all.
 bool record_option(const char* argument, bool* awaitDirectory, bool* blockExit) {
     const size_t length = std::strlen(argument);
@@ -122,7 +202,7 @@ bool record_option(const char* argument, bool* awaitDirectory, bool* blockExit) 
             case 'B': editor.startFlags = (editor.startFlags | OPT_B) & ~OPT_E; return true;
             case 'E': editor.startFlags = (editor.startFlags | OPT_E) & ~OPT_B; return true;
             case 'F': editor.startFlags |= OPT_F; return true;
-            case 'P': *awaitDirectory = true; return true;
+            case 'P': *awaitDirectory = true; return true;  // is_directory_option
             case 'W': editor.startFlags |= OPT_W; return true;
             default: return false;
         }
@@ -205,24 +285,50 @@ int fatal_error(const char* text, const char* context) {
 
 int start_editor(int argc, char** argv) {
     editor = EditorState{};
+    // The text of standard input is read before the terminal is taken: from a
+    // pipe while the keys come from the terminal, or typed up to Ctrl+D.
+    char* inputText = nullptr;
+    size_t inputSize = 0;
+    const bool standardInput = standard_input_wanted(argc, argv);
+    if (standardInput) {
+        const int read = read_standard_input(&inputText, &inputSize);
+        if (read == READ_INPUT_NO_MEMORY) return fatal_error(kOutOfMemory, kStandardInputContext);
+        if (read != READ_INPUT_DONE) return fatal_error(kReadError, kStandardInputContext);
+    }
+    auto drop_input = [&] {
+        release_standard_input(inputText);
+        inputText = nullptr;
+    };
     if (int failure = open_console()) {
+        drop_input();
         return failure == CONSOLE_OUT_OF_MEMORY ? fatal_error(kOutOfMemory, "OpenConsole") : failure;
     }
     consoleOpen = true;
 
-    if (init_editor()) return fatal_error(kOutOfMemory, "InitEditor");
+    if (init_editor()) {
+        drop_input();
+        return fatal_error(kOutOfMemory, "InitEditor");
+    }
 
     bool awaitDirectory = false;
     bool blockExit = false;
     // Names are trimmed in place in copies of the arguments.
     char** names = nullptr;
     int nameCount = 0;
-    if (allocate_zeroed(&names, sizeof(char*) * static_cast<size_t>(argc + 1))) {
+    StartLine* lines = nullptr;
+    int lineCount = 0;
+    long pendingLine = -1;  // none asked for
+    const size_t slots = static_cast<size_t>(argc + 1);
+    if (allocate_zeroed(&names, sizeof(char*) * slots) || allocate_zeroed(&lines, sizeof(StartLine) * slots)) {
+        release(names);
+        drop_input();
         return fatal_error(kOutOfMemory, "File Names");
     }
     auto drop_names = [&] {
         for (int i = 0; i < nameCount; ++i) release(names[i]);
         release(names);
+        release(lines);
+        drop_input();
     };
     for (int i = 1; i < argc; ++i) {
         const char* argument = argv[i];
@@ -235,6 +341,12 @@ int start_editor(int argc, char** argv) {
             continue;
         }
         if (is_option(argument) && record_option(argument, &awaitDirectory, &blockExit)) continue;
+        if (read_line_option(argument, &pendingLine)) continue;
+        if (is_standard_input(argument)) {
+            if (pendingLine >= 0) lines[lineCount++] = StartLine{nullptr, pendingLine};
+            pendingLine = -1;
+            continue;
+        }
         char* name = nullptr;
         if (copy_text(argument, &name)) {
             drop_names();
@@ -245,6 +357,8 @@ int start_editor(int argc, char** argv) {
             continue;
         }
         names[nameCount++] = name;
+        if (pendingLine >= 0) lines[lineCount++] = StartLine{name, pendingLine};
+        pendingLine = -1;
     }
     if (awaitDirectory) {
         drop_names();
@@ -257,8 +371,10 @@ int start_editor(int argc, char** argv) {
     }
     apply_start_options();
 
+    // With the text of standard input and no names, no folder is listed.
+    const bool listNames = nameCount > 0 || !standardInput;
     std::string nameList;
-    if (build_name_list(names, nameCount, &nameList)) {
+    if (listNames && build_name_list(names, nameCount, &nameList)) {
         drop_names();
         return fatal_error(kOutOfMemory, nameCount ? "File Names" : "FileList");
     }
@@ -266,7 +382,16 @@ int start_editor(int argc, char** argv) {
 
     clear_screen();
     place_cursor(0, 0, false);
-    open_start_names(nameList, asList);
+    if (listNames) open_start_names(nameList, asList);
+    // The text of standard input is the item shown, the named files behind it.
+    RingItem* textItem = nullptr;
+    if (standardInput) {
+        RingItem* before = editor.currentItem;
+        if (before) save_messages_in(before);
+        open_text_item(inputText, inputSize, editor.displayFlags & OPEN_IN_EDIT, draw_title);
+        if (editor.currentItem != before) textItem = editor.currentItem;
+    }
+    place_start_lines(lines, lineCount, textItem);
     drop_names();
     if (blockExit && editor.currentItem) editor.currentItem->itemFlags |= ITEM_EXIT_BLOCKED;
 

@@ -104,6 +104,7 @@ void cmd_name(char* operand) {
 // next Enter.
 void cmd_reload(char* operand) {
     RingItem* item = editor.currentItem;
+    if (refused_without_name(item)) return;
     if (item->listSpec) {
         // A digit says, for this listing only, whether hidden (bit 0) and
         // system (bit 1) entries are listed.

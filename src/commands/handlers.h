@@ -3,6 +3,7 @@
 // operand and reports through editor.messageId.
 
 #include "core/messages.h"
+#include "core/state.h"
 
 namespace pled {
 
@@ -34,6 +35,10 @@ void cmd_end(char* operand);
 void cmd_cancel(char* operand);
 void cmd_name(char* operand);
 void cmd_reload(char* operand);
+// An item without a file name (the text of standard input) has nothing to be
+// saved over or read again: SAVE without a name and RELOAD are refused with
+// an INFO line saying what to do. True when refused.
+bool refused_without_name(RingItem* item);
 void cmd_copy(char* operand);
 void cmd_rcwrap(char* operand);
 

@@ -14,6 +14,7 @@ namespace pled {
 namespace {
 
 const char kSaveBlockedInfo[] = "*>*>*> If-You-Must-Save, Use-Other-Schemes-To-Save-Content.";
+const char kNoFileNameInfo[] = "*>*>*> Text-Has-No-File-Name: Use-SAVE-With-A-Name, Or-NAME-First.";
 
 // Keywords such as ALL are the first word of the operand, upper-cased.
 bool first_word_is(char* operand, const char* keyword) {
@@ -36,7 +37,26 @@ bool own_file_may_be_written(RingItem* item, bool profileSave) {
     return true;
 }
 
+// The unnamed item saved under a name takes that name, as NAME would give
+// it: the file now holds the text, so nothing is left to protect.
+// False when memory ran out: the item stays unnamed.
+bool take_saved_name(RingItem* item, const char* name) {
+    char* copy = nullptr;
+    if (copy_text(name, &copy)) return false;
+    release(item->fileName);
+    item->fileName = copy;
+    item->itemFlags &= ~ITEM_SAVE_BLOCKED;
+    note_file_on_disk(item);
+    return true;
+}
+
 }  // namespace
+
+bool refused_without_name(RingItem* item) {
+    if (!item_is_unnamed(item) || item->listSpec) return false;
+    editor.messageId = set_pending_info(item, kNoFileNameInfo) ? MSG_RAN_OUT_OF_MEMORY : MSG_FILE_NAME_PROBLEM;
+    return true;
+}
 
 // An item loaded truncated, with bytes replaced or not at all may not
 // overwrite its own file, by whatever name it is reached; it may be written
@@ -44,6 +64,8 @@ bool own_file_may_be_written(RingItem* item, bool profileSave) {
 void cmd_save(char* operand) {
     RingItem* item = editor.currentItem;
     const char* target = item->fileName;
+    if (operand[0] == '\0' && refused_without_name(item)) return;
+    const bool unnamed = item_is_unnamed(item);
     if (operand[0] != '\0') {
         char* cursor = operand;
         if (MessageId failed = normalise_file_name(editor.scratchBuffer, &cursor, true)) {
@@ -68,6 +90,10 @@ void cmd_save(char* operand) {
         return;
     }
     item->itemFlags &= ~ITEM_MODIFIED;
+    if (unnamed && !take_saved_name(item, target)) {
+        editor.messageId = MSG_RAN_OUT_OF_MEMORY;
+        return;
+    }
     if (profileSave) {
         apply_saved_profile(item);
         return;

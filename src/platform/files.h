@@ -201,6 +201,17 @@ void clear_file_faults();
 // off. So a test can stop a save between any two of its file calls.
 void inject_file_kill(long nth);
 
+// ---- Standard input ----
+
+// Reads standard input to its end into a new block of *size bytes (*bytes,
+// given back with release_standard_input). Then, when standard input is no
+// terminal (a pipe or a file), the controlling terminal becomes standard
+// input, so that the keys, and programs the editor starts, read from it.
+// 0, or READ_INPUT_FAILED, or READ_INPUT_NO_MEMORY (nothing is kept).
+enum StandardInputResult : int { READ_INPUT_DONE = 0, READ_INPUT_FAILED = -1, READ_INPUT_NO_MEMORY = -2 };
+int read_standard_input(char** bytes, size_t* size);
+void release_standard_input(char* bytes);
+
 // ---- Profiles and reference files ----
 
 // Makes one folder (its parent must exist); the umask decides its permissions.

@@ -95,7 +95,8 @@ void draw_title() {
     put_field(out, width, 0, mode_caption(item), PREFIX_WIDTH);
     // A name longer than the text area shows its end, where the file's own
     // name stands.
-    const char* name = item->fileName ? item->fileName : "";
+    // An item without a file name holds the text read from standard input.
+    const char* name = item->fileName && item->fileName[0] ? item->fileName : "(standard input)";
     int length = static_cast<int>(std::strlen(name));
     if (length > editor.textWidth) {
         name += length - editor.textWidth;

@@ -2,6 +2,7 @@
 
 #include "platform/files.h"
 #include "text/lines.h"
+#include "text/load.h"
 
 namespace pled {
 namespace {
@@ -34,8 +35,9 @@ uint64_t stamp_of(const char* name) {
 
 }  // namespace
 
+// An item without a file name has no file to look at: its stamp is never taken.
 void note_file_on_disk(RingItem* item) {
-    item->fileStamp = stamp_of(item->fileName);
+    item->fileStamp = item_is_unnamed(item) ? 0 : stamp_of(item->fileName);
     item->fileChangeTold = false;
 }
 
@@ -43,7 +45,9 @@ bool file_changed_on_disk(const RingItem* item) {
     return item->fileStamp != 0 && !item->listSpec && stamp_of(item->fileName) != item->fileStamp;
 }
 
-bool names_item_file(const RingItem* item, const char* name) { return same_file(item->fileName, name); }
+bool names_item_file(const RingItem* item, const char* name) {
+    return !item_is_unnamed(item) && same_file(item->fileName, name);
+}
 
 MessageId tell_if_file_changed(RingItem* item) {
     // An INFO line already waiting is not replaced; the next visit tells.

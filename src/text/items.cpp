@@ -140,25 +140,9 @@ MessageId mixed_ends_info(RingItem* item) {
     return set_pending_info(item, text);
 }
 
-}  // namespace
-
-MessageId open_item(const char* fileName, bool editMode, bool emptyOnly, ShowLoading showLoading) {
-    RingItem* item = nullptr;
-    if (make_item(fileName, &item)) return editor.messageId = MSG_RAN_OUT_OF_MEMORY;
-    link_before_current(item);
-
-    // The message is on the screen while the file is read.
-    editor.messageId = MSG_LOADING;
-    if (showLoading) showLoading();
-    if (emptyOnly) return MSG_NONE;
-
-    // A save in place that was cut off is finished before the file is read;
-    // what the file is then is taken before the read, so that a change made
-    // while it reads is seen.
-    finish_interrupted_save(item->fileName);
-    note_file_on_disk(item);
-    LoadDetails details{};
-    const MessageId result = read_file_into_lines(item->fileName, item->topLine, &details);
+// What a load leaves in the new current item: its mode, or the save block
+// when the lines are not the file's (or the text's) as they stand.
+MessageId take_load_result(RingItem* item, MessageId result, const LoadDetails& details, bool editMode) {
     item->lineEnds = details.lineEnds;
     editor.messageId = result;
     if (result >= MSG_RAN_OUT_OF_MEMORY && result <= MSG_READ_FROM_FILE_ERROR) {
@@ -185,6 +169,39 @@ MessageId open_item(const char* fileName, bool editMode, bool emptyOnly, ShowLoa
         editor.messageId = MSG_FILE_NOT_FOUND;
     }
     return editor.messageId;
+}
+
+}  // namespace
+
+MessageId open_item(const char* fileName, bool editMode, bool emptyOnly, ShowLoading showLoading) {
+    RingItem* item = nullptr;
+    if (make_item(fileName, &item)) return editor.messageId = MSG_RAN_OUT_OF_MEMORY;
+    link_before_current(item);
+
+    // The message is on the screen while the file is read.
+    editor.messageId = MSG_LOADING;
+    if (showLoading) showLoading();
+    if (emptyOnly) return MSG_NONE;
+
+    // A save in place that was cut off is finished before the file is read;
+    // what the file is then is taken before the read, so that a change made
+    // while it reads is seen.
+    finish_interrupted_save(item->fileName);
+    note_file_on_disk(item);
+    LoadDetails details{};
+    const MessageId result = read_file_into_lines(item->fileName, item->topLine, &details);
+    return take_load_result(item, result, details, editMode);
+}
+
+MessageId open_text_item(const char* bytes, size_t size, bool editMode, ShowLoading showLoading) {
+    RingItem* item = nullptr;
+    if (make_item("", &item)) return editor.messageId = MSG_RAN_OUT_OF_MEMORY;
+    link_before_current(item);
+    editor.messageId = MSG_LOADING;
+    if (showLoading) showLoading();
+    LoadDetails details{};
+    const MessageId result = read_bytes_into_lines(bytes, size, item->topLine, &details);
+    return take_load_result(item, result, details, editMode);
 }
 
 int close_item(int options, ShowLoading showLoading) {

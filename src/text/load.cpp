@@ -47,6 +47,10 @@ using namespace load_scan;
 
 struct Reader {
     FileHandle file;
+    // A text that lies in memory (standard input, read before the panel)
+    // is read from there instead of the file, by the same rules.
+    const unsigned char* memory;
+    size_t memoryLeft;
     LineStore* store;
     unsigned char* buffer;  // the room the store handed out for the texts
     size_t room;            // its size; the last byte is kept for a terminator
@@ -307,6 +311,15 @@ MessageId next_room(Reader& r) {
     return MSG_NONE;
 }
 
+long read_more(Reader& r, unsigned char* into, size_t want) {
+    if (!r.memory) return file_read(r.file, into, want);
+    if (want > r.memoryLeft) want = r.memoryLeft;
+    std::memcpy(into, r.memory, want);
+    r.memory += want;
+    r.memoryLeft -= want;
+    return static_cast<long>(want);
+}
+
 MessageId read_all(Reader& r) {
     for (;;) {
         if (r.avail + 1 == r.room) {
@@ -314,7 +327,7 @@ MessageId read_all(Reader& r) {
         }
         size_t want = r.room - 1 - r.avail;
         if (want > r.readSize) want = r.readSize;
-        const long got = file_read(r.file, r.buffer + r.avail, want);
+        const long got = read_more(r, r.buffer + r.avail, want);
         if (got == static_cast<long>(want) && r.largeReadSize) {
             r.readSize = r.largeReadSize;
             r.largeReadSize = 0;
@@ -392,6 +405,70 @@ size_t part_size(const Reader& r, uint64_t size) {
     return static_cast<size_t>((size + parts - 1) / parts);
 }
 
+// Reads the lines of an open file, or of `size` bytes in memory, after
+// `after` in the current item; the file is closed.
+MessageId read_into_lines(FileHandle file, const char* memory, uint64_t size, TextLine* after,
+                          LoadDetails* details) {
+    const bool expandTabs = !(editor.displayFlags & KEEP_TABS_ONCE);
+    editor.displayFlags &= ~KEEP_TABS_ONCE;
+    RingItem* item = editor.currentItem;
+    if (!item || !after || !after->next) {
+        if (file != NO_FILE) file_close(file);
+        return editor.messageId = MSG_COMMAND_FAILED;
+    }
+
+    Reader r{};
+    r.file = file;
+    r.memory = reinterpret_cast<const unsigned char*>(memory);
+    r.memoryLeft = memory ? static_cast<size_t>(size) : 0;
+    r.store = item->store;
+    r.readSize = readSizeForTests ? readSizeForTests : kFirstReadSize;
+    r.largeReadSize = readSizeForTests ? 0 : kReadSize;
+    r.smallRooms = readSizeForTests != 0;
+    r.chunkEnd = READ_CHUNK;
+    r.limited = !(editor.optionFlags & NO_SIZE_LIMIT);
+    r.limit = editor.fileSizeLimit;
+    // A file may hold more than its size says (files of the system's own
+    // report 0) or grow while it is read: the size only sizes the room.
+    r.expected = size;
+    // Reading stops within two chunks after the limit.
+    if (r.limited && r.expected > r.limit + 2 * LINE_BUFFER) r.expected = r.limit + 2 * LINE_BUFFER;
+    r.last = after;
+    r.following = after->next;
+
+    MessageId result = MSG_NONE;
+    const PartsLoad parts =
+        memory ? PartsLoad{} : load_in_parts(file, size, part_size(r, size), after);
+    partsOfLastLoad = parts.taken ? parts.parts : 0;
+    if (parts.taken) {
+        result = parts.result;
+        r.zeroSeen = parts.zeroSeen;
+        r.bytesChanged = parts.bytesChanged;
+        r.tabSeen = parts.tabSeen;
+        std::memcpy(r.ends, parts.ends, sizeof r.ends);
+    } else {
+        result = read_lines(r);
+    }
+    if (file != NO_FILE && file_close(file) != 0 && result != MSG_RAN_OUT_OF_MEMORY) {
+        result = MSG_READ_FROM_FILE_ERROR;
+    }
+    tell_line_ends(r, details);
+
+    if (result == MSG_RAN_OUT_OF_MEMORY || result == MSG_READ_FROM_FILE_ERROR ||
+        result == MSG_FILE_TRUNCATED) {
+        return result;
+    }
+    // Bytes were replaced or lines cut: the tabs are left as they are then.
+    if (r.zeroSeen || r.bytesChanged) return MSG_UNPRINTABLE_DATA;
+    if (r.lineCut) return MSG_WRAPPED_LONG_LINES;
+    if (expandTabs && r.tabSeen) {
+        editor.messageId = MSG_NONE;
+        expand_read_tabs();
+        return editor.messageId ? editor.messageId : MSG_TABS_EXPANDED;
+    }
+    return result;
+}
+
 }  // namespace
 
 void set_load_read_size(size_t bytes) { readSizeForTests = bytes; }
@@ -414,8 +491,6 @@ MessageId read_file_into_lines(const char* fileName, TextLine* after) {
 }
 
 MessageId read_file_into_lines(const char* fileName, TextLine* after, LoadDetails* details) {
-    const bool expandTabs = !(editor.displayFlags & KEEP_TABS_ONCE);
-    editor.displayFlags &= ~KEEP_TABS_ONCE;
     LoadDetails unused{};
     if (!details) details = &unused;
     *details = LoadDetails{};
@@ -425,59 +500,17 @@ MessageId read_file_into_lines(const char* fileName, TextLine* after, LoadDetail
     ReadOpen opened{};
     const FileHandle file = file_open_read(fileName, &opened);
     if (file == NO_FILE) {
+        editor.displayFlags &= ~KEEP_TABS_ONCE;
         return opened.failure == OPEN_NO_SUCH_FILE ? MSG_FILE_NOT_FOUND : MSG_READ_FROM_FILE_ERROR;
     }
-    RingItem* item = editor.currentItem;
-    if (!item || !after || !after->next) {
-        file_close(file);
-        return editor.messageId = MSG_COMMAND_FAILED;
-    }
+    return read_into_lines(file, nullptr, opened.size, after, details);
+}
 
-    Reader r{};
-    r.file = file;
-    r.store = item->store;
-    r.readSize = readSizeForTests ? readSizeForTests : kFirstReadSize;
-    r.largeReadSize = readSizeForTests ? 0 : kReadSize;
-    r.smallRooms = readSizeForTests != 0;
-    r.chunkEnd = READ_CHUNK;
-    r.limited = !(editor.optionFlags & NO_SIZE_LIMIT);
-    r.limit = editor.fileSizeLimit;
-    // A file may hold more than its size says (files of the system's own
-    // report 0) or grow while it is read: the size only sizes the room.
-    r.expected = opened.size;
-    // Reading stops within two chunks after the limit.
-    if (r.limited && r.expected > r.limit + 2 * LINE_BUFFER) r.expected = r.limit + 2 * LINE_BUFFER;
-    r.last = after;
-    r.following = after->next;
-
-    MessageId result = MSG_NONE;
-    const PartsLoad parts = load_in_parts(file, opened.size, part_size(r, opened.size), after);
-    partsOfLastLoad = parts.taken ? parts.parts : 0;
-    if (parts.taken) {
-        result = parts.result;
-        r.zeroSeen = parts.zeroSeen;
-        r.bytesChanged = parts.bytesChanged;
-        r.tabSeen = parts.tabSeen;
-        std::memcpy(r.ends, parts.ends, sizeof r.ends);
-    } else {
-        result = read_lines(r);
-    }
-    if (file_close(file) != 0 && result != MSG_RAN_OUT_OF_MEMORY) result = MSG_READ_FROM_FILE_ERROR;
-    tell_line_ends(r, details);
-
-    if (result == MSG_RAN_OUT_OF_MEMORY || result == MSG_READ_FROM_FILE_ERROR ||
-        result == MSG_FILE_TRUNCATED) {
-        return result;
-    }
-    // Bytes were replaced or lines cut: the tabs are left as they are then.
-    if (r.zeroSeen || r.bytesChanged) return MSG_UNPRINTABLE_DATA;
-    if (r.lineCut) return MSG_WRAPPED_LONG_LINES;
-    if (expandTabs && r.tabSeen) {
-        editor.messageId = MSG_NONE;
-        expand_read_tabs();
-        return editor.messageId ? editor.messageId : MSG_TABS_EXPANDED;
-    }
-    return result;
+MessageId read_bytes_into_lines(const char* bytes, size_t size, TextLine* after, LoadDetails* details) {
+    LoadDetails unused{};
+    if (!details) details = &unused;
+    *details = LoadDetails{};
+    return read_into_lines(NO_FILE, bytes ? bytes : "", size, after, details);
 }
 
 }  // namespace pled

@@ -17,6 +17,10 @@ struct LoadDetails {
 };
 MessageId read_file_into_lines(const char* fileName, TextLine* after, LoadDetails* details);
 
+// The same for `size` bytes that lie in memory (a text read from standard
+// input): the loading rules are those of a file, the size limit among them.
+MessageId read_bytes_into_lines(const char* bytes, size_t size, TextLine* after, LoadDetails* details);
+
 // The bytes of a line end of the given LineEndKind (LF for none).
 const char* line_end_bytes(uint8_t kind);
 
@@ -27,6 +31,14 @@ using ShowLoading = void (*)();
 
 MessageId open_item(const char* fileName, bool editMode, bool emptyOnly,
                     ShowLoading showLoading = nullptr);
+
+// Opens an item without a file name holding the bytes given (the text read
+// from standard input). It is saved only under a name (SAVE name, or NAME
+// first) and never reloaded; otherwise it is an item like any other.
+MessageId open_text_item(const char* bytes, size_t size, bool editMode, ShowLoading showLoading = nullptr);
+
+// True for an item that has no file name yet.
+inline bool item_is_unnamed(const RingItem* item) { return !item->fileName || item->fileName[0] == '\0'; }
 
 enum CloseOptions : int { CLOSE_PLAIN = 0, CLOSE_EMPTY = 1, CLOSE_RELOAD = 2 };
 int close_item(int options, ShowLoading showLoading = nullptr);

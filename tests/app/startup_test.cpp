@@ -96,18 +96,67 @@ TEST(StartUp, LaterOfBrowseAndEditWins) {
 }
 
 TEST(StartUp, WhatCountsAsAnOptionAndWhatAsAName) {
-    // Each of these arguments is a name: it is opened (as a new file).
-    for (const char* name : {"-X", "-PX", "-EDIT", "-", "-QB"}) {
+    // Each of these arguments is a name: it is opened (as a new file). A
+    // lone `-` is standard input, `./-` and `./+3` name such files.
+    for (const char* name : {"-X", "-PX", "-EDIT", "./-", "-QB", "./+3", "+", "+abc", "+3x", "+-1"}) {
         EditorDriver ed{{name}};
         ASSERT_TRUE(ed.running()) << name;
         EXPECT_STREQ(ed.item()->fileName, name);
         EXPECT_EQ(ed.message(), MSG_FILE_NOT_FOUND) << name;
     }
     // Options: no name is given, so the folder is listed.
-    for (const char* option : {"-a", "-W", "-F", "-fb", "-FX"}) {
+    for (const char* option : {"-a", "-W", "-F", "-fb", "-FX", "+3", "+0"}) {
         EditorDriver ed{{option}};
         ASSERT_TRUE(ed.running()) << option;
         EXPECT_NE(ed.item()->listSpec, nullptr) << option;
+    }
+}
+
+// +N puts the cursor of the name after it on line N as LOCATE N does; past
+// the end it goes to the last line, +0 is the first.
+TEST(StartUp, PlusNumberOpensTheNextNameAtThatLine) {
+    fixture(numbered_lines(40), "f.txt");
+    fixture(numbered_lines(3), "g.txt");
+    fixture("plain\n", "+3");
+    struct Case {
+        std::vector<std::string> args;
+        const char* line;      // the cursor line of the item shown (null: the top, as without +N)
+        const char* otherLine; // and of the next item in the ring, if any
+    } cases[] = {
+        {{"+1", "f.txt"}, "line 1", nullptr},
+        {{"+25", "f.txt"}, "line 25", nullptr},
+        {{"+99999999999999", "f.txt"}, "line 40", nullptr},
+        {{"+0", "f.txt"}, "line 1", nullptr},
+        {{"f.txt", "+7"}, nullptr, nullptr},
+        {{"+7", "-B", "f.txt"}, "line 7", nullptr},
+        {{"+30", "f.txt", "+2", "g.txt"}, "line 30", "line 2"},
+        {{"f.txt", "+5", "g.txt"}, nullptr, "line 3"},
+        {{"+2", "./+3"}, "plain", nullptr},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const std::string& a : c.args) shown += a + " ";
+        SCOPED_TRACE(shown);
+        EditorDriver ed{c.args};
+        ASSERT_TRUE(ed.running());
+        ASSERT_EQ(ed.item()->listSpec, nullptr);
+        if (!c.line) {
+            EXPECT_EQ(ed.item()->cursorLine, ed.item()->topLine);
+            continue;
+        }
+        EXPECT_STREQ(ed.item()->cursorLine->text, c.line);
+        if (c.otherLine) {
+            EXPECT_STREQ(ed.item()->next->cursorLine->text, c.otherLine);
+        }
+        // The line stands at the top of the view with the cursor in its text.
+        EXPECT_EQ(ed.item()->firstShown, ed.item()->cursorLine);
+        EXPECT_EQ(ed.cursor_row(), 2);
+        EXPECT_EQ(ed.cursor_column(), PREFIX_WIDTH);
+        if (ed.item()->itemFlags & ITEM_EDIT) {
+            // Typing goes into that line (over its first character).
+            ed.type("!");
+            EXPECT_EQ(std::string(ed.item()->cursorLine->text), "!" + std::string(c.line + 1));
+        }
     }
 }
 

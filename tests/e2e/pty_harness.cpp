@@ -154,14 +154,35 @@ bool PtySession::start(const std::vector<std::string>& arguments, const RunOptio
     int slave = -1;
     if (openpty(&master_, &slave, nullptr, nullptr, &size) != 0) return false;
     tcgetattr(slave, &initialModes_);
+    int input[2] = {-1, -1};
+    if (options.pipedInput && pipe(input) != 0) return false;
     pid_ = fork();
     if (pid_ == 0) {
         close(master_);
         if (login_tty(slave) != 0 || chdir(folder_.c_str()) != 0) _exit(126);
+        if (options.pipedInput) {
+            if (dup2(input[0], STDIN_FILENO) < 0) _exit(126);
+            close(input[0]);
+            close(input[1]);
+        }
         execve(program.c_str(), argvPointers.data(), environmentPointers.data());
         _exit(127);
     }
     close(slave);
+    if (options.pipedInput) {
+        close(input[0]);
+        // The program reads its input to the end before it takes the terminal;
+        // one that ends first must not end the test.
+        signal(SIGPIPE, SIG_IGN);
+        if (pid_ > 0) {
+            for (size_t done = 0; done < options.input.size();) {
+                const ssize_t written = write(input[1], options.input.data() + done, options.input.size() - done);
+                if (written <= 0) break;
+                done += static_cast<size_t>(written);
+            }
+        }
+        close(input[1]);
+    }
     if (pid_ < 0) return false;
     fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
 

@@ -47,6 +47,11 @@ struct RunOptions {
     bool keyboardProtocol = false; // the terminal offers the keyboard protocol (flags, releases)
     bool holdAnswers = false;      // answers wait for release_answers(), as over a slow line
     std::string program;           // the program to run instead of pled32 (a test build of it)
+    // Standard input is a pipe that gives these bytes and then ends, while
+    // the pseudo-terminal stays the controlling terminal; without it,
+    // standard input is the terminal.
+    bool pipedInput = false;
+    std::string input;
 };
 
 class PtySession {

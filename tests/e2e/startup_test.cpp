@@ -5,12 +5,15 @@
 #include <signal.h>
 #include <termios.h>
 
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "e2e/pty_harness.h"
+#include "e2e/xterm_keys.h"
+#include "support/file_text.h"
 
 namespace pled::e2e {
 namespace {
@@ -115,6 +118,57 @@ TEST(StartUpMemory, EveryFailedAllocationIsReportedWithItsPlace) {
     EXPECT_GT(panels, 0);
 }
 #endif
+
+
+// `pled32 -` with a pipe as standard input: the piped text is shown, the keys
+// come from the terminal, and the text is saved only under a name.
+TEST(StandardInput, APipedTextIsEditedFromTheTerminalAndSavedUnderAName) {
+    PtySession session;
+    RunOptions options;
+    options.pipedInput = true;
+    options.input = std::string("alpha\tone\r\nbeta\r\n\xe9t\xe9\r\n");
+    ASSERT_TRUE(session.start({"-"}, options));
+    ASSERT_TRUE(session.wait_for_text("Bottom Line")) << session.screen_text();
+    EXPECT_EQ(session.row_text(0).rfind("EDIT:  (standard input) ", 0), 0u) << session.row_text(0);
+    EXPECT_NE(session.row_text(3).find("alpha   one"), std::string::npos) << session.screen_text();
+    EXPECT_NE(session.row_text(4).find("beta"), std::string::npos);
+
+    // SAVE without a name is refused and writes nothing.
+    session.send("SAVE\r");
+    ASSERT_TRUE(session.wait_for_text("FILE NAME PROBLEM")) << session.screen_text();
+    EXPECT_NE(session.screen_text().find("Text-Has-No-File-Name"), std::string::npos);
+    session.send("RESET\r");
+    session.settle(40);
+    // Keys typed in the text reach it: from the command row to line 2.
+    session.send(keys::DOWN + keys::DOWN + keys::DOWN + keys::TAB + "B");
+    ASSERT_TRUE(session.wait_until([&] { return session.row_text(4).find("Beta") != std::string::npos; }))
+        << session.screen_text();
+    session.send(keys::SHIFT_HOME);  // back to the command row
+    session.send("SAVE out.txt\r");
+    ASSERT_TRUE(session.wait_for_text("FILE SAVED")) << session.screen_text();
+    EXPECT_EQ(test::read_file(session.folder() + "/out.txt"), "alpha\tone\r\nBeta\r\n\xe9t\xe9\r\n");
+    EXPECT_FALSE(std::filesystem::exists(session.folder() + "/-"));
+    EXPECT_NE(session.row_text(0).find("out.txt"), std::string::npos);
+    session.send("QUIT\r");
+    ASSERT_TRUE(session.wait_for_exit());
+    EXPECT_EQ(session.exit_code(), 0);
+    EXPECT_FALSE(session.alternate_screen());
+}
+
+
+// With the terminal itself as standard input, the text is typed before the
+// panel comes, up to Ctrl+D at the start of a line, as other programs read it.
+TEST(StandardInput, FromTheTerminalItIsTypedUpToCtrlD) {
+    PtySession session;
+    ASSERT_TRUE(session.start({"-"}));
+    session.settle(100);
+    session.send("typed line\r\x04");
+    ASSERT_TRUE(session.wait_for_text("Bottom Line")) << session.screen_text();
+    EXPECT_NE(session.row_text(3).find("typed line"), std::string::npos) << session.screen_text();
+    session.send("CANCEL\r");
+    ASSERT_TRUE(session.wait_for_exit());
+    EXPECT_EQ(session.exit_code(), 0);
+}
 
 }  // namespace
 }  // namespace pled::e2e

@@ -114,6 +114,48 @@ long file_read(FileHandle file, void* buffer, size_t size) {
     }
 }
 
+int read_standard_input(char** bytes, size_t* size) {
+    *bytes = nullptr;
+    *size = 0;
+    constexpr size_t kFirstRoom = 64 * 1024;
+    char* block = nullptr;
+    size_t room = 0;
+    size_t used = 0;
+    for (;;) {
+        if (used == room) {
+            const size_t wanted = room ? (room > SIZE_MAX / 2 ? SIZE_MAX : room * 2) : kFirstRoom;
+            char* grown = wanted > room ? static_cast<char*>(std::realloc(block, wanted)) : nullptr;
+            if (!grown) {
+                std::free(block);
+                return READ_INPUT_NO_MEMORY;
+            }
+            block = grown;
+            room = wanted;
+        }
+        const long got = file_read(STDIN_FILENO, block + used, room - used);
+        if (got < 0) {
+            std::free(block);
+            return READ_INPUT_FAILED;
+        }
+        if (got == 0) break;
+        used += static_cast<size_t>(got);
+    }
+    if (!isatty(STDIN_FILENO)) {
+        // Without a controlling terminal standard input stays as it is, and
+        // the console finds no terminal to read keys from.
+        const int terminal = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (terminal >= 0) {
+            dup2(terminal, STDIN_FILENO);
+            close(terminal);
+        }
+    }
+    *bytes = block;
+    *size = used;
+    return READ_INPUT_DONE;
+}
+
+void release_standard_input(char* bytes) { std::free(bytes); }
+
 long file_read_at(FileHandle file, void* buffer, size_t size, uint64_t offset) {
     count_call();
     if (fault_due(FAULT_READ)) return -1;
