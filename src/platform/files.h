@@ -112,9 +112,6 @@ const char* environment_value(const char* name);
 //   that an interrupted write is found and a left-over new file deleted.
 
 struct FileReplacement;
-// The room a replacement lends its writer for gathering the bytes before
-// replacement_write; the replacement uses it again when it commits.
-inline constexpr size_t REPLACEMENT_BLOCK = size_t{1} << 20;
 
 enum ReplacementResult : uint8_t {
     REPLACEMENT_DONE = 0,  // the target holds the new text, on the disk
@@ -129,14 +126,14 @@ enum ReplacementResult : uint8_t {
 // Null when the target cannot be written at all: read-only, a folder or
 // other special file, no such folder, or no new file anywhere.
 FileReplacement* replacement_begin(const char* target);
-// The replacement's room of REPLACEMENT_BLOCK bytes.
-char* replacement_block(FileReplacement* replacement);
-// Appends `size` bytes to the new text; returns 0 or -1 (then the
-// replacement can only be abandoned).
+// Appends `size` bytes to the new text. The bytes are gathered and written
+// in large blocks, so that a piece as short as a line end costs no call of
+// the system. Returns 0, or -1 when the new text could not be written (then
+// the replacement can only be abandoned).
 int replacement_write(FileReplacement* replacement, const void* bytes, size_t size);
-// Puts the new text in the target's place. `keptCopy` gets the full path of
-// the complete text on REPLACEMENT_CUT_OFF (valid until the next
-// replacement). The replacement ends either way.
+// Writes what is gathered and puts the new text in the target's place.
+// `keptCopy` gets the full path of the complete text on REPLACEMENT_CUT_OFF
+// (valid until the next replacement). The replacement ends either way.
 ReplacementResult replacement_commit(FileReplacement* replacement, const char** keptCopy);
 // Ends the replacement without touching the target; the new file goes.
 void replacement_abandon(FileReplacement* replacement);

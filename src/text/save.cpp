@@ -12,35 +12,17 @@
 namespace pled {
 namespace {
 
-constexpr size_t kOutputBlock = REPLACEMENT_BLOCK;
-
 // The INFO line of a write in place that failed: the path follows it.
 constexpr char kCopyKeptInfo[] = "*>*>*> Write-In-Place-Failed, Complete-Text-Kept-In: ";
 
-// The lines go out in large blocks, not one write per line, gathered in the
-// room the replacement lends.
+// The lines go to the replacement, which gathers them into large writes.
 struct Output {
     FileReplacement* to;
-    char* block;
-    size_t used;
     bool failed;
 };
 
-void flush(Output& out) {
-    if (!out.failed && out.used && replacement_write(out.to, out.block, out.used) != 0) out.failed = true;
-    out.used = 0;
-}
-
 void put(Output& out, const char* bytes, size_t count) {
-    while (count && !out.failed) {
-        size_t piece = kOutputBlock - out.used;
-        if (piece > count) piece = count;
-        std::memcpy(out.block + out.used, bytes, piece);
-        out.used += piece;
-        bytes += piece;
-        count -= piece;
-        if (out.used == kOutputBlock) flush(out);
-    }
+    if (!out.failed && replacement_write(out.to, bytes, count) != 0) out.failed = true;
 }
 
 // A line read with tabs in its indentation: its leading blanks go out as
@@ -59,7 +41,7 @@ void put_leading_tabs(Output& out, const char* text, size_t length) {
 // Writes the text lines of the range; the trailing blanks of each are cut off
 // the line itself first. A line unchanged since it was read with tabs goes
 // out as it was read (text/tabs.h), unless TABSAVE=B asks for blanks.
-// True when everything reached the file.
+// True when everything was taken.
 bool write_lines(Output& out, TextLine* first, TextLine* last, const char* lineEnd) {
     const size_t endLength = std::strlen(lineEnd);
     const RingItem* item = editor.currentItem;
@@ -94,7 +76,6 @@ bool write_lines(Output& out, TextLine* first, TextLine* last, const char* lineE
         }
         if (line == last) break;
     }
-    flush(out);
     return !out.failed;
 }
 
@@ -117,7 +98,7 @@ MessageId write_file(const char* fileName, TextLine* first, TextLine* last) {
     // Nothing is allocated: what a save needs is held from start-up.
     FileReplacement* replacement = replacement_begin(fileName);
     if (!replacement) return MSG_UNABLE_TO_SAVE;
-    Output out{replacement, replacement_block(replacement), 0, false};
+    Output out{replacement, false};
     if (!write_lines(out, first, last, line_end_of(editor.currentItem))) {
         replacement_abandon(replacement);
         return MSG_WRITE_TO_FILE_ERROR;

@@ -39,14 +39,15 @@
 namespace pled {
 namespace {
 
-constexpr size_t kBlock = REPLACEMENT_BLOCK;
+// The new text is written, copied and checked in blocks of this size.
+constexpr size_t kBlock = size_t{1} << 20;
 // The longest name the editor gives, with room for the parts a save adds.
 constexpr size_t kNameRoom = 8192;
 
 // What a replacement needs, held from start-up: a save must work when memory
 // has run out, since that is when the user most needs to keep the text.
 struct SaveRoom {
-    char block[kBlock];            // lent to the writer; the copy and the checks
+    char block[kBlock];            // the new text gathered; the copy and the checks
     char target[kNameRoom];        // the target, its links followed
     char copy[kNameRoom];          // the complete new text
     char record[kNameRoom];
@@ -154,43 +155,49 @@ const char* kept_path(const char* copyName) {
     return kept;
 }
 
-// ---- Writing the record ----
+// ---- Writing in large blocks ----
 
-struct RecordOut {
+// Bytes gathered in a block and written to the file when it is full, not
+// one write for each small piece.
+struct Gathering {
     FileHandle file;
-    char* text;
+    char* block;
+    size_t size;
     size_t used;
     bool failed;
 };
 
-void out_flush(RecordOut& out) {
-    if (!out.failed && out.used && file_write(out.file, out.text, out.used) != 0) out.failed = true;
+void out_flush(Gathering& out) {
+    if (!out.failed && out.used && file_write(out.file, out.block, out.used) != 0) out.failed = true;
     out.used = 0;
 }
 
-void out_text(RecordOut& out, const char* text, size_t length) {
-    if (out.used + length > sizeof room.text) out_flush(out);
-    if (length > sizeof room.text) {
-        out.failed = true;
-        return;
+void out_text(Gathering& out, const char* text, size_t length) {
+    while (length && !out.failed) {
+        const size_t piece = out.size - out.used < length ? out.size - out.used : length;
+        std::memcpy(out.block + out.used, text, piece);
+        out.used += piece;
+        text += piece;
+        length -= piece;
+        if (out.used == out.size) out_flush(out);
     }
-    std::memcpy(out.text + out.used, text, length);
-    out.used += length;
 }
 
-void out_line(RecordOut& out, const char* key, uint64_t value) {
+// ---- Writing the record ----
+
+void out_line(Gathering& out, const char* key, uint64_t value) {
     char line[64];
     const int length = std::snprintf(line, sizeof line, "%s %" PRIu64 "\n", key, value);
     out_text(out, line, static_cast<size_t>(length));
 }
 
-void out_check(RecordOut& out, const char* key, uint64_t check) {
+void out_check(Gathering& out, const char* key, uint64_t check) {
     char line[64];
     const int length = std::snprintf(line, sizeof line, "%s%s%016" PRIx64 "\n", key, key[0] ? " " : "", check);
     out_text(out, line, static_cast<size_t>(length));
 }
 
-void out_path(RecordOut& out, const char* key, const char* path) {
+void out_path(Gathering& out, const char* key, const char* path) {
     out_text(out, key, std::strlen(key));
     out_text(out, " ", 1);
     for (const char* at = path; *at; ++at) {
@@ -209,7 +216,7 @@ void out_path(RecordOut& out, const char* key, const char* path) {
 // reading): its names, identity and the checks of its old text.
 bool write_record(FileHandle file, FileHandle old, const FileIdentity& before, const char* copyPath,
                   uint64_t newSize) {
-    RecordOut out{file, room.text, 0, false};
+    Gathering out{file, room.text, sizeof room.text, 0, false};
     out_text(out, kFirstLine, std::strlen(kFirstLine));
     out_text(out, "\n", 1);
     out_path(out, "target", room.path);
@@ -766,7 +773,8 @@ struct FileReplacement {
     bool exists;
     bool beside;          // the new file is in the target's folder
     FileHandle fresh;     // the new file, named room.copy
-    uint64_t written;     // bytes that reached it
+    Gathering out;        // into the new file
+    uint64_t size;        // of the new text
 };
 
 namespace {
@@ -786,16 +794,21 @@ FileReplacement* replacement_begin(const char* fileName) {
     // With no new file there is nothing to fall back on: the target is not
     // written without one.
     if (fresh == NO_FILE) return nullptr;
-    replacement = FileReplacement{target, exists, beside, fresh, 0};
+    replacement = FileReplacement{target, exists, beside, fresh, Gathering{fresh, room.block, kBlock, 0, false}, 0};
     return &replacement;
 }
 
-char* replacement_block(FileReplacement*) { return room.block; }
-
 int replacement_write(FileReplacement* to, const void* bytes, size_t size) {
-    if (file_write(to->fresh, bytes, size) != 0) return -1;
-    to->written += size;
-    return 0;
+    Gathering& out = to->out;
+    to->size += size;
+    // Most pieces are a line or its end: they fit.
+    if (size < out.size - out.used) {
+        std::memcpy(out.block + out.used, bytes, size);
+        out.used += size;
+    } else {
+        out_text(out, static_cast<const char*>(bytes), size);
+    }
+    return out.failed ? -1 : 0;
 }
 
 void replacement_abandon(FileReplacement* to) {
@@ -807,6 +820,11 @@ ReplacementResult replacement_commit(FileReplacement* to, const char** keptCopy)
     const char* target = to->target;
     const FileHandle fresh = to->fresh;
     const char* copy = room.copy;
+    out_flush(to->out);
+    if (to->out.failed) {
+        replacement_abandon(to);
+        return REPLACEMENT_FAILED;
+    }
     // Renaming replaces the target only where the new file can be it in all
     // but the text: the one name it has, its owner and group, its permission
     // bits and attributes. Otherwise the target is written in place.
@@ -831,7 +849,7 @@ ReplacementResult replacement_commit(FileReplacement* to, const char** keptCopy)
         if (known) drop_record_of(target, replaced);
     } else {
         ReplacementResult refused = REPLACEMENT_DONE;
-        const InPlaceResult result = replace_in_place(target, fresh, copy, to->written, &refused);
+        const InPlaceResult result = replace_in_place(target, fresh, copy, to->size, &refused);
         if (result == IN_PLACE_CUT_OFF) {
             file_close(fresh);
             // Opening the file again finishes the write.
