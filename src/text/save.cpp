@@ -41,7 +41,7 @@ void put_leading_tabs(Output& out, const char* text, size_t length) {
 // Writes the text lines of the range; the trailing blanks of each are cut off
 // the line itself first. A line unchanged since it was read with tabs goes
 // out as it was read (text/tabs.h), unless TABSAVE=B asks for blanks.
-// True when everything was taken.
+// True when the replacement took every byte.
 bool write_lines(Output& out, TextLine* first, TextLine* last, const char* lineEnd) {
     const size_t endLength = std::strlen(lineEnd);
     const RingItem* item = editor.currentItem;
