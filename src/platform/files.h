@@ -82,10 +82,6 @@ struct FileIdentity {
     uint32_t owner;                // the user the file belongs to
     unsigned permissions;          // the system's own access bits, as in FileStatus
 };
-// True when users other than the file's owner may change it.
-bool writable_by_others(const FileIdentity& file);
-// The user this program runs as, in the terms of FileIdentity::owner.
-uint32_t current_user();
 // Follows symbolic links. Returns 0, or -1 when the name leads to nothing;
 // `out` is filled either way (KIND_MISSING, or a link that leads nowhere,
 // known by the link itself as KIND_OTHER).
@@ -96,61 +92,78 @@ int file_identity_of(FileHandle file, FileIdentity* out);
 // `.`, `..` and doubled separators folded.
 bool same_file(const char* first, const char* second);
 
-// The path a symbolic link finally leads to (the name itself when it is none).
-// Returns 0 and fills `out` (of `size` bytes), or -1.
-int resolve_link(const char* name, char* out, size_t size);
-
 int change_directory(const char* path);
 // Fills `out` with the working directory; returns 0 or -1.
 int working_directory(char* out, size_t size);
 // The value of an environment variable, or null.
 const char* environment_value(const char* name);
 
-// ---- Saving over a file --------------------------------------------------------
-// A save writes a new file beside the target and renames it over the target,
-// or, where that would change the file's owner or cut its other names off,
-// copies the new file over the target in place.
+// ---- Replacing a file's text ---------------------------------------------------
+// A save gives a file its new text through a replacement: the whole new text
+// goes to a new file, which is on the disk before the target changes, and
+// committing then puts it in the target's place. The target keeps its name,
+// owner, group, permissions and attributes, and its other hard links: where
+// the new file cannot stand in for it, the text is written over the target in
+// place, after the new text and a record of the write are on the disk. A kill
+// or a power cut at any moment leaves the old text or the new one, or a write
+// that replacement_finish_interrupted finishes at the file's next opening or
+// listing. Nothing is allocated: a save must work when memory has run out,
+// so what a replacement needs is held from start-up. One replacement is made
+// at a time.
+//
+// The name of the new file is a rule of the platform. It must be
+// - unique: the file is created exclusively, under a name that nothing has
+//   (a link there counts), and never takes over another file;
+// - valid on the target's file system, also where names are short (8.3):
+//   POSIX uses `.NAME.pled-` and eight random letters and digits beside the
+//   target, a system of short names a form such as `~PLxxxxx.TMP`;
+// - in the target's folder or, when that folder takes no new file, in a
+//   fallback folder that the platform finds again from the target alone, so
+//   that an interrupted write is found and a left-over new file deleted.
 
-// Makes a file under a name that nothing has yet (a link there counts), for
-// reading and writing. While it is open it is held: file_delete_abandoned
-// leaves it alone. Fails as FAULT_CREATE.
-FileHandle file_create_new(const char* name, FileRights rights);
-// Deletes a regular file that no open file_create_new holds any more (its
-// maker closed it or ended). Returns 0 when it was deleted.
-int file_delete_abandoned(const char* name);
-// How many names (hard links) the file has; 0 when it cannot be told.
-unsigned file_link_count(const char* name);
-// Gives the open file the owner, group and permission bits of `model`, and
-// its extended attributes (the access-control list among them) where the
-// system has them. -1 when any of it cannot be given. Fails as FAULT_ATTRIBUTES.
-int file_take_attributes(FileHandle file, const char* model);
-// Opens an existing file for writing over its bytes from the start: nothing
-// is created or emptied. Fails as FAULT_OPEN_WRITE.
-FileHandle file_open_write(const char* name);
-// Cuts the file to `size` bytes.
-int file_set_size(FileHandle file, uint64_t size);
-// Forces the folder that holds the name, and so a rename in it, onto the disk.
-int file_sync_folder(const char* name);
+struct FileReplacement;
 
-// The full path of a name from the root, without symbolic links, `.` or
-// `..`; the file itself must exist. Returns 0 and fills `out`, or -1.
-int full_path(const char* name, char* out, size_t size);
-// Makes a new file, held as file_create_new makes it, named `prefix`
-// followed by a random part of eight letters and digits; a name that is
-// taken is passed over for another until one is free. Fills `name` (of
-// `size` bytes). NO_FILE when the folder takes no new file. Fails as
-// FAULT_CREATE.
-FileHandle file_create_unique(const char* prefix, FileRights rights, char* name, size_t size);
-inline constexpr int UNIQUE_PART_LENGTH = 8;
-// Gives the file room on the disk for its first `size` bytes, and that size
-// when it is shorter; the bytes it has stay. -1 when the disk (or the
-// user's share of it) has no room: then the file may have grown, and the
-// caller cuts it back. Fails as FAULT_RESERVE (after growing the file part
-// of the way).
-int file_reserve(FileHandle file, uint64_t size);
-// Opens an existing regular file for reading and holds it as
-// file_create_new does. NO_FILE when it is missing or held by another.
-FileHandle file_open_held(const char* name);
+enum ReplacementResult : uint8_t {
+    REPLACEMENT_DONE = 0,  // the target holds the new text, on the disk
+    REPLACEMENT_REFUSED,   // the target cannot be written; it is as it was
+    REPLACEMENT_FAILED,    // writing failed; the target is as it was
+    REPLACEMENT_CUT_OFF,   // writing over the target in place failed after it
+                           // had changed: the complete text is kept (its path
+                           // given), and the next opening or listing of the
+                           // file finishes the write
+};
+// Begins replacing the text of `target`; a symbolic link is written through.
+// Null when the target cannot be written at all: read-only, a folder or
+// other special file, no such folder, or no new file anywhere.
+FileReplacement* replacement_begin(const char* target);
+// Appends `size` bytes to the new text. The bytes are gathered and written
+// in large blocks, so that a piece as short as a line end costs no call of
+// the system. Returns 0, or -1 when the new text could not be written (then
+// the replacement can only be abandoned).
+int replacement_write(FileReplacement* replacement, const void* bytes, size_t size);
+// Writes what is gathered and puts the new text in the target's place.
+// `keptCopy` gets the full path of the complete text on REPLACEMENT_CUT_OFF
+// (valid until the next replacement). The replacement ends either way.
+ReplacementResult replacement_commit(FileReplacement* replacement, const char** keptCopy);
+// Ends the replacement without touching the target; the new file goes.
+void replacement_abandon(FileReplacement* replacement);
+
+// What a look for an interrupted write found.
+enum InterruptedWrite : uint8_t {
+    INTERRUPTED_FINISHED,  // the write was finished: the file holds the saved text
+    INTERRUPTED_CHANGED,   // the file was changed since: the saved text is kept (its full path given)
+};
+using InterruptedReport = void (*)(InterruptedWrite found, const char* keptCopy, void* context);
+// Before the file `name` is read (`opening`) or listed: finishes a write over
+// it that was cut off, and reports what it found, each time it finds
+// something. A file whose write a listing just finished is reported
+// finished again when it is opened next.
+void replacement_finish_interrupted(const char* name, bool opening, InterruptedReport report, void* context);
+// Before a folder is listed: the same for each file of `folder` (empty: the
+// working one) whose name matches `pattern`.
+void replacement_finish_interrupted_in(const char* folder, const char* pattern, InterruptedReport report,
+                                       void* context);
+
 // ---- Directory search (file lists) -------------------------------------------
 
 // One entry of a folder. `name` stays valid until the next directory_next.
@@ -169,12 +182,6 @@ int directory_open(const char* folder, DirectorySearch** out);
 // folder could not be read on.
 int directory_next(DirectorySearch* search, const char* pattern, DirectoryEntry* entry);
 void directory_close(DirectorySearch* search);
-// Calls `each` with the name of every entry of the folder whose name matches
-// `pattern`, without looking at the entries themselves; a quick look for
-// names of a known form, apart from the listing's own search. -1 when the
-// folder cannot be opened.
-int directory_names(const char* folder, const char* pattern, void (*each)(const char* name, void* context),
-                    void* context);
 // True when `name` matches `pattern` by the rule of directory_next.
 bool name_matches(const char* pattern, const char* name);
 
@@ -188,6 +195,11 @@ LocalTime local_time(int64_t seconds);
 // or with FAULT_EVERY_CALL each call until the faults are cleared. A failed
 // FAULT_DIRECTORY_OPEN finds the folder unreadable; a failed FAULT_WRITE_CHECK
 // is the check of file_status and directory_next that the user may write.
+// A replacement fails as FAULT_CREATE when it makes its new file (or the
+// record of a write in place), FAULT_ATTRIBUTES when the new file cannot take
+// the target's owner and attributes (it is then written in place),
+// FAULT_OPEN_WRITE when the target cannot be opened to be written in place,
+// and FAULT_RESERVE when the disk has no room for the text in place.
 enum FaultPoint : uint8_t {
     FAULT_OPEN_READ, FAULT_READ, FAULT_CLOSE, FAULT_CREATE, FAULT_WRITE, FAULT_SYNC,
     FAULT_RENAME, FAULT_ATTRIBUTES, FAULT_OPEN_WRITE, FAULT_DIRECTORY_READ,
@@ -196,9 +208,10 @@ enum FaultPoint : uint8_t {
 inline constexpr int FAULT_EVERY_CALL = -1;
 void inject_file_fault(FaultPoint point, int nth);
 void clear_file_faults();
-// Test-only: the process kills itself (SIGKILL) on entering the nth call
-// from now (1 = the next one) of any service of this header; 0 switches it
-// off. So a test can stop a save between any two of its file calls.
+// Test-only: the process kills itself (SIGKILL) on entering the nth file
+// call from now (1 = the next one): of a service of this header, or one
+// that a replacement makes; 0 switches it off. So a test can stop a save
+// between any two of its file calls.
 void inject_file_kill(long nth);
 
 // ---- Standard input ----

@@ -16,6 +16,7 @@
 
 #include "core/helpers.h"
 #include "platform/files.h"
+#include "platform/posix/files_save.h"
 #include "support/driver.h"
 #include "support/file_text.h"
 #include "support/ordinary_user.h"

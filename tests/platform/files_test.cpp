@@ -1,4 +1,5 @@
 #include "platform/files.h"
+#include "platform/posix/files_save.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>

@@ -1,5 +1,6 @@
 // The file-system services on a POSIX system.
 #include "platform/files.h"
+#include "platform/posix/files_save.h"
 
 #include <dirent.h>
 #include <fcntl.h>
