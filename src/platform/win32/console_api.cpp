@@ -23,11 +23,23 @@ struct Console {
 
 Console console;
 
+// Whether the panel is drawn on a buffer of the editor's own, not the user's.
+bool own_buffer() { return console.panel != INVALID_HANDLE_VALUE && console.panel != console.output; }
+
 COORD cell(int column, int row) {
     COORD at;
     at.X = static_cast<SHORT>(column);
     at.Y = static_cast<SHORT>(row);
     return at;
+}
+
+SMALL_RECT top_left_window(int columns, int rows) {
+    SMALL_RECT window;
+    window.Left = 0;
+    window.Top = 0;
+    window.Right = static_cast<SHORT>(columns - 1);
+    window.Bottom = static_cast<SHORT>(rows - 1);
+    return window;
 }
 
 bool is_console(HANDLE handle, DWORD* mode) {
@@ -85,20 +97,31 @@ OpenStep open(ScreenFacts& facts, unsigned long& error) {
     return OPEN_DONE;
 }
 
+namespace {
+
+// A console that cannot show a second buffer, and whose buffer is no
+// larger than its window, is drawn on directly.
+bool draw_on_users_buffer(int columns, int rows) {
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!GetConsoleScreenBufferInfo(console.output, &info) || info.dwSize.X != columns || info.dwSize.Y != rows) {
+        return false;
+    }
+    console.panel = console.output;
+    return true;
+}
+
+}  // namespace
+
 bool show_panel_buffer(int columns, int rows, uint16_t attribute, unsigned long& error) {
     HANDLE panel = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                              CONSOLE_TEXTMODE_BUFFER, nullptr);
     if (panel == INVALID_HANDLE_VALUE) {
         error = GetLastError();
-        return false;
+        return draw_on_users_buffer(columns, rows);
     }
     // The window is made no larger than the buffer first: a buffer cannot be
     // smaller than its window.
-    SMALL_RECT window;
-    window.Left = 0;
-    window.Top = 0;
-    window.Right = static_cast<SHORT>(columns - 1);
-    window.Bottom = static_cast<SHORT>(rows - 1);
+    SMALL_RECT window = top_left_window(columns, rows);
     CONSOLE_SCREEN_BUFFER_INFO info;
     if (GetConsoleScreenBufferInfo(panel, &info) &&
         (info.srWindow.Right - info.srWindow.Left + 1 > columns || info.srWindow.Bottom - info.srWindow.Top + 1 > rows)) {
@@ -107,7 +130,8 @@ bool show_panel_buffer(int columns, int rows, uint16_t attribute, unsigned long&
     if (!SetConsoleScreenBufferSize(panel, cell(columns, rows)) || !SetConsoleActiveScreenBuffer(panel)) {
         error = GetLastError();
         CloseHandle(panel);
-        return false;
+        SetConsoleActiveScreenBuffer(console.output);
+        return draw_on_users_buffer(columns, rows);
     }
     SetConsoleWindowInfo(panel, TRUE, &window);
     SetConsoleTextAttribute(panel, attribute);
@@ -120,12 +144,8 @@ bool panel_window_size(int& columns, int& rows) {
     if (!GetConsoleScreenBufferInfo(console.panel, &info)) return false;
     columns = info.srWindow.Right - info.srWindow.Left + 1;
     rows = info.srWindow.Bottom - info.srWindow.Top + 1;
-    if (info.dwSize.X > columns || info.dwSize.Y > rows) {
-        SMALL_RECT window;
-        window.Left = 0;
-        window.Top = 0;
-        window.Right = static_cast<SHORT>(columns - 1);
-        window.Bottom = static_cast<SHORT>(rows - 1);
+    if (own_buffer() && (info.dwSize.X > columns || info.dwSize.Y > rows)) {
+        SMALL_RECT window = top_left_window(columns, rows);
         SetConsoleWindowInfo(console.panel, TRUE, &window);
         SetConsoleScreenBufferSize(console.panel, cell(columns, rows));
     }
@@ -196,7 +216,7 @@ void beep() { MessageBeep(MB_ICONWARNING); }
 
 void give_back() {
     if (!console.open || console.givenBack) return;
-    SetConsoleActiveScreenBuffer(console.output);
+    if (own_buffer()) SetConsoleActiveScreenBuffer(console.output);
     SetConsoleMode(console.input, console.savedInputMode);
     console.givenBack = true;
 }
@@ -207,7 +227,7 @@ bool take_back() {
     DWORD mode = 0;
     if (GetConsoleMode(console.input, &mode)) console.savedInputMode = mode;
     if (!SetConsoleMode(console.input, kRawInputMode)) return false;
-    if (console.panel != INVALID_HANDLE_VALUE) SetConsoleActiveScreenBuffer(console.panel);
+    if (own_buffer()) SetConsoleActiveScreenBuffer(console.panel);
     console.givenBack = false;
     return true;
 }
@@ -230,8 +250,10 @@ void wait_for_enter(const char* prompt) {
 
 void close() {
     if (!console.open) return;
-    SetConsoleActiveScreenBuffer(console.output);
-    if (console.panel != INVALID_HANDLE_VALUE) CloseHandle(console.panel);
+    if (own_buffer()) {
+        SetConsoleActiveScreenBuffer(console.output);
+        CloseHandle(console.panel);
+    }
     SetConsoleMode(console.input, console.savedInputMode);
     SetConsoleCtrlHandler(on_console_control, FALSE);
     console = Console{};

@@ -55,7 +55,9 @@ struct ScreenFacts {
 OpenStep open(ScreenFacts& facts, unsigned long& error);
 
 // Makes the editor's own screen buffer, of this size, and shows it; the
-// user's buffer and what it holds stay as they are behind it.
+// user's buffer and what it holds stay as they are behind it. A console
+// that shows no second buffer is drawn on directly when its buffer is the
+// size of the panel.
 bool show_panel_buffer(int columns, int rows, uint16_t attribute, unsigned long& error);
 
 // The size of the window on the editor's buffer; the buffer is made to fit
