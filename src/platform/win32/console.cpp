@@ -71,8 +71,10 @@ ConsoleFailure console_open(ConsoleInfo& info) {
         case wincon::OPEN_MODE_REFUSED:
             note_error("The console input refused the raw mode", error);
             return CONSOLE_MODE_REFUSED;
+        case wincon::OPEN_NO_CURSOR_INFO:
+            note_error("The console cursor cannot be read", error);
+            return CONSOLE_CURSOR_UNKNOWN;
         default:
-            // The screen buffer, or its cursor, tells nothing of itself.
             note_error("The console screen buffer cannot be read", error);
             return CONSOLE_SETUP_FAILED;
     }

@@ -49,7 +49,7 @@ TEST_F(Win32Console, EachStartUpFailureHasItsReasonAndLeavesTheConsoleAsItWas) {
         {wincon::OPEN_NO_CONSOLE, CONSOLE_NO_TERMINAL},
         {wincon::OPEN_MODE_REFUSED, CONSOLE_MODE_REFUSED},
         {wincon::OPEN_NO_BUFFER_INFO, CONSOLE_SETUP_FAILED},
-        {wincon::OPEN_NO_CURSOR_INFO, CONSOLE_SETUP_FAILED},
+        {wincon::OPEN_NO_CURSOR_INFO, CONSOLE_CURSOR_UNKNOWN},
     };
     for (const auto& c : cases) {
         fake::reset().openResult = c.step;
