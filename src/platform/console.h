@@ -81,6 +81,7 @@ enum ConsoleFailure : int {
     CONSOLE_TYPE_UNSUPPORTED,  // it is known, but cannot show a panel
     CONSOLE_MODE_REFUSED,      // it does not take the raw mode
     CONSOLE_SETUP_FAILED,      // its size, or what the editor needs beside it
+    CONSOLE_CURSOR_UNKNOWN,    // its cursor tells nothing of itself
 };
 // Opens the console. On failure the console is as it was.
 ConsoleFailure console_open(ConsoleInfo& info);

@@ -38,6 +38,7 @@ constexpr ConsoleFailureReport kConsoleFailures[] = {
     {CONSOLE_TYPE_UNSUPPORTED, 0, {kTypeUnsupported, ""}, 1},
     {CONSOLE_MODE_REFUSED, 2, {kNoWindow, ""}, 8},
     {CONSOLE_SETUP_FAILED, 3, {kNoWindow, ""}, 8},
+    {CONSOLE_CURSOR_UNKNOWN, 4, {kNoWindow, ""}, 8},
 };
 
 int report_console_failure(ConsoleFailure failure) {

@@ -284,6 +284,7 @@ TEST(StartUp, ConsoleFailureIsToldAndEndsWithItsExitCode) {
         {CONSOLE_TYPE_UNSUPPORTED, "\nSorry. This display type not supported!\n", 1},
         {CONSOLE_MODE_REFUSED, "[002] Unable to open window for editor!\n", 8},
         {CONSOLE_SETUP_FAILED, "[003] Unable to open window for editor!\n", 8},
+        {CONSOLE_CURSOR_UNKNOWN, "[004] Unable to open window for editor!\n", 8},
     };
     for (const auto& c : cases) {
         testing::internal::CaptureStdout();
