@@ -18,9 +18,12 @@ inline constexpr const char* kWordBeforeQuoteVariable = "PLED_WORD_Q";
 // the variables above, which cmd.exe expands only after it has read the
 // command (delayed expansion), so that `&`, `|`, `^`, `%VAR%` in the word
 // stay text; a mark outside double quotes gets quotes of its own. The
-// command's own `!` and `^` are escaped so that they mean what they mean
-// without delayed expansion. False when the word holds a double quote (no
-// Windows name does), or when memory runs out.
+// command's own `!` and `^` are escaped for the second reading that delayed
+// expansion makes of a command holding a reference. On either side of a pipe
+// cmd.exe expands no reference (it runs each side afresh), so there the
+// reference stays as it is written and the word is not put in. False when
+// the word holds a double quote (no Windows name does), or when memory runs
+// out.
 bool cmd_text_with_word(const char* command, const char* mark, const char* word, std::string& text);
 
 // A word with its trailing backslashes doubled.

@@ -82,6 +82,8 @@ std::string command_processor() {
 
 }  // namespace
 
+const char* clear_screen_command() { return "cls"; }
+
 int run_shell_command(const char* commandLine) {
     if (!commandLine) return -1;
     const BreakIgnored ignored;
