@@ -255,10 +255,26 @@ int file_sync(FileHandle file) {
     return FlushFileBuffers(handle_of(file)) ? 0 : -1;
 }
 
-// As on POSIX, a rename takes the place of a file that has the new name.
+// As on POSIX, a rename takes the place of a file that has the new name; it
+// is the last step of a save, which moves the new text over the target.
+// There the target keeps its attributes (hidden, system), its access list
+// and its short name: ReplaceFileA gives them to the new file. Where that
+// cannot be done (FAT, some network shares), or where ReplaceFileA took the
+// target away and could not put the new file in its place, the new file is
+// moved there, written through; it was given the target's attributes when
+// it was made. A read-only target is never replaced.
 int file_rename(const char* from, const char* to) {
     count_call();
     if (fault_due(FAULT_RENAME)) return -1;
+    const DWORD attributes = GetFileAttributesA(to);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return -1;
+    }
+    if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+        ReplaceFileA(to, from, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
+        return 0;
+    }
     return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ? 0 : -1;
 }
 
@@ -383,9 +399,8 @@ int working_directory(char* out, size_t size) {
 const char* environment_value(const char* name) { return std::getenv(name); }
 
 // ---- Saving over a file --------------------------------------------------------
-// A new file is made beside the target and moved over it with a replace that
-// keeps the target's attributes and access list (ReplaceFileA), or, where
-// that cannot be done, with a move that replaces and is written through.
+// A new file is made beside the target under a name valid where names are
+// short (8.3), written, flushed, and moved over the target by file_rename.
 
 FileHandle file_create_new(const char* name, FileRights) {
     count_call();
@@ -463,32 +478,6 @@ int file_set_size(FileHandle file, uint64_t size) {
 int file_sync_folder(const char*) {
     count_call();
     return 0;
-}
-
-// Replaces `target` with `replacement`, both in one folder: the target keeps
-// its attributes, access list and other names' file where the file system
-// allows, else the replacement is moved over it, written through. A
-// read-only target is never replaced. Returns 0 or -1.
-int file_replace(const char* replacement, const char* target) {
-    count_call();
-    if (fault_due(FAULT_RENAME)) return -1;
-    const DWORD attributes = GetFileAttributesA(target);
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return -1;
-    }
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-        return MoveFileExA(replacement, target, MOVEFILE_WRITE_THROUGH) ? 0 : -1;
-    }
-    if (ReplaceFileA(target, replacement, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
-        return 0;
-    }
-    // ReplaceFileA fails on some file systems (FAT, some network shares)
-    // with the target untouched; the move keeps the attributes given to
-    // the new file beforehand.
-    const DWORD error = GetLastError();
-    if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT || error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) return -1;
-    return MoveFileExA(replacement, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ? 0 : -1;
 }
 
 FileHandle file_create_unique(const char* prefix, FileRights, char* name, size_t size) {
