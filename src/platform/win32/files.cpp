@@ -228,11 +228,17 @@ int file_close(FileHandle file) {
 }
 
 // Who may use a new file is decided by the folder's inherited access list.
+// A hidden or system file is emptied only when it is asked for with those
+// attributes, which it keeps.
 FileHandle file_create(const char* name, FileRights) {
     count_call();
     if (fault_due(FAULT_CREATE)) return NO_FILE;
-    return file_of(CreateFileA(name, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                               nullptr));
+    const DWORD existing = GetFileAttributesA(name);
+    DWORD attributes = existing == INVALID_FILE_ATTRIBUTES
+                           ? 0
+                           : existing & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+    if (attributes == 0) attributes = FILE_ATTRIBUTE_NORMAL;
+    return file_of(CreateFileA(name, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, attributes, nullptr));
 }
 
 int file_write(FileHandle file, const void* buffer, size_t size) {

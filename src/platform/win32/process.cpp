@@ -18,11 +18,14 @@
 namespace pled {
 namespace {
 
-// While the editor waits for a command, Ctrl+C is the command's, not the
-// editor's.
+// While the editor waits for a command, Ctrl+C and Ctrl+Break are the
+// command's, not the editor's. A handler is set rather than the console's
+// ignore flag, which the command would inherit.
+BOOL WINAPI break_taken(DWORD event) { return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT; }
+
 struct BreakIgnored {
-    BreakIgnored() { SetConsoleCtrlHandler(nullptr, TRUE); }
-    ~BreakIgnored() { SetConsoleCtrlHandler(nullptr, FALSE); }
+    BreakIgnored() { SetConsoleCtrlHandler(break_taken, TRUE); }
+    ~BreakIgnored() { SetConsoleCtrlHandler(break_taken, FALSE); }
     BreakIgnored(const BreakIgnored&) = delete;
     BreakIgnored& operator=(const BreakIgnored&) = delete;
 };
