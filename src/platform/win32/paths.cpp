@@ -1,11 +1,8 @@
 // The way Windows writes paths: `\` separates and `/` is taken as well; a
 // drive letter and a colon begin a name on that drive, `X:` alone being the
 // drive's current folder; the user's folder is USERPROFILE; a name typed by
-// the user takes %VAR%.
+// the user takes %VAR%. Only text rules: no Windows call is made here.
 #include "platform/paths.h"
-
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
 
 #include <cctype>
 #include <cstdlib>
@@ -121,11 +118,14 @@ int expand_name(const char* name, char* out, size_t size) {
         if (count >= sizeof variable) return -1;
         std::memcpy(variable, p + 1, count);
         variable[count] = '\0';
-        // Straight into the name: the value may be as long as what is left.
-        const DWORD room = static_cast<DWORD>(size - length);
-        const DWORD got = GetEnvironmentVariableA(variable, out + length, room);
-        if (got == 0 || got >= room) return -1;  // not set, empty, or too long
-        length += got;
+        // The editor's environment as the C library has it: what the user
+        // started the editor with.
+        const char* value = std::getenv(variable);
+        if (!value || !*value) return -1;
+        const size_t valueLength = std::strlen(value);
+        if (length + valueLength >= size) return -1;
+        std::memcpy(out + length, value, valueLength);
+        length += valueLength;
         p += count + 2;
     }
     out[length] = '\0';
