@@ -2,6 +2,7 @@
 // the console delivers them, so that a name typed reaches the file system
 // unchanged.
 #include "platform/files.h"
+#include "platform/win32/files_save.h"
 
 #define WIN32_LEAN_AND_MEAN
 #define _CRT_RAND_S
@@ -329,13 +330,6 @@ bool identity_of_handle(HANDLE handle, bool link, FileIdentity* out) {
 
 }  // namespace
 
-// Windows keeps who may change a file in its access list, which the editor
-// does not read: no file counts as changeable by others, and every file
-// belongs to the one user 0.
-bool writable_by_others(const FileIdentity&) { return false; }
-
-uint32_t current_user() { return 0; }
-
 int file_identity(const char* name, FileIdentity* out) {
     count_call();
     *out = FileIdentity{};
@@ -414,27 +408,6 @@ FileHandle file_create_new(const char* name, FileRights) {
     return file_of(create_held(name, FILE_ATTRIBUTE_NORMAL));
 }
 
-// A file that a holder still has open cannot be deleted: it was opened
-// without sharing.
-int file_delete_abandoned(const char* name) {
-    count_call();
-    const DWORD attributes = GetFileAttributesA(name);
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))) {
-        return -1;
-    }
-    return DeleteFileA(name) ? 0 : -1;
-}
-
-unsigned file_link_count(const char* name) {
-    count_call();
-    const HANDLE handle = open_to_look(name);
-    if (handle == INVALID_HANDLE_VALUE) return 0;
-    BY_HANDLE_FILE_INFORMATION info{};
-    const bool known = GetFileInformationByHandle(handle, &info);
-    CloseHandle(handle);
-    return known ? static_cast<unsigned>(info.nNumberOfLinks) : 0;
-}
-
 // The new file gets the model's hidden, system and archive attributes; its
 // read-only attribute stays off, so that it can still be moved into place.
 // The access list comes with the replace.
@@ -452,96 +425,18 @@ int file_take_attributes(FileHandle file, const char* model) {
     return SetFileInformationByHandle(handle_of(file), FileBasicInfo, &basic, sizeof basic) ? 0 : -1;
 }
 
-FileHandle file_open_write(const char* name) {
-    count_call();
-    if (fault_due(FAULT_OPEN_WRITE)) return NO_FILE;
-    const HANDLE handle =
-        CreateFileA(name, GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return NO_FILE;
-    // Only a file on a disk is written over; a device put in its place is not.
-    if (GetFileType(handle) != FILE_TYPE_DISK) {
-        CloseHandle(handle);
-        return NO_FILE;
-    }
-    return file_of(handle);
-}
-
-int file_set_size(FileHandle file, uint64_t size) {
-    count_call();
-    LARGE_INTEGER at{};
-    at.QuadPart = static_cast<LONGLONG>(size);
-    LARGE_INTEGER was{};
-    const LARGE_INTEGER none{};
-    // The position is where it was before.
-    if (!SetFilePointerEx(handle_of(file), none, &was, FILE_CURRENT)) return -1;
-    const bool done = SetFilePointerEx(handle_of(file), at, nullptr, FILE_BEGIN) && SetEndOfFile(handle_of(file));
-    SetFilePointerEx(handle_of(file), was, nullptr, FILE_BEGIN);
-    return done ? 0 : -1;
-}
-
-// A folder cannot be flushed on Windows; the move over the target is made
-// with MOVEFILE_WRITE_THROUGH, which puts it on the disk before it returns.
-int file_sync_folder(const char*) {
-    count_call();
-    return 0;
-}
-
-FileHandle file_create_unique(const char* prefix, FileRights, char* name, size_t size) {
-    count_call();
-    if (fault_due(FAULT_CREATE)) return NO_FILE;
-    // Capitals and digits only: a short (8.3) name tells no letter case apart.
-    static constexpr char kLetters[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+FileHandle file_create_unique(const char* folder, FileRights rights, char* name, size_t size) {
     for (int tries = 0; tries < 1000; ++tries) {
-        char part[UNIQUE_PART_LENGTH + 1];
-        for (int i = 0; i < UNIQUE_PART_LENGTH; ++i) {
-            unsigned int random = 0;
-            if (rand_s(&random) != 0) return NO_FILE;
-            part[i] = kLetters[random % (sizeof kLetters - 1)];
+        unsigned random[UNIQUE_PART_LENGTH];
+        for (unsigned& letter : random) {
+            if (rand_s(&letter) != 0) return NO_FILE;
         }
-        part[UNIQUE_PART_LENGTH] = '\0';
-        const int written = std::snprintf(name, size, "%s%s", prefix, part);
-        if (written < 0 || static_cast<size_t>(written) >= size) return NO_FILE;
-        const HANDLE handle = create_held(name, FILE_ATTRIBUTE_NORMAL);
-        if (handle != INVALID_HANDLE_VALUE) return file_of(handle);
+        if (!unique_name(folder, random, name, size)) return NO_FILE;
+        const FileHandle made = file_create_new(name, rights);
+        if (made != NO_FILE) return made;
         if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) return NO_FILE;
     }
     return NO_FILE;
-}
-
-int file_reserve(FileHandle file, uint64_t size) {
-    count_call();
-    LARGE_INTEGER current{};
-    if (!GetFileSizeEx(handle_of(file), &current)) return -1;
-    const uint64_t had = static_cast<uint64_t>(current.QuadPart);
-    if (fault_due(FAULT_RESERVE)) {
-        // As a real full disk may: the file grew part of the way.
-        if (had < size) file_set_size(file, had + (size - had) / 2);
-        SetLastError(ERROR_DISK_FULL);
-        return -1;
-    }
-    if (size == 0) return 0;
-    FILE_ALLOCATION_INFO allocation{};
-    allocation.AllocationSize.QuadPart = static_cast<LONGLONG>(size);
-    if (!SetFileInformationByHandle(handle_of(file), FileAllocationInfo, &allocation, sizeof allocation)) {
-        const DWORD error = GetLastError();
-        if (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL) return -1;
-        // A file system that cannot reserve room gets at least the size.
-    }
-    if (had >= size) return 0;
-    return file_set_size(file, size);
-}
-
-FileHandle file_open_held(const char* name) {
-    count_call();
-    const HANDLE handle = CreateFileA(name, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return NO_FILE;
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileInformationByHandle(handle, &info) ||
-        (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))) {
-        CloseHandle(handle);
-        return NO_FILE;
-    }
-    return file_of(handle);
 }
 
 // ---- Directory search ---------------------------------------------------------
@@ -565,8 +460,6 @@ bool search_pattern(const char* folder, char* out, size_t size) {
     const int written = std::snprintf(out, size, "%s%s*", folder, separator);
     return written > 0 && static_cast<size_t>(written) < size;
 }
-
-bool is_dot_entry(const char* name) { return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')); }
 
 }  // namespace
 
@@ -621,21 +514,6 @@ void directory_close(DirectorySearch* search) {
     if (!search) return;
     if (search->find != INVALID_HANDLE_VALUE) FindClose(search->find);
     delete search;
-}
-
-int directory_names(const char* folder, const char* pattern, void (*each)(const char* name, void* context),
-                    void* context) {
-    count_call();
-    char search[MAX_PATH + 4];
-    if (!search_pattern(folder, search, sizeof search)) return -1;
-    WIN32_FIND_DATAA found{};
-    const HANDLE find = FindFirstFileA(search, &found);
-    if (find == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND ? 0 : -1;
-    do {
-        if (!is_dot_entry(found.cFileName) && name_matches(pattern, found.cFileName)) each(found.cFileName, context);
-    } while (FindNextFileA(find, &found));
-    FindClose(find);
-    return 0;
 }
 
 // Letter case does not tell names apart on Windows, so it does not in a
