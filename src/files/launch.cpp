@@ -102,7 +102,7 @@ int substitute_word(const char* templ, char* output, const char* word) {
 
 MessageId run_dsc_text(const char* text, const char* word) {
     console_suspend();
-    const bool ran = run_shell_command("clear") == 0 && run_shell_command(kExecutedLine) == 0 &&
+    const bool ran = run_shell_command(clear_screen_command()) == 0 && run_shell_command(kExecutedLine) == 0 &&
                      run_shell_command(text, kWordMark, word) == 0;
     console_wait_for_enter(kPressEnter);
     console_resume();

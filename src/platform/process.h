@@ -9,6 +9,10 @@
 
 namespace pled {
 
+// The command line that clears the screen in the system's command
+// interpreter ("clear" on POSIX, "cls" on Windows).
+const char* clear_screen_command();
+
 // Runs a command line through the system's command interpreter and waits.
 // Returns the command's exit status, or -1 when it could not be started.
 int run_shell_command(const char* commandLine);

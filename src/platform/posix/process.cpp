@@ -82,6 +82,8 @@ int launch_detached(char* const argv[]) {
 
 }  // namespace
 
+const char* clear_screen_command() { return "clear"; }
+
 int run_shell_command(const char* commandLine) { return run_shell_command(commandLine, nullptr, nullptr); }
 
 int run_shell_command(const char* commandLine, const char* mark, const char* word) {

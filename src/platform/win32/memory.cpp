@@ -1,0 +1,13 @@
+// Large blocks on Windows come from the heap: huge (large) pages need a
+// right that a user's editor does not have.
+#include "platform/memory.h"
+
+#include <cstdlib>
+
+namespace pled {
+
+void* obtain_large_block(size_t bytes) { return std::malloc(bytes); }
+
+void give_back_large_block(void* block, size_t) { std::free(block); }
+
+}  // namespace pled
