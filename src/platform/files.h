@@ -99,6 +99,10 @@ int working_directory(char* out, size_t size);
 // The value of an environment variable, or null.
 const char* environment_value(const char* name);
 
+// The line end a file gets that has none to keep: a new file, or one whose
+// only line has no end. A file loaded with line ends keeps them.
+const char* new_file_line_end();
+
 // ---- Replacing a file's text ---------------------------------------------------
 // A save gives a file its new text through a replacement: the whole new text
 // goes to a new file, which is on the disk before the target changes, and

@@ -427,5 +427,8 @@ TEST_F(FilesTest, WorkingDirectoryAndEnvironment) {
     EXPECT_EQ(environment_value("PLED_TEST_VALUE"), nullptr);
 }
 
+// A new file on POSIX is ended as POSIX tools expect.
+TEST(NewFileLineEnd, IsLineFeed) { EXPECT_STREQ(new_file_line_end(), "\n"); }
+
 }  // namespace
 }  // namespace pled

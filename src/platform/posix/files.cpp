@@ -350,6 +350,8 @@ int working_directory(char* out, size_t size) { return getcwd(out, size) ? 0 : -
 
 const char* environment_value(const char* name) { return std::getenv(name); }
 
+const char* new_file_line_end() { return "\n"; }
+
 // ---- Saving over a file --------------------------------------------------------
 
 namespace {
