@@ -77,6 +77,8 @@ TEST_F(FilesTest, StatusTellsKindsHiddenNamesAndSizes) {
         const FileStatus status = file_status(c.name.c_str());
         EXPECT_EQ(status.kind, c.kind);
         EXPECT_EQ(status.hidden, c.hidden);
+        // What a listing marks as the system's is what is neither file nor folder.
+        EXPECT_EQ(status.system, c.kind == KIND_OTHER);
     }
     const FileStatus plain = file_status(path("plain.txt").c_str());
     EXPECT_EQ(plain.size, 5u);
