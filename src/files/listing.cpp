@@ -38,7 +38,7 @@ void write_columns(char* row, const FileStatus& status) {
     row[0] = status.kind == KIND_DIRECTORY ? 'd' : '-';
     row[1] = status.readOnly ? 'r' : '-';
     row[2] = status.hidden ? 'h' : '-';
-    row[3] = status.kind == KIND_OTHER ? 's' : '-';
+    row[3] = status.system ? 's' : '-';
     // A folder's size says nothing about what it holds.
     const uint64_t size = status.kind == KIND_DIRECTORY ? 0 : status.size;
     if (size > kLargestShownSize) {
@@ -56,13 +56,13 @@ void write_columns(char* row, const FileStatus& status) {
 // Appends the row of one entry: `prefix` (the folder part of the name as
 // typed) and the entry's name make its path. `named` says the name was given
 // exactly, not found by a pattern: such an entry is listed even when hidden
-// or of the system kind, since the user asked for it by name.
+// or a system file, since the user asked for it by name.
 MessageId add_entry(Listing& listing, std::string_view prefix, std::string_view name, const FileStatus& status,
                     bool named) {
     if (name == ".") return MSG_NONE;
     if (!named) {
         if (status.hidden && !(editor.optionFlags & INCFILES_HIDDEN)) return MSG_NONE;
-        if (status.kind == KIND_OTHER && !(editor.optionFlags & INCFILES_SYSTEM)) return MSG_NONE;
+        if (status.system && !(editor.optionFlags & INCFILES_SYSTEM)) return MSG_NONE;
     }
     std::string& row = listing.row;
     row.assign(ROW_PATH_COLUMN, ' ');

@@ -59,7 +59,8 @@ struct FileStatus {
     bool readOnly;     // the user may not write it; a file without any write
                        // bit is read-only for every user, root included
     bool hidden;       // hidden by the system's rule (on POSIX the name begins with '.')
-    bool system;       // a file of the system itself (Windows' system attribute; never on POSIX)
+    bool system;       // a file of the system itself by the system's rule (Windows'
+                       // system attribute; on POSIX neither a file nor a folder)
     unsigned permissions;  // the system's own access bits: only the platform reads them
     uint64_t size;
     int64_t modified;  // seconds since 1970
@@ -98,6 +99,10 @@ int change_directory(const char* path);
 int working_directory(char* out, size_t size);
 // The value of an environment variable, or null.
 const char* environment_value(const char* name);
+
+// The line end a file gets that has none to keep: a new file, or one whose
+// only line has no end. A file loaded with line ends keeps them.
+const char* new_file_line_end();
 
 // ---- Replacing a file's text ---------------------------------------------------
 // A save gives a file its new text through a replacement: the whole new text

@@ -38,6 +38,11 @@ bool same_written_name(const char* first, const char* second);
 // when the system names none.
 const char* home_folder();
 
+// The system's own folder, under which the reference folder of every user
+// lies (searched after the user's); null where the system has none and the
+// one installed with the program stands for it.
+const char* system_folder();
+
 // Expands the references to the environment in a name the user typed, as
 // the system's names take them, into `out` of `size` bytes. Text that is no
 // reference stays as it is. Returns 0, or -1 when a reference names no value

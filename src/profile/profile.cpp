@@ -48,7 +48,8 @@ MessageId name_in_folder(const char* folder, const char* name, char** out) {
 }
 
 // The reference folders in the order they are searched: the user's, then
-// the one installed with the program. Either may be missing (null).
+// the system's or, where the system has none, the one installed with the
+// program. Either may be missing (null).
 struct ReferenceFolders {
     char* user = nullptr;
     char* installed = nullptr;
@@ -110,7 +111,9 @@ MessageId installed_folder(char** out) {
 
 MessageId locate(const char** globalProfile) {
     ReferenceFolders folders;
-    if (name_in_folder(home_folder(), kReferenceFolder, &folders.user) || installed_folder(&folders.installed)) {
+    if (name_in_folder(home_folder(), kReferenceFolder, &folders.user)) return MSG_RAN_OUT_OF_MEMORY;
+    if (system_folder() ? name_in_folder(system_folder(), kReferenceFolder, &folders.installed)
+                        : installed_folder(&folders.installed)) {
         return MSG_RAN_OUT_OF_MEMORY;
     }
     // A global profile found nowhere is begun in the user's folder.

@@ -482,7 +482,8 @@ const char* line_end_bytes(uint8_t kind) {
         case LINE_END_CRLF: return "\r\n";
         case LINE_END_CR: return "\r";
         case LINE_END_LFCR: return "\n\r";
-        default: return "\n";
+        case LINE_END_LF: return "\n";
+        default: return new_file_line_end();
     }
 }
 

@@ -21,7 +21,8 @@ MessageId read_file_into_lines(const char* fileName, TextLine* after, LoadDetail
 // input): the loading rules are those of a file, the size limit among them.
 MessageId read_bytes_into_lines(const char* bytes, size_t size, TextLine* after, LoadDetails* details);
 
-// The bytes of a line end of the given LineEndKind (LF for none).
+// The bytes of a line end of the given LineEndKind (the platform's line end
+// of a new file for none).
 const char* line_end_bytes(uint8_t kind);
 
 // Draws the loading title. Lines draw nothing themselves: whoever opens an

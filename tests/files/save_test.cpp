@@ -101,7 +101,7 @@ TEST(WriteFile, LineEndOfTheLoadedFileIsKeptWhenAllAgree) {
         {"a\r\nb\nc\r\n", "a\r\nb\r\nc\r\n"},  // mixed: the most used one
         {"a\rb\r", "a\rb\r"},
         {"a\n\rb\n\r", "a\n\rb\n\r"},
-        {"abc", "abc\n"},
+        {"abc", std::string("abc") + new_file_line_end()},  // no line end to keep
     };
     for (const Case& c : cases) {
         EditorDriver ed{{"-E", fixture(c.content)}};
@@ -114,7 +114,7 @@ TEST(WriteFile, LineEndOfTheLoadedFileIsKeptWhenAllAgree) {
     EditorDriver ed{{"-E", "new.txt"}};
     ed.type("new");
     run(ed, "SAVE");
-    EXPECT_EQ(ed.read_file("new.txt"), "new\n");
+    EXPECT_EQ(ed.read_file("new.txt"), std::string("new") + new_file_line_end());
 }
 
 TEST(WriteFile, TextLinesAreWrittenWithoutTrailingBlanks) {

@@ -77,6 +77,8 @@ TEST_F(FilesTest, StatusTellsKindsHiddenNamesAndSizes) {
         const FileStatus status = file_status(c.name.c_str());
         EXPECT_EQ(status.kind, c.kind);
         EXPECT_EQ(status.hidden, c.hidden);
+        // What a listing marks as the system's is what is neither file nor folder.
+        EXPECT_EQ(status.system, c.kind == KIND_OTHER);
     }
     const FileStatus plain = file_status(path("plain.txt").c_str());
     EXPECT_EQ(plain.size, 5u);
@@ -426,6 +428,9 @@ TEST_F(FilesTest, WorkingDirectoryAndEnvironment) {
     unsetenv("PLED_TEST_VALUE");
     EXPECT_EQ(environment_value("PLED_TEST_VALUE"), nullptr);
 }
+
+// A new file on POSIX is ended as POSIX tools expect.
+TEST(NewFileLineEnd, IsLineFeed) { EXPECT_STREQ(new_file_line_end(), "\n"); }
 
 }  // namespace
 }  // namespace pled

@@ -116,5 +116,14 @@ TEST(Win32Paths, TheUsersFolderIsUserProfile) {
     EXPECT_TRUE(is_path_separator('/'));
 }
 
+TEST(Win32Paths, TheSystemFolderIsTheRootOfTheProcessorsDrive) {
+    char joined[32];
+    setenv("COMSPEC", "D:\\WINDOWS\\system32\\cmd.exe", 1);
+    ASSERT_EQ(join_path(system_folder(), "PLED-Ref", joined, sizeof joined), 0);
+    EXPECT_STREQ(joined, "D:\\PLED-Ref");
+    unsetenv("COMSPEC");
+    EXPECT_STREQ(system_folder(), "C:\\");
+}
+
 }  // namespace
 }  // namespace pled

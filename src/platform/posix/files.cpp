@@ -243,6 +243,10 @@ FileStatus status_at(int folder, const char* name) {
     // bit for is still read-only to the editor, whoever runs it.
     status.readOnly = fault_due(FAULT_WRITE_CHECK) || (info.st_mode & 0222) == 0 || faccessat(folder, name, W_OK, 0) != 0;
     status.hidden = base_name_is_hidden(name);
+    // POSIX marks no file as the system's: what stands for one in a listing
+    // is an entry that is neither a file nor a folder (a device, a pipe, a
+    // socket, a link that leads nowhere).
+    status.system = status.kind == KIND_OTHER;
     status.permissions = static_cast<unsigned>(info.st_mode & 07777);
     status.size = static_cast<uint64_t>(info.st_size);
     status.modified = static_cast<int64_t>(info.st_mtime);
@@ -349,6 +353,8 @@ int change_directory(const char* path) { return chdir(path) == 0 ? 0 : -1; }
 int working_directory(char* out, size_t size) { return getcwd(out, size) ? 0 : -1; }
 
 const char* environment_value(const char* name) { return std::getenv(name); }
+
+const char* new_file_line_end() { return "\n"; }
 
 // ---- Saving over a file --------------------------------------------------------
 

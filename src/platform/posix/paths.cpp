@@ -92,6 +92,8 @@ bool same_written_name(const char* first, const char* second) {
 
 const char* home_folder() { return std::getenv("HOME"); }
 
+const char* system_folder() { return nullptr; }
+
 int expand_name(const char* name, char* out, size_t size) {
     if (size == 0) return -1;
     out[0] = '\0';

@@ -398,6 +398,8 @@ int working_directory(char* out, size_t size) {
 
 const char* environment_value(const char* name) { return std::getenv(name); }
 
+const char* new_file_line_end() { return "\r\n"; }
+
 // ---- Saving over a file --------------------------------------------------------
 // A new file is made beside the target under a name valid where names are
 // short (8.3), written, flushed, and moved over the target by file_rename.

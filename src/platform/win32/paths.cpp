@@ -103,6 +103,15 @@ const char* home_folder() {
     return profile && *profile ? profile : nullptr;
 }
 
+// The root of the system drive: the drive of the command processor, C: where
+// COMSPEC names none.
+const char* system_folder() {
+    static char root[] = "C:\\";
+    const char* processor = std::getenv("COMSPEC");
+    root[0] = processor && *processor ? processor[0] : 'C';
+    return root;
+}
+
 int expand_name(const char* name, char* out, size_t size) {
     if (size == 0) return -1;
     out[0] = '\0';
