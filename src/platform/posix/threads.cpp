@@ -1,53 +1,14 @@
-// Parallel jobs on a POSIX system: a thread for each worker, started for the
-// jobs and joined when they are done.
-#include "platform/threads.h"
-
+// The processors a POSIX process may run on, for the shared thread pool.
 #include <sched.h>
 
-#include <atomic>
-#include <thread>
-#include <vector>
+#include "platform/processors.h"
 
 namespace pled {
-namespace {
 
-// More threads than this gain nothing on the jobs the editor splits: they are
-// bound by the memory they fill.
-constexpr int kMostWorkers = 16;
-
-}  // namespace
-
-int parallel_workers() {
-    static const int workers = [] {
-        // The processors this process may run on, which a container or a
-        // pinning may make fewer than the machine has.
-        int count = 0;
-        cpu_set_t set;
-        CPU_ZERO(&set);
-        if (sched_getaffinity(0, sizeof set, &set) == 0) count = CPU_COUNT(&set);
-        if (count <= 0) count = static_cast<int>(std::thread::hardware_concurrency());
-        if (count <= 0) count = 1;
-        return count < kMostWorkers ? count : kMostWorkers;
-    }();
-    return workers;
-}
-
-void run_parallel(int count, void (*job)(void* context, int index), void* context) {
-    if (count <= 0) return;
-    std::atomic<int> next{0};
-    const auto work = [&next, count, job, context] {
-        for (int index; (index = next.fetch_add(1, std::memory_order_relaxed)) < count;) job(context, index);
-    };
-    const int helpers = (count < parallel_workers() ? count : parallel_workers()) - 1;
-    std::vector<std::thread> started;
-    try {
-        started.reserve(static_cast<size_t>(helpers > 0 ? helpers : 0));
-        for (int i = 0; i < helpers; ++i) started.emplace_back(work);
-    } catch (...) {
-        // Fewer threads, or none: the jobs left are taken by those running.
-    }
-    work();
-    for (std::thread& thread : started) thread.join();
+int processors_available() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    return sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 0;
 }
 
 }  // namespace pled
