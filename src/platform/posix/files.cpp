@@ -1,5 +1,6 @@
 // The file-system services on a POSIX system.
 #include "platform/files.h"
+#include "platform/file_faults.h"
 #include "platform/posix/files_save.h"
 
 #include <dirent.h>
@@ -23,31 +24,15 @@
 #include <new>
 
 namespace pled {
+
+[[noreturn]] void kill_this_process() {
+    raise(SIGKILL);
+    _exit(137);
+}
+
+void set_injected_error() { errno = EIO; }
+
 namespace {
-
-// Calls left before the injected failure of each service; 0: none armed.
-// Reads may come from several threads at once.
-std::atomic<int> faultCountdown[FAULT_POINT_COUNT] = {};
-// Services that fail at every call.
-std::atomic<bool> faultLasting[FAULT_POINT_COUNT] = {};
-
-// File calls left before the process kills itself; 0: none armed.
-std::atomic<long> killCountdown{0};
-
-void count_call() {
-    if (killCountdown.load(std::memory_order_relaxed) > 0 && killCountdown.fetch_sub(1) == 1) raise(SIGKILL);
-}
-
-bool fault_due(FaultPoint point) {
-    if (faultLasting[point].load(std::memory_order_relaxed)) {
-        errno = EIO;
-        return true;
-    }
-    std::atomic<int>& countdown = faultCountdown[point];
-    if (countdown.load(std::memory_order_relaxed) <= 0 || countdown.fetch_sub(1) != 1) return false;
-    errno = EIO;
-    return true;
-}
 
 // The last part of a path, trailing separators left out.
 bool base_name_is_hidden(const char* name) {
@@ -116,31 +101,8 @@ long file_read(FileHandle file, void* buffer, size_t size) {
 }
 
 int read_standard_input(char** bytes, size_t* size) {
-    *bytes = nullptr;
-    *size = 0;
-    constexpr size_t kFirstRoom = 64 * 1024;
-    char* block = nullptr;
-    size_t room = 0;
-    size_t used = 0;
-    for (;;) {
-        if (used == room) {
-            const size_t wanted = room ? (room > SIZE_MAX / 2 ? SIZE_MAX : room * 2) : kFirstRoom;
-            char* grown = wanted > room ? static_cast<char*>(std::realloc(block, wanted)) : nullptr;
-            if (!grown) {
-                std::free(block);
-                return READ_INPUT_NO_MEMORY;
-            }
-            block = grown;
-            room = wanted;
-        }
-        const long got = file_read(STDIN_FILENO, block + used, room - used);
-        if (got < 0) {
-            std::free(block);
-            return READ_INPUT_FAILED;
-        }
-        if (got == 0) break;
-        used += static_cast<size_t>(got);
-    }
+    const int result = read_whole_stream(STDIN_FILENO, bytes, size);
+    if (result != READ_INPUT_DONE) return result;
     if (!isatty(STDIN_FILENO)) {
         // Without a controlling terminal standard input stays as it is, and
         // the console finds no terminal to read keys from.
@@ -150,8 +112,6 @@ int read_standard_input(char** bytes, size_t* size) {
             close(terminal);
         }
     }
-    *bytes = block;
-    *size = used;
     return READ_INPUT_DONE;
 }
 
@@ -737,22 +697,6 @@ LocalTime local_time(int64_t seconds) {
     if (!localtime_r(&when, &parts)) return LocalTime{1970, 1, 1, 0, 0};
     return LocalTime{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min};
 }
-
-void inject_file_fault(FaultPoint point, int nth) {
-    if (point >= FAULT_POINT_COUNT) return;
-    if (nth == FAULT_EVERY_CALL) {
-        faultLasting[point] = true;
-    } else {
-        faultCountdown[point] = nth;
-    }
-}
-
-void clear_file_faults() {
-    for (std::atomic<int>& countdown : faultCountdown) countdown = 0;
-    for (std::atomic<bool>& lasting : faultLasting) lasting = false;
-}
-
-void inject_file_kill(long nth) { killCountdown = nth; }
 
 // ---- Profiles and reference files ----
 

@@ -2,6 +2,7 @@
 // the console delivers them, so that a name typed reaches the file system
 // unchanged.
 #include "platform/files.h"
+#include "platform/file_faults.h"
 #include "platform/win32/files_save.h"
 
 #define WIN32_LEAN_AND_MEAN
@@ -15,6 +16,14 @@
 #include <new>
 
 namespace pled {
+
+[[noreturn]] void kill_this_process() {
+    TerminateProcess(GetCurrentProcess(), 137);
+    ExitProcess(137);
+}
+
+void set_injected_error() { SetLastError(ERROR_IO_DEVICE); }
+
 namespace {
 
 // The file functions take names in the console's code page from the start.
@@ -24,27 +33,6 @@ const struct OemNames {
 
 // Room for any path the wide calls take; the ANSI calls stop at MAX_PATH.
 constexpr DWORD kPathRoom = 32768;
-
-std::atomic<int> faultCountdown[FAULT_POINT_COUNT] = {};
-std::atomic<bool> faultLasting[FAULT_POINT_COUNT] = {};
-std::atomic<long> killCountdown{0};
-
-void count_call() {
-    if (killCountdown.load(std::memory_order_relaxed) > 0 && killCountdown.fetch_sub(1) == 1) {
-        TerminateProcess(GetCurrentProcess(), 137);
-    }
-}
-
-bool fault_due(FaultPoint point) {
-    if (faultLasting[point].load(std::memory_order_relaxed)) {
-        SetLastError(ERROR_IO_DEVICE);
-        return true;
-    }
-    std::atomic<int>& countdown = faultCountdown[point];
-    if (countdown.load(std::memory_order_relaxed) <= 0 || countdown.fetch_sub(1) != 1) return false;
-    SetLastError(ERROR_IO_DEVICE);
-    return true;
-}
 
 HANDLE handle_of(FileHandle file) { return reinterpret_cast<HANDLE>(file); }
 FileHandle file_of(HANDLE handle) {
@@ -169,29 +157,8 @@ int read_standard_input(char** bytes, size_t* size) {
     *size = 0;
     const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
     if (input == INVALID_HANDLE_VALUE || input == nullptr) return READ_INPUT_FAILED;
-    constexpr size_t kFirstRoom = 64 * 1024;
-    char* block = nullptr;
-    size_t room = 0;
-    size_t used = 0;
-    for (;;) {
-        if (used == room) {
-            const size_t wanted = room ? (room > SIZE_MAX / 2 ? SIZE_MAX : room * 2) : kFirstRoom;
-            char* grown = wanted > room ? static_cast<char*>(std::realloc(block, wanted)) : nullptr;
-            if (!grown) {
-                std::free(block);
-                return READ_INPUT_NO_MEMORY;
-            }
-            block = grown;
-            room = wanted;
-        }
-        const long got = file_read(reinterpret_cast<FileHandle>(input), block + used, room - used);
-        if (got < 0) {
-            std::free(block);
-            return READ_INPUT_FAILED;
-        }
-        if (got == 0) break;
-        used += static_cast<size_t>(got);
-    }
+    const int result = read_whole_stream(reinterpret_cast<FileHandle>(input), bytes, size);
+    if (result != READ_INPUT_DONE) return result;
     DWORD mode = 0;
     if (!GetConsoleMode(input, &mode)) {
         // The keys come from the console the editor runs in; without one
@@ -200,8 +167,6 @@ int read_standard_input(char** bytes, size_t* size) {
                                            nullptr, OPEN_EXISTING, 0, nullptr);
         if (console != INVALID_HANDLE_VALUE) SetStdHandle(STD_INPUT_HANDLE, console);
     }
-    *bytes = block;
-    *size = used;
     return READ_INPUT_DONE;
 }
 
@@ -555,22 +520,6 @@ LocalTime local_time(int64_t seconds) {
     }
     return LocalTime{parts.wYear, parts.wMonth, parts.wDay, parts.wHour, parts.wMinute};
 }
-
-void inject_file_fault(FaultPoint point, int nth) {
-    if (point >= FAULT_POINT_COUNT) return;
-    if (nth == FAULT_EVERY_CALL) {
-        faultLasting[point] = true;
-    } else {
-        faultCountdown[point] = nth;
-    }
-}
-
-void clear_file_faults() {
-    for (std::atomic<int>& countdown : faultCountdown) countdown = 0;
-    for (std::atomic<bool>& lasting : faultLasting) lasting = false;
-}
-
-void inject_file_kill(long nth) { killCountdown = nth; }
 
 // ---- Profiles and reference files ----
 
