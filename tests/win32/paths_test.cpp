@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string>
 
+#include "support/environment.h"
+
 namespace pled {
 namespace {
 
@@ -73,9 +75,9 @@ TEST(Win32Paths, WrittenNamesIgnoreLetterCaseAndTheKindOfSeparator) {
 }
 
 TEST(Win32Paths, PercentReferencesAreExpandedAndAMissingOneRefusesTheName) {
-    setenv("PLED_TEST_DIR", "C:\\Users\\me", 1);
-    setenv("ProgramFiles(x86)", "C:\\PF", 1);
-    unsetenv("PLED_TEST_UNSET");
+    const test::ScopedEnvironment dir("PLED_TEST_DIR", "C:\\Users\\me");
+    const test::ScopedEnvironment programs("ProgramFiles(x86)", "C:\\PF");
+    test::unset_environment("PLED_TEST_UNSET");
     const struct {
         const char* name;
         const char* expanded;  // null: refused
@@ -102,26 +104,26 @@ TEST(Win32Paths, PercentReferencesAreExpandedAndAMissingOneRefusesTheName) {
     }
     char small[11];  // the value and its terminator need 12
     EXPECT_EQ(expand_name("%PLED_TEST_DIR%", small, sizeof small), -1);
-    unsetenv("PLED_TEST_DIR");
-    unsetenv("ProgramFiles(x86)");
 }
 
 TEST(Win32Paths, TheUsersFolderIsUserProfile) {
-    setenv("USERPROFILE", "C:\\Users\\me", 1);
-    ASSERT_NE(home_folder(), nullptr);
-    EXPECT_STREQ(home_folder(), "C:\\Users\\me");
-    unsetenv("USERPROFILE");
-    EXPECT_EQ(home_folder(), nullptr);
+    {
+        const test::ScopedEnvironment profile("USERPROFILE", "C:\\Users\\me");
+        ASSERT_NE(home_folder(), nullptr);
+        EXPECT_STREQ(home_folder(), "C:\\Users\\me");
+        test::unset_environment("USERPROFILE");
+        EXPECT_EQ(home_folder(), nullptr);
+    }
     EXPECT_EQ(path_separator(), '\\');
     EXPECT_TRUE(is_path_separator('/'));
 }
 
 TEST(Win32Paths, TheSystemFolderIsTheRootOfTheProcessorsDrive) {
     char joined[32];
-    setenv("COMSPEC", "D:\\WINDOWS\\system32\\cmd.exe", 1);
+    const test::ScopedEnvironment shell("COMSPEC", "D:\\WINDOWS\\system32\\cmd.exe");
     ASSERT_EQ(join_path(system_folder(), "PLED-Ref", joined, sizeof joined), 0);
     EXPECT_STREQ(joined, "D:\\PLED-Ref");
-    unsetenv("COMSPEC");
+    test::unset_environment("COMSPEC");
     EXPECT_STREQ(system_folder(), "C:\\");
 }
 
