@@ -39,20 +39,26 @@ inline std::string windows_path(const std::string& linuxPath) {
     return path;
 }
 
-// Starts pled32.exe with the arguments through scripts/wine-run.
-inline bool start_exe(PtySession& session, const std::vector<std::string>& arguments, RunOptions options = {}) {
+// Starts a Windows program (the first of the words) through scripts/wine-run.
+inline bool start_windows_program(PtySession& session, const std::vector<std::string>& words,
+                                  RunOptions options = {}) {
     options.program = PLED_WINE_RUN;
-    std::vector<std::string> all{pled32_exe()};
-    all.insert(all.end(), arguments.begin(), arguments.end());
-    return session.start(all, options);
+    return session.start(words, options);
 }
 
-// Waits until the whole panel stands: the status row and the top line.
+// Starts pled32.exe with the arguments.
+inline bool start_exe(PtySession& session, const std::vector<std::string>& arguments, const RunOptions& options = {}) {
+    std::vector<std::string> words{pled32_exe()};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    return start_windows_program(session, words, options);
+}
+
+// Waits until the whole panel stands: the command row and the status row.
 inline bool wait_for_panel(PtySession& session, int timeoutMs = 15000) {
     const bool drawn = session.wait_until(
         [&] {
             return contains(session.row_text(session.rows() - 1), ":TLines") &&
-                   contains(session.row_text(2), "===== Top");
+                   session.row_text(1).compare(0, 6, "Cmd==>") == 0;
         },
         timeoutMs);
     session.settle(60);
@@ -87,9 +93,9 @@ public:
         windows.write_file(name, content);
         linux.write_file(name, content);
     }
-    bool start(const std::vector<std::string>& arguments) {
-        return start_exe(windows, arguments) && linux.start(arguments) && wait_for_panel(windows) &&
-               wait_for_panel(linux);
+    bool start(const std::vector<std::string>& arguments, const RunOptions& options = {}) {
+        return start_exe(windows, arguments, options) && linux.start(arguments, options) &&
+               wait_for_panel(windows) && wait_for_panel(linux);
     }
     // Sends the keys to both and waits until the screens agree.
     bool same_after(const std::string& bytes, int timeoutMs = 4000) {
