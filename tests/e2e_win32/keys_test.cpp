@@ -110,6 +110,8 @@ TEST(Win32Keys, CursorPagingEditingKeysAndChordsDoWhatTheyDoOnLinux) {
         {"Alt+Shift+3 shows the line number", alt('#')},
         {"Shift+Home: the command row, and a command", SHIFT_HOME + "LOCATE 30" + ENTER},
         {"Ctrl+E on the located line", DOWN + DOWN + TAB + RIGHT + "\x05"},
+        {"an entry the prefix area does not know", SHIFT_HOME + DOWN + DOWN + "ZZ" + ENTER},
+        {"Esc takes it away", ESC},
         {"F2 saves", F2},
     };
     for (const auto& step : steps) EXPECT_TRUE(twins.same_after(step.keys)) << step.what << "\n" << twins.both();
