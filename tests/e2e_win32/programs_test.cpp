@@ -148,6 +148,23 @@ TEST_F(Win32Programs, DscAndRapHandTheFilesNameOver) {
     EXPECT_EQ(session.exit_code(), 0);
 }
 
+// A command with no word to hand over is cmd.exe's as it is written: its
+// carets and %VAR% mean what they mean to cmd.exe. (With a word or a `!`,
+// Windows' cmd.exe reads the command a second time and takes away the carets
+// escaped for it; Wine's cmd.exe does not, so that is left to the tests of
+// the command texts.)
+TEST_F(Win32Programs, DscLeavesACommandWithoutAWordToCmdAsItIs) {
+    SKIP_WITHOUT_PLED32_EXE();
+    ASSERT_TRUE(open("alpha\n", "")) << session.screen_text();
+    const std::string command = write_arguments() + " out.txt e^^f \"g^h\" %x% \"%x%\" a^&b";
+    ASSERT_TRUE(run_and_return("DSC " + command + ENTER, "APPLICATION LAUNCHED")) << session.screen_text();
+    const auto groups = groups_of(file("out.txt"));
+    ASSERT_EQ(groups.size(), 1u) << file("out.txt");
+    EXPECT_EQ(groups[0], (std::vector<std::string>{"e^f", "g^h", "EXPANDED", "EXPANDED", "a&b"}));
+    keys(session, "CANCEL" + ENTER);
+    ASSERT_TRUE(session.wait_for_exit(10000)) << session.screen_text();
+}
+
 // COMSPEC names a command processor that is not there: DSC tells so, and
 // the panel comes back.
 TEST_F(Win32Programs, AShellThatCannotBeStartedGivesCommandFailed) {

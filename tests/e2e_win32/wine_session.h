@@ -86,7 +86,8 @@ inline int shown_background(const ScreenCell& cell) {
 
 // pled32.exe and the Linux pled32 side by side on copies of the same files,
 // given the same keys: the Windows program must show what the Linux one
-// shows, cell for cell, with the cursor at the same place.
+// shows, cell for cell and in the same colours, with the cursor at the
+// same place.
 class Twins {
 public:
     void write_file(const std::string& name, const std::string& content) const {
@@ -106,11 +107,26 @@ public:
     }
     bool agree() const {
         return windows.screen_text() == linux.screen_text() && windows.cursor_row() == linux.cursor_row() &&
-               windows.cursor_column() == linux.cursor_column();
+               windows.cursor_column() == linux.cursor_column() && first_other_colour().empty();
+    }
+    // The first cell whose colours differ, "" when none does.
+    std::string first_other_colour() const {
+        for (int row = 0; row < windows.rows(); ++row) {
+            for (int column = 0; column < windows.columns(); ++column) {
+                const ScreenCell shown = windows.cell(column, row);
+                const ScreenCell wanted = linux.cell(column, row);
+                if (shown_foreground(shown) != shown_foreground(wanted) ||
+                    shown_background(shown) != shown_background(wanted)) {
+                    return "colours differ at column " + std::to_string(column) + ", row " + std::to_string(row) +
+                           "\n";
+                }
+            }
+        }
+        return "";
     }
     // Both screens and cursors, for a failure's message.
     std::string both() const {
-        return "pled32.exe, cursor " + std::to_string(windows.cursor_column()) + "," +
+        return first_other_colour() + "pled32.exe, cursor " + std::to_string(windows.cursor_column()) + "," +
                std::to_string(windows.cursor_row()) + ":\n" + windows.screen_text() + "pled32, cursor " +
                std::to_string(linux.cursor_column()) + "," + std::to_string(linux.cursor_row()) + ":\n" +
                linux.screen_text();
