@@ -2,18 +2,18 @@
 // Windows process itself) at moments spread over the save of a file of
 // several megabytes: the file holds exactly its old or its new text every
 // time, and what a killed save leaves is only its new file, ~PLxxxxx.TMP.
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
-#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "e2e/save_kills.h"
 #include "e2e/xterm_keys.h"
 #include "e2e_win32/wine_session.h"
 
@@ -21,52 +21,17 @@ namespace pled::e2e::win32 {
 namespace {
 
 using namespace keys;
-using Clock = std::chrono::steady_clock;
+using namespace kills;
 
 constexpr int kKills = 36;
 constexpr int kWorkers = 3;
 // Kills go from the moment F2 is sent to a little after the save has ended.
 constexpr double kSpan = 1.3;
 
-std::set<std::string> entries(const std::string& folder) {
-    std::set<std::string> names;
-    if (DIR* dir = opendir(folder.c_str())) {
-        while (dirent* entry = readdir(dir)) {
-            const std::string name = entry->d_name;
-            if (name != "." && name != "..") names.insert(name);
-        }
-        closedir(dir);
-    }
-    return names;
-}
-
 bool new_file_of_a_save(const std::string& name) {
     if (name.size() != 12 || name.compare(0, 3, "~PL") != 0 || name.compare(8, 4, ".TMP") != 0) return false;
     return std::all_of(name.begin() + 3, name.begin() + 8,
                        [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); });
-}
-
-// Every line ends in blanks, which saving cuts: no part of the new text is
-// the old one.
-std::string several_megabytes() {
-    std::string text;
-    char line[64];
-    for (int number = 0; text.size() < 3000u * 1000; ++number) {
-        std::snprintf(line, sizeof line, "%08d the quick brown fox jumps over  \r\n", number);
-        text += line;
-    }
-    return text;
-}
-
-std::string saved_text(const std::string& original) {
-    std::string text;
-    for (size_t at = 0; at < original.size();) {
-        const size_t end = original.find("  \r\n", at);
-        text.append(original, at, end - at).append("\r\n");
-        at = end + 4;
-    }
-    text[0] = 'X';
-    return text;
 }
 
 // pled32.exe on a.txt with an X typed over the first character.
@@ -76,13 +41,6 @@ bool ready_to_save(PtySession& session, const std::string& text) {
     session.send(DOWN + DOWN + TAB + "X");
     return session.wait_until([&] { return session.row_text(3).find("------ X") == 0; }, 10000);
 }
-
-enum Outcome { KILLED_BEFORE, KILLED_DURING, KILLED_AFTER, BROKEN };
-
-struct KillRun {
-    Outcome outcome;
-    std::string problem;
-};
 
 KillRun kill_saving(const std::string& original, const std::string& changed, Clock::duration delay) {
     PtySession session;
@@ -119,36 +77,13 @@ Clock::duration time_a_save(const std::string& original) {
 
 TEST(Win32SaveKilled, AtAnyMomentLeavesTheOldOrTheNewText) {
     SKIP_WITHOUT_PLED32_EXE();
-    const std::string original = several_megabytes();
+    const std::string original = lines_ending_in_blanks(3000u * 1000);
     const std::string changed = saved_text(original);
-    std::vector<Clock::duration> saves(kWorkers);
-    {
-        std::vector<std::thread> workers;
-        for (int w = 0; w < kWorkers; ++w) workers.emplace_back([&, w] { saves[w] = time_a_save(original); });
-        for (std::thread& worker : workers) worker.join();
-    }
-    std::sort(saves.begin(), saves.end());
-    const Clock::duration save = saves[kWorkers / 2];
+    const Clock::duration save = middle_save(kWorkers, [&] { return time_a_save(original); });
     ASSERT_GT(save, Clock::duration::zero()) << "a save without a kill did not end";
-
-    std::vector<KillRun> runs(kKills);
-    {
-        std::vector<std::thread> workers;
-        for (int w = 0; w < kWorkers; ++w) {
-            workers.emplace_back([&, w] {
-                for (int i = w; i < kKills; i += kWorkers) {
-                    const auto delay = std::chrono::duration_cast<Clock::duration>(save * (kSpan * i / kKills));
-                    runs[i] = kill_saving(original, changed, delay);
-                }
-            });
-        }
-        for (std::thread& worker : workers) worker.join();
-    }
-    int counts[4] = {};
-    for (int i = 0; i < kKills; ++i) {
-        ++counts[runs[i].outcome];
-        EXPECT_NE(runs[i].outcome, BROKEN) << "kill " << i << ": " << runs[i].problem;
-    }
+    const std::vector<KillRun> runs = spread_kills(
+        kKills, kWorkers, kSpan, save, [&](Clock::duration delay) { return kill_saving(original, changed, delay); });
+    const std::array<int, 4> counts = outcomes(runs);
     std::printf("a save of %zu bytes took %lld ms; of %d kills, %d came before the new file, %d while it was "
                 "written, %d after the replace\n",
                 original.size(),
