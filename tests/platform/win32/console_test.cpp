@@ -101,6 +101,12 @@ TEST_F(Win32Console, RowsAreWrittenWithinThePanelAndClearedInTheAttribute) {
     EXPECT_EQ(console.cursorColumn, 7);
     EXPECT_EQ(console.cursorRow, 2);
     EXPECT_EQ(console.cursorSize, 50);
+    // The warning is the system's sound, and only while the panel is up.
+    console_beep();
+    EXPECT_EQ(console.beeps, 1);
+    console_close();
+    console_beep();
+    EXPECT_EQ(console.beeps, 1);
 }
 
 TEST_F(Win32Console, InputRecordsOfEveryKind) {
