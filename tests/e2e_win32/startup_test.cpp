@@ -1,6 +1,6 @@
 // How pled32.exe ends: 0 after the ways out of the editor, and the
 // documented reports and exit codes when it cannot start (a console that is
-// redirected, a folder that cannot be entered).
+// redirected or larger than a panel can be, a folder that cannot be entered).
 #include <errno.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "e2e/xterm_keys.h"
@@ -108,6 +109,20 @@ TEST(Win32Startup, ARedirectedConsoleOrAMissingFolderGivesItsReportAndExitCode) 
         const std::string shown = c.intoFile ? read_file(session.folder() + "/out.txt") : session.screen_text();
         EXPECT_TRUE(contains(shown, c.report)) << c.what << "\n" << shown;
         EXPECT_EQ(read_file(session.folder() + "/a.txt"), "alpha\n") << c.what;
+    }
+    // A console window wider or taller than a panel can be.
+    for (const auto& [columns, rows] : {std::pair{8200, 25}, std::pair{80, 1100}}) {
+        PtySession session;
+        RunOptions large;
+        large.columns = columns;
+        large.rows = rows;
+        ASSERT_TRUE(start_exe(session, {"a.txt"}, large));
+        ASSERT_TRUE(session.wait_for_exit(15000)) << columns << "x" << rows;
+        EXPECT_EQ(session.exit_code(), 8) << columns << "x" << rows;
+        const std::string size = std::to_string(columns) + " columns and " + std::to_string(rows) + " rows";
+        for (const std::string& report : {std::string("[003] Unable to open window for editor!"), size}) {
+            EXPECT_TRUE(contains(session.screen_text(), report)) << report;
+        }
     }
     // With no terminal at all there is no console either.
     PtySession session;
