@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "e2e/xterm_keys.h"
 #include "e2e_win32/wine_session.h"
@@ -67,6 +69,22 @@ TEST(Win32Panel, IsDrawnAtTheCellsAndInTheColoursOfTheLinuxProgram) {
     ASSERT_TRUE(windows.wait_for_exit(10000)) << windows.screen_text();
     EXPECT_EQ(windows.exit_code(), 0);
     EXPECT_EQ(read_file(windows.folder() + "/a.txt"), kFile);
+}
+
+// The panel is as large as the console's window.
+TEST(Win32Panel, TakesTheSizeOfTheWindow) {
+    SKIP_WITHOUT_PLED32_EXE();
+    for (const auto& [columns, rows] : {std::pair{120, 40}, std::pair{60, 12}}) {
+        Twins twins;
+        twins.write_file("a.txt", kFile);
+        RunOptions options;
+        options.columns = columns;
+        options.rows = rows;
+        ASSERT_TRUE(twins.start({"a.txt"}, options)) << twins.both();
+        EXPECT_TRUE(twins.same_after("")) << columns << "x" << rows << "\n" << twins.both();
+        EXPECT_TRUE(contains(twins.windows.row_text(rows - 1), "3:TLines")) << twins.windows.screen_text();
+        EXPECT_EQ(twins.windows.row_text(0).size(), static_cast<size_t>(columns));
+    }
 }
 
 }  // namespace
