@@ -4,22 +4,21 @@
 // behind is only its new file, which the next save deletes. Saved in place
 // (the file has a second name), the next start of the program on it finishes
 // a write that was cut off: then both names hold the old or the new text.
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
-#include <mutex>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "e2e/pty_harness.h"
+#include "e2e/save_kills.h"
 #include "e2e/xterm_keys.h"
 #include "support/file_text.h"
 
@@ -27,7 +26,7 @@ namespace pled::e2e {
 namespace {
 
 using namespace keys;
-using Clock = std::chrono::steady_clock;
+using namespace kills;
 
 constexpr int kKills = 240;
 // The kills run side by side; each is a program of its own.
@@ -36,18 +35,6 @@ constexpr int kWorkers = 4;
 constexpr double kSpan = 1.2;
 
 using test::read_file;
-
-std::set<std::string> entries(const std::string& folder) {
-    std::set<std::string> names;
-    if (DIR* dir = opendir(folder.c_str())) {
-        while (dirent* entry = readdir(dir)) {
-            const std::string name = entry->d_name;
-            if (name != "." && name != "..") names.insert(name);
-        }
-        closedir(dir);
-    }
-    return names;
-}
 
 // A name a later save of a.txt deletes when nothing holds it: the new file
 // of a save, a regular file.
@@ -58,29 +45,8 @@ bool left_by_a_save(const std::string& folder, const std::string& name) {
     return lstat((folder + "/" + name).c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-// Just under the default size limit, so that the file is read whole. Every
-// line ends in blanks, which saving cuts: no part of the new text is the old
-// one, and a file written only in part is neither.
-std::string several_megabytes() {
-    std::string text;
-    char line[64];
-    for (int number = 0; text.size() < 4000u * 1000; ++number) {
-        std::snprintf(line, sizeof line, "%08d the quick brown fox jumps over  \r\n", number);
-        text += line;
-    }
-    return text;
-}
-
-std::string saved_text(const std::string& original) {
-    std::string text;
-    for (size_t at = 0; at < original.size();) {
-        const size_t end = original.find("  \r\n", at);
-        text.append(original, at, end - at).append("\r\n");
-        at = end + 4;
-    }
-    text[0] = 'X';
-    return text;
-}
+// Just under the default size limit, so that the file is read whole.
+std::string several_megabytes() { return lines_ending_in_blanks(4000u * 1000); }
 
 bool loaded(PtySession& session) {
     return session.wait_until([&] { return session.row_text(24).find(":TLines") != std::string::npos; }, 20000);
@@ -97,13 +63,6 @@ bool ready_to_save(PtySession& session, const std::string& text, bool secondName
     session.send(DOWN + DOWN + TAB + "X");
     return session.wait_until([&] { return session.row_text(3).find("------ X") == 0; });
 }
-
-enum Outcome { KILLED_BEFORE, KILLED_DURING, KILLED_AFTER, BROKEN };
-
-struct KillRun {
-    Outcome outcome;
-    std::string problem;
-};
 
 // Sends F2, waits `delay` and kills the program. In place, the program is
 // started on the file again before it is looked at.
@@ -154,36 +113,12 @@ TEST(SaveKilled, AtAnyMomentLeavesTheOldOrTheNewTextAndNothingTheNextSaveKeeps) 
     const std::string original = several_megabytes();
     const std::string changed = saved_text(original);
 
-    // Timed as the kills run: side by side.
-    std::vector<Clock::duration> saves(kWorkers);
-    {
-        std::vector<std::thread> workers;
-        for (int w = 0; w < kWorkers; ++w) workers.emplace_back([&, w] { saves[w] = time_a_save(original); });
-        for (std::thread& worker : workers) worker.join();
-    }
-    std::sort(saves.begin(), saves.end());
-    const Clock::duration save = saves[kWorkers / 2];
+    const Clock::duration save = middle_save(kWorkers, [&] { return time_a_save(original); });
     ASSERT_GT(save, Clock::duration::zero()) << "a save without a kill did not end";
+    const std::vector<KillRun> runs = spread_kills(
+        kKills, kWorkers, kSpan, save, [&](Clock::duration delay) { return kill_saving(original, changed, delay); });
 
-    std::vector<KillRun> runs(kKills);
-    {
-        std::vector<std::thread> workers;
-        for (int w = 0; w < kWorkers; ++w) {
-            workers.emplace_back([&, w] {
-                for (int i = w; i < kKills; i += kWorkers) {
-                    const auto delay = std::chrono::duration_cast<Clock::duration>(save * (kSpan * i / kKills));
-                    runs[i] = kill_saving(original, changed, delay);
-                }
-            });
-        }
-        for (std::thread& worker : workers) worker.join();
-    }
-
-    int counts[4] = {};
-    for (int i = 0; i < kKills; ++i) {
-        ++counts[runs[i].outcome];
-        EXPECT_NE(runs[i].outcome, BROKEN) << "kill " << i << ": " << runs[i].problem;
-    }
+    const std::array<int, 4> counts = outcomes(runs);
     std::printf("a save of %zu bytes took %lld ms; of %d kills, %d came before the new file, %d while it was "
                 "written, %d after the rename\n",
                 original.size(),
@@ -208,35 +143,12 @@ TEST(SaveKilled, InPlaceAtAnyMomentGivesTheOldOrTheNewTextOnBothNamesAfterTheNex
     constexpr int kInPlaceKills = 100;
     const std::string original = several_megabytes();
     const std::string changed = saved_text(original);
-    std::vector<Clock::duration> saves(kWorkers);
-    {
-        std::vector<std::thread> workers;
-        for (int w = 0; w < kWorkers; ++w) workers.emplace_back([&, w] { saves[w] = time_a_save(original, true); });
-        for (std::thread& worker : workers) worker.join();
-    }
-    std::sort(saves.begin(), saves.end());
-    const Clock::duration save = saves[kWorkers / 2];
+    const Clock::duration save = middle_save(kWorkers, [&] { return time_a_save(original, true); });
     ASSERT_GT(save, Clock::duration::zero()) << "a save without a kill did not end";
-
-    std::vector<KillRun> runs(kInPlaceKills);
-    {
-        std::vector<std::thread> workers;
-        for (int w = 0; w < kWorkers; ++w) {
-            workers.emplace_back([&, w] {
-                for (int i = w; i < kInPlaceKills; i += kWorkers) {
-                    const auto delay =
-                        std::chrono::duration_cast<Clock::duration>(save * (kSpan * i / kInPlaceKills));
-                    runs[i] = kill_saving(original, changed, delay, true);
-                }
-            });
-        }
-        for (std::thread& worker : workers) worker.join();
-    }
-    int counts[4] = {};
-    for (int i = 0; i < kInPlaceKills; ++i) {
-        ++counts[runs[i].outcome];
-        EXPECT_NE(runs[i].outcome, BROKEN) << "kill " << i << ": " << runs[i].problem;
-    }
+    const std::vector<KillRun> runs = spread_kills(kInPlaceKills, kWorkers, kSpan, save, [&](Clock::duration delay) {
+        return kill_saving(original, changed, delay, true);
+    });
+    const std::array<int, 4> counts = outcomes(runs);
     std::printf("a save in place took %lld ms; of %d kills, %d left the old text, %d the new\n",
                 static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(save).count()),
                 kInPlaceKills, counts[KILLED_BEFORE] + counts[KILLED_DURING], counts[KILLED_AFTER]);

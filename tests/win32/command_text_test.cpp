@@ -68,6 +68,13 @@ TEST(Win32CommandText, TheWordReachesCmdOnlyAsADelayedReference) {
         {"echo a^&b ^! \"c^d\" %1%", "w", "echo a^&b ^^^! \"c^^d\" \"!PLED_WORD!\""},
         // A caret before the mark would take the quote put there.
         {"echo ^%1%", "w", "echo \"!PLED_WORD!\""},
+        {"echo ^%1%", "", "echo \"\""},
+        // With no reference and no `!` cmd.exe reads the command once: its
+        // carets stay as written.
+        {"echo a^^b \"c^d\" a^&b", "w", "echo a^^b \"c^d\" a^&b"},
+        {"echo a^^b \"c^d\" %1%", "", "echo a^^b \"c^d\" \"\""},
+        {"echo a^^b %1%", "w", "echo a^^^^b \"!PLED_WORD!\""},
+        {"echo a^^b! %1%", "", "echo a^^^^b^^! \"\""},
     };
     for (const auto& c : cases) {
         std::string text;

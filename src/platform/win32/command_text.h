@@ -19,7 +19,8 @@ inline constexpr const char* kWordBeforeQuoteVariable = "PLED_WORD_Q";
 // command (delayed expansion), so that `&`, `|`, `^`, `%VAR%` in the word
 // stay text; a mark outside double quotes gets quotes of its own. The
 // command's own `!` and `^` are escaped for the second reading that delayed
-// expansion makes of a command holding a reference. On either side of a pipe
+// expansion makes of a command holding a reference or a `!`; a command with
+// neither (no mark, or an empty word) is left as it is written. On either side of a pipe
 // cmd.exe expands no reference (it runs each side afresh), so there the
 // reference stays as it is written and the word is not put in. False when
 // the word holds a double quote (no Windows name does), or when memory runs

@@ -19,6 +19,13 @@ struct Panel {
     int columns = 0;
     int rows = 0;
     bool resizePending = false;  // a new size seen while the console was given back
+    // A record read when the window was found to have a new size: the size
+    // is told first, then the record.
+    bool holding = false;
+    wincon::Record held{};
+    // The further presses of a key that the console told in one record.
+    int repeats = 0;
+    InputEvent repeated{};
 };
 
 Panel panel;
@@ -162,10 +169,35 @@ InputEvent console_read_event() {
         panel.resizePending = false;
         return resize_event();
     }
-    const wincon::Record record = wincon::read_record();
+    if (panel.repeats > 0) {
+        --panel.repeats;
+        return panel.repeated;
+    }
+    wincon::Record record{};
+    if (panel.holding) {
+        record = panel.held;
+        panel.holding = false;
+    } else {
+        record = wincon::read_record();
+        // A window made smaller leaves the buffer as it was and sends no
+        // record of its own: every record is a moment to look at it.
+        if (record.kind != wincon::RECORD_NONE && record.kind != wincon::RECORD_BUFFER_SIZE && follow_size()) {
+            panel.held = record;
+            panel.holding = true;
+            return resize_event();
+        }
+    }
     switch (record.kind) {
-        case wincon::RECORD_KEY:
-            return key_event_from_record(record.key);
+        case wincon::RECORD_KEY: {
+            const InputEvent key = key_event_from_record(record.key);
+            // A key held down faster than the editor reads may come as one
+            // record with its count of presses: each is a press.
+            if (key.kind == EVENT_KEY && key.keyDown && record.key.repeatCount > 1) {
+                panel.repeated = key;
+                panel.repeats = record.key.repeatCount - 1;
+            }
+            return key;
+        }
         case wincon::RECORD_BUFFER_SIZE:
             // The record tells the buffer's size; the panel follows the window.
             if (follow_size()) return resize_event();

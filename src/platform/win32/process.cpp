@@ -105,7 +105,8 @@ int run_shell_command(const char* commandLine, const char* mark, const char* wor
         if (!asIs.set() || !beforeQuote.set()) return -1;
         // /v:on expands !NAME! after the command was read, /s keeps the text
         // between the outer quotes as it is.
-        const std::string line = "\"" + command_processor() + "\" /v:on /s /c \"" + text + "\"";
+        std::string line = "\"";
+        line.append(command_processor()).append("\" /v:on /s /c \"").append(text).append("\"");
         const BreakIgnored ignored;
         return create_process(line, true);
     } catch (const std::bad_alloc&) {

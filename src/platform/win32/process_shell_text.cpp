@@ -21,6 +21,10 @@ bool cmd_text_with_word(const char* command, const char* mark, const char* word,
     if (std::strchr(word, '"')) return false;
     const size_t markLength = std::strlen(mark);
     const bool endsInBackslash = *word && word[std::strlen(word) - 1] == '\\';
+    // cmd.exe reads a command a second time, taking carets away, only when
+    // it holds a `!`: without a reference to the word and a `!` of its own
+    // the command keeps its carets and `!` as written.
+    const bool readTwice = std::strchr(command, '!') || (*word && std::strstr(command, mark));
     const auto reference = [&](bool closedByQuote) {
         text += '!';
         text += closedByQuote && endsInBackslash ? kWordBeforeQuoteVariable : kWordVariable;
@@ -46,6 +50,9 @@ bool cmd_text_with_word(const char* command, const char* mark, const char* word,
             if (c == '"') {
                 quoted = !quoted;
                 text += c;
+            } else if (!readTwice) {
+                // A caret before a mark would take the quotes put there.
+                if (c != '^' || quoted || std::strncmp(at, mark, markLength) != 0) text += c;
             } else if (c == '!') {
                 // Delayed expansion reads the text once more after the
                 // carets outside quotes were taken away.

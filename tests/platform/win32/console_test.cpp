@@ -29,10 +29,10 @@ wincon::Record other() {
     return record;
 }
 
-wincon::Record key_down(uint16_t vk, uint8_t character, uint32_t state) {
+wincon::Record key_down(uint16_t vk, uint8_t character, uint32_t state, uint16_t repeats = 1) {
     wincon::Record record{};
     record.kind = wincon::RECORD_KEY;
-    record.key = wincon::KeyRecord{true, 1, vk, 0, character, state};
+    record.key = wincon::KeyRecord{true, repeats, vk, 0, character, state};
     return record;
 }
 
@@ -101,20 +101,27 @@ TEST_F(Win32Console, RowsAreWrittenWithinThePanelAndClearedInTheAttribute) {
     EXPECT_EQ(console.cursorColumn, 7);
     EXPECT_EQ(console.cursorRow, 2);
     EXPECT_EQ(console.cursorSize, 50);
+    // The warning is the system's sound, and only while the panel is up.
+    console_beep();
+    EXPECT_EQ(console.beeps, 1);
+    console_close();
+    console_beep();
+    EXPECT_EQ(console.beeps, 1);
 }
 
 TEST_F(Win32Console, InputRecordsOfEveryKind) {
     ConsoleInfo info{};
     ASSERT_EQ(console_open(info), CONSOLE_OPENED);
     fake::Console& console = fake::console();
-    console.windowColumns = 100;
-    console.windowRows = 40;
-    console.records = {other(), key_down('C', 0x03, 0x08), buffer_size(100, 40), buffer_size(100, 40)};
+    console.records = {other(), key_down('C', 0x03, 0x08)};
     EXPECT_EQ(console_read_event().kind, EVENT_OTHER);  // mouse, focus, menu
     const InputEvent key = console_read_event();
     EXPECT_EQ(key.kind, EVENT_KEY);
     EXPECT_EQ(key.virtualKey, 'C');
     EXPECT_EQ(key.modifiers, uint32_t{MOD_LEFT_CTRL});
+    console.windowColumns = 100;
+    console.windowRows = 40;
+    console.records = {buffer_size(100, 40), buffer_size(100, 40)};
     const InputEvent resized = console_read_event();
     EXPECT_EQ(resized.kind, EVENT_RESIZE);
     EXPECT_EQ(resized.columns, 100);
@@ -127,6 +134,48 @@ TEST_F(Win32Console, InputRecordsOfEveryKind) {
     const InputEvent tall = console_read_event();
     EXPECT_EQ(tall.kind, EVENT_RESIZE);
     EXPECT_EQ(tall.rows, PANEL_MAX_ROWS);
+}
+
+// Windows sends no record when the window is made smaller than its buffer:
+// the next record of any kind shows the new size, which comes first.
+TEST_F(Win32Console, AWindowMadeSmallerIsFollowedAtTheNextRecordOfAnyKind) {
+    ConsoleInfo info{};
+    ASSERT_EQ(console_open(info), CONSOLE_OPENED);
+    fake::Console& console = fake::console();
+    for (const wincon::Record& record : {key_down('A', 'a', 0), other()}) {
+        console.windowColumns -= 10;
+        console.windowRows -= 5;
+        console.records = {record, key_down('B', 'b', 0)};
+        const InputEvent resized = console_read_event();
+        EXPECT_EQ(resized.kind, EVENT_RESIZE);
+        EXPECT_EQ(resized.columns, console.windowColumns);
+        EXPECT_EQ(resized.rows, console.windowRows);
+        const InputEvent held = console_read_event();
+        EXPECT_EQ(held.kind, record.kind == wincon::RECORD_KEY ? EVENT_KEY : EVENT_OTHER);
+        if (held.kind == EVENT_KEY) {
+            EXPECT_EQ(held.virtualKey, 'A');
+        }
+        EXPECT_EQ(console_read_event().virtualKey, 'B');
+    }
+}
+
+TEST_F(Win32Console, ARecordOfAKeyPressedSeveralTimesIsEachPress) {
+    ConsoleInfo info{};
+    ASSERT_EQ(console_open(info), CONSOLE_OPENED);
+    fake::Console& console = fake::console();
+    wincon::Record released = key_down(VK_DOWN, 0, 0x100, 1);
+    released.key.keyDown = false;
+    released.key.repeatCount = 3;  // a release is one, whatever its count
+    console.records = {key_down(VK_DOWN, 0, 0x100, 3), released, key_down('x', 'x', 0)};
+    for (int press = 0; press < 3; ++press) {
+        const InputEvent event = console_read_event();
+        EXPECT_EQ(event.kind, EVENT_KEY);
+        EXPECT_TRUE(event.keyDown);
+        EXPECT_EQ(event.virtualKey, VK_DOWN);
+        EXPECT_EQ(event.modifiers, uint32_t{MOD_ENHANCED});
+    }
+    EXPECT_FALSE(console_read_event().keyDown);
+    EXPECT_EQ(console_read_event().virtualKey, 'x');
 }
 
 TEST_F(Win32Console, TheConsoleIsGivenAwayAndTakenBackWithItsNewSize) {
