@@ -124,7 +124,9 @@ TEST(StandardInput, TheLoadingRulesOfAFileApply) {
         ASSERT_TRUE(ed.running());
         EXPECT_EQ(ed.message(), c.message);
         EXPECT_EQ((ed.item()->itemFlags & ITEM_SAVE_BLOCKED) != 0, c.blocked);
-        if (!c.first.empty()) EXPECT_EQ(ed.text_of_line(1).substr(0, c.first.size()), c.first);
+        if (!c.first.empty()) {
+            EXPECT_EQ(ed.text_of_line(1).substr(0, c.first.size()), c.first);
+        }
         // A blocked text may still be written under a name, which it then has.
         if (c.blocked) run(ed, "EDIT");
         run(ed, "SAVE copy.txt");
