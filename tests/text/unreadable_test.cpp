@@ -40,6 +40,9 @@ TEST(Unreadable, ExistingNamesThatCannotBeReadAreRefusedAndNeverSaved) {
     // A named pipe and the devices of /dev are POSIX's kinds of names.
     ASSERT_EQ(mkfifo((fs::path(test_folder()) / "pipe").c_str(), 0600), 0);
     cases.insert(cases.end(), {{"pipe", 0}, {"/dev/null", 0}, {"/dev/zero", 0}, {"/dev/tty", 0}});
+#else
+    // Windows' null device, which every folder names.
+    cases.insert(cases.end(), {{"NUL", 0}, {"folder\\NUL", 0}});
 #endif
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
