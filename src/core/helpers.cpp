@@ -114,7 +114,7 @@ int trimmed_length(const char* text) {
     return length;
 }
 
-void format_number(char* field, unsigned long value, int width, bool keepZeros) {
+void format_number(char* field, uint64_t value, int width, bool keepZeros) {
     for (int i = width - 1; i >= 0; --i) {
         field[i] = static_cast<char>('0' + value % 10);
         value /= 10;
@@ -124,16 +124,16 @@ void format_number(char* field, unsigned long value, int width, bool keepZeros) 
     }
 }
 
-int count_digits(unsigned long value) {
+int count_digits(uint64_t value) {
     int digits = 1;
     for (; value >= 10; value /= 10) ++digits;
     return digits;
 }
 
-void format_count(char* field, unsigned long value, int width) {
+void format_count(char* field, uint64_t value, int width) {
     if (width <= 0) return;
     constexpr char kUnits[] = "KMGTPE";
-    unsigned long shown = value;
+    uint64_t shown = value;
     char unit = '\0';
     for (const char* next = kUnits; count_digits(shown) + (unit ? 1 : 0) > width; ++next) {
         if (!*next || shown < 1000) {

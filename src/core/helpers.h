@@ -3,6 +3,7 @@
 // return 0 or a MessageId (1 = ran out of memory).
 
 #include <cstddef>
+#include <cstdint>
 
 #include "core/messages.h"
 
@@ -51,16 +52,16 @@ int trimmed_length(const char* text);
 
 // Writes value as exactly `width` digits into field (higher digits dropped);
 // unless keepZeros, leading zeros but the last become blanks. No terminator.
-void format_number(char* field, unsigned long value, int width, bool keepZeros);
+void format_number(char* field, uint64_t value, int width, bool keepZeros);
 
 // The number of decimal digits of a value (1 for 0).
-int count_digits(unsigned long value);
+int count_digits(uint64_t value);
 
 // Writes a count into exactly `width` columns, leading blanks before it:
 // whole when its digits fit, else rounded down to thousands, millions, ...
 // with the letter of the unit (K, M, G, T, P, E), so that a count too big
 // for its field never loses its high digits. No terminator.
-void format_count(char* field, unsigned long value, int width);
+void format_count(char* field, uint64_t value, int width);
 
 struct RingItem;
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -21,32 +22,39 @@ using ::testing::Not;
 using ::testing::StartsWith;
 
 // Standard input of the process is a file holding the text while the editor
-// starts, and what it was afterwards.
+// starts, and what it was afterwards. The file lies beside the test folder,
+// so that the folder holds only what the editor writes (an open file cannot
+// be removed on every system).
 class PipedText {
 public:
-    explicit PipedText(const std::string& text) {
-        const std::string name = fixture(text, ".piped-input");
+    explicit PipedText(const std::string& text) : path_(test_folder() + ".input") {
+        {
+            std::ofstream out(path_, std::ios::binary);
+            out << text;
+        }
         saved_ = dup(STDIN_FILENO);
-        const int file = open((fs::path(test_folder()) / name).c_str(), O_RDONLY);
+        const int file = open(path_.c_str(), O_RDONLY);
         dup2(file, STDIN_FILENO);
         close(file);
-        fs::remove(fs::path(test_folder()) / name);
     }
     ~PipedText() {
         dup2(saved_, STDIN_FILENO);
         close(saved_);
+        std::error_code ignored;
+        fs::remove(path_, ignored);
     }
     PipedText(const PipedText&) = delete;
     PipedText& operator=(const PipedText&) = delete;
 
 private:
+    std::string path_;
     int saved_ = -1;
 };
 
 // The names in the test folder, hidden ones included.
 std::vector<std::string> folder_names() {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(test_folder())) names.push_back(entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(test_folder())) names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -116,7 +124,9 @@ TEST(StandardInput, TheLoadingRulesOfAFileApply) {
         ASSERT_TRUE(ed.running());
         EXPECT_EQ(ed.message(), c.message);
         EXPECT_EQ((ed.item()->itemFlags & ITEM_SAVE_BLOCKED) != 0, c.blocked);
-        if (!c.first.empty()) EXPECT_EQ(ed.text_of_line(1).substr(0, c.first.size()), c.first);
+        if (!c.first.empty()) {
+            EXPECT_EQ(ed.text_of_line(1).substr(0, c.first.size()), c.first);
+        }
         // A blocked text may still be written under a name, which it then has.
         if (c.blocked) run(ed, "EDIT");
         run(ed, "SAVE copy.txt");

@@ -37,7 +37,7 @@ TEST(StartUp, WithoutNamesTheCurrentFolderIsListed) {
     EXPECT_EQ(ed.screen_row(2).substr(0, 37), "------ ===== Top Of File-List =======");
     EXPECT_EQ(ed.text_of_line(1).substr(30), "a.txt");
     EXPECT_EQ(ed.text_of_line(2).substr(30), "b.txt");
-    EXPECT_EQ(ed.text_of_line(3).substr(30), "../");
+    EXPECT_EQ(ed.text_of_line(3).substr(30), spelled("../"));
     EXPECT_EQ(ed.item()->next, ed.item()) << "the list alone";
     ed.press(VK_F3);
     EXPECT_EQ(ed.exit_code(), 0);
@@ -101,7 +101,7 @@ TEST(StartUp, WhatCountsAsAnOptionAndWhatAsAName) {
     for (const char* name : {"-X", "-PX", "-EDIT", "./-", "-QB", "./+3", "+", "+abc", "+3x", "+-1"}) {
         EditorDriver ed{{name}};
         ASSERT_TRUE(ed.running()) << name;
-        EXPECT_STREQ(ed.item()->fileName, name);
+        EXPECT_EQ(std::string(ed.item()->fileName), spelled(name));
         EXPECT_EQ(ed.message(), MSG_FILE_NOT_FOUND) << name;
     }
     // Options: no name is given, so the folder is listed.

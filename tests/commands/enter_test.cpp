@@ -85,7 +85,7 @@ TEST(Enter, MessageClassDecidesWhatStaysOnTheCommandLine) {
         {"SAVE a*b!SCROLL 3", false, MSG_INVALID_FILENAME, "SAVE a*b!SCROLL 3", 0},
         // An error drops the failing command and keeps the ones after it.
         {"END!SCROLL 6", true, MSG_EDIT_DATA_MODIFIED, "SCROLL 6", 0},
-        {"SAVE $PLED_NOT_SET_ANYWHERE!SCROLL 4", false, MSG_FILE_NAME_PROBLEM, "SCROLL 4", 0},
+        {"SAVE %PLED_NOT_SET_ANYWHERE%!SCROLL 4", false, MSG_FILE_NAME_PROBLEM, "SCROLL 4", 0},
         // Names are compared exactly after upper-casing; no abbreviations.
         {"scroll 9", false, MSG_NONE, "", 9},
         {"SCROL 9", false, MSG_INVALID_PRIMARY_COMMAND, "SCROL 9", 0},

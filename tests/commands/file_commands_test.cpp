@@ -43,7 +43,7 @@ TEST(Name, RefusesBadNamesAndKeepsTheOldOne) {
     const Case cases[] = {
         {"NAME", MSG_INVALID_PRIMARY_COMMAND},      {"NAME folder", MSG_INVALID_FILENAME},
         {"NAME *.txt", MSG_INVALID_FILENAME},       {"NAME ''", MSG_INVALID_FILENAME},
-        {"NAME $PLED_TEST_UNSET/x", MSG_FILE_NAME_PROBLEM},
+        {"NAME %PLED_TEST_UNSET%/x", MSG_FILE_NAME_PROBLEM},
     };
     for (const Case& c : cases) {
         EditorDriver ed{{"-E", fixture("abc\n")}};

@@ -1,12 +1,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/files.h"
 #include "support/driver.h"
@@ -31,11 +30,8 @@ std::string path_in_test_folder(const std::string& name) { return (fs::path(test
 
 // Moves the file's modification time a second on, its bytes untouched.
 void touch(const std::string& name) {
-    struct stat info {};
-    ASSERT_EQ(stat(path_in_test_folder(name).c_str(), &info), 0);
-    struct timespec times[2] = {{0, UTIME_OMIT}, info.st_mtim};
-    times[1].tv_sec += 1;
-    ASSERT_EQ(utimensat(AT_FDCWD, path_in_test_folder(name).c_str(), times, 0), 0);
+    const fs::path path = path_in_test_folder(name);
+    fs::last_write_time(path, fs::last_write_time(path) + std::chrono::seconds(1));
 }
 
 TEST(Save, WritesTheItemAndClearsTheChange) {
@@ -95,16 +91,22 @@ TEST(Save, ABlockedItemRefusesEveryNameOfItsOwnFile) {
         {"the size limit", big, "SETPROF FILSIZLMT=500000", false, MSG_FILE_TRUNCATED},
         {"a read error", "text\n", "", true, MSG_READ_FROM_FILE_ERROR},
     };
-    const std::vector<std::string> ownNames = {
-        "wo.txt", "./wo.txt", "sub/../wo.txt", "'" + path_in_test_folder("wo.txt") + "'", "hard.txt", "sub/link.txt",
+    std::vector<std::string> ownNames = {
+        "wo.txt", "./wo.txt", "sub/../wo.txt", "'" + path_in_test_folder("wo.txt") + "'", "hard.txt",
     };
+#ifndef _WIN32
+    // Symbolic links are POSIX's: on Windows making one takes a right of its own.
+    ownNames.push_back("sub/link.txt");
+#endif
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EditorDriver ed{{"-E", fixture("start\n", "start.txt")}};
         fixture(c.content, "wo.txt");
         fs::create_directory(path_in_test_folder("sub"));
         fs::create_hard_link(path_in_test_folder("wo.txt"), path_in_test_folder("hard.txt"));
+#ifndef _WIN32
         fs::create_symlink("../wo.txt", path_in_test_folder("sub/link.txt"));
+#endif
         if (c.setting[0]) run(ed, c.setting);
         if (c.failRead) inject_file_fault(FAULT_READ, 1);
         run(ed, "EDIT wo.txt");
@@ -140,7 +142,7 @@ TEST(Save, AFileChangedOnDiskIsWrittenOverOnlyWhenSaveIsRepeated) {
         void (*change)();
         const char* written;  // the file that gets the text
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"written again", [] { fixture("abc and more\n"); }, "fixture.txt"},
         {"replaced by a file of the same text",
          [] {
@@ -149,15 +151,17 @@ TEST(Save, AFileChangedOnDiskIsWrittenOverOnlyWhenSaveIsRepeated) {
          },
          "fixture.txt"},
         {"touched", [] { touch("fixture.txt"); }, "fixture.txt"},
-        {"replaced by a link",
-         [] {
-             fixture("elsewhere\n", "elsewhere.txt");
-             fs::remove(path_in_test_folder("fixture.txt"));
-             fs::create_symlink("elsewhere.txt", path_in_test_folder("fixture.txt"));
-         },
-         "elsewhere.txt"},
         {"deleted", [] { fs::remove(path_in_test_folder("fixture.txt")); }, "fixture.txt"},
     };
+#ifndef _WIN32
+    cases.push_back({"replaced by a symbolic link",
+                     [] {
+                         fixture("elsewhere\n", "elsewhere.txt");
+                         fs::remove(path_in_test_folder("fixture.txt"));
+                         fs::create_symlink("elsewhere.txt", path_in_test_folder("fixture.txt"));
+                     },
+                     "elsewhere.txt"});
+#endif
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EditorDriver ed{{"-E", fixture("abc\n")}};
@@ -240,7 +244,7 @@ TEST(Save, FailuresGiveTheirMessageAndLoseNothing) {
         {"missing folder", "SAVE no/such/folder.txt", MSG_UNABLE_TO_SAVE, [] {}},
         {"directory", "SAVE sub", MSG_UNABLE_TO_SAVE, [] { fs::create_directory(path_in_test_folder("sub")); }},
         {"full disk", "SAVE", MSG_WRITE_TO_FILE_ERROR, [] { inject_file_fault(FAULT_WRITE, 1); }},
-        {"unset variable", "SAVE $PLED_TEST_UNSET/x", MSG_FILE_NAME_PROBLEM, [] {}},
+        {"unset variable", "SAVE %PLED_TEST_UNSET%/x", MSG_FILE_NAME_PROBLEM, [] {}},
         {"wildcard", "SAVE *.txt", MSG_INVALID_FILENAME, [] {}},
     };
     for (const Case& c : cases) {

@@ -56,7 +56,7 @@ TEST(NextToken, WalksAWholeOperandLine) {
 
 TEST(FormatNumber, WritesFixedWidthDigits) {
     struct Case {
-        unsigned long value;
+        uint64_t value;
         int width;
         bool keepZeros;
         const char* expected;
@@ -77,7 +77,7 @@ TEST(FormatNumber, WritesFixedWidthDigits) {
 // down, and never with its high digits dropped.
 TEST(FormatCount, WholeWhileItFitsThenInThousandsOrMillions) {
     const struct {
-        unsigned long value;
+        uint64_t value;
         int width;
         const char* expected;
     } cases[] = {
@@ -93,8 +93,8 @@ TEST(FormatCount, WholeWhileItFitsThenInThousandsOrMillions) {
         {1000000000, 7, "  1000M"},
         {4294967295ul, 7, "  4294M"},
         {4294967295ul, 10, "4294967295"},
-        {18446744073709551615ul, 3, "18E"},
-        {18446744073709551615ul, 2, "9+"},
+        {UINT64_MAX, 3, "18E"},
+        {UINT64_MAX, 2, "9+"},
         {100, 2, "9+"},
         {1000, 2, "1K"},
     };

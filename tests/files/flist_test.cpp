@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <regex>
@@ -12,6 +13,9 @@
 #include "linecmds/line_keys.h"
 #include "platform/files.h"
 #include "support/driver.h"
+#ifdef _WIN32
+#include "support/win32/attributes.h"
+#endif
 
 namespace pled::test {
 namespace {
@@ -33,6 +37,20 @@ std::string in_folder(const std::string& name) { return (fs::path(test_folder())
 
 void make_folder(const std::string& name) { fs::create_directories(in_folder(name)); }
 
+// A hidden file and a system file by the system's own rules: on POSIX a
+// name that begins with '.', and a symbolic link that leads to itself; on
+// Windows their attributes.
+void make_hidden_and_system(const std::string& hidden, const std::string& system) {
+    fixture("x", hidden);
+#ifdef _WIN32
+    fixture("x", system);
+    ASSERT_TRUE(make_hidden(in_folder(hidden)));
+    ASSERT_TRUE(make_system_file(in_folder(system)));
+#else
+    fs::create_symlink(system, in_folder(system));
+#endif
+}
+
 // A list of the test folder with -F, whatever it holds.
 struct ListOf {
     explicit ListOf(std::vector<std::string> names) : ed([&] {
@@ -53,7 +71,7 @@ TEST(Listing, RowsHoldTypeAttributesSizeTimeAndPath) {
     EditorDriver& ed = list.ed;
     ASSERT_NE(ed.item()->listSpec, nullptr);
     // Files first, then folders (the default SORTDIR), each by path.
-    EXPECT_EQ(paths(ed), (std::vector<std::string>{"empty", "five", "huge", "../", "sub/"}));
+    EXPECT_EQ(paths(ed), spelled_each({"empty", "five", "huge", "../", "sub/"}));
     const std::string empty = ed.text_of_line(1);
     EXPECT_EQ(empty.substr(0, 12), "----       0");
     EXPECT_EQ(ed.text_of_line(2).substr(0, 12), "----99999999");
@@ -88,20 +106,19 @@ TEST(Listing, PatternsMatchTheLastPartOfTheName) {
     };
     for (const Case& c : cases) {
         ListOf list{c.names};
-        EXPECT_EQ(paths(list.ed), c.rows) << c.names[0];
+        EXPECT_EQ(paths(list.ed), spelled_each(c.rows)) << c.names[0];
     }
     ListOf missing{{"*.none"}};
     EXPECT_EQ(missing.ed.text_of_line(1), "------- File Not Found ---->  *.none");
 }
 
 TEST(Listing, HiddenAndSystemEntriesFollowIncfilesUnlessNamed) {
-    fixture("x", ".hidden");
+    make_hidden_and_system(".hidden", "loop");
     fixture("x", "plain");
-    fs::create_symlink("loop", in_folder("loop"));
     {
         // `*` lists `..` as any folder, never `.`.
         ListOf list{{"*"}};
-        EXPECT_EQ(paths(list.ed), (std::vector<std::string>{"plain", "../"}));
+        EXPECT_EQ(paths(list.ed), spelled_each({"plain", "../"}));
     }
     {
         ListOf list{{".hidden", "loop"}};
@@ -113,17 +130,17 @@ TEST(Listing, HiddenAndSystemEntriesFollowIncfilesUnlessNamed) {
         // With INCFILES for both, the pattern lists them too.
         list.ed.state().optionFlags |= INCFILES_HIDDEN | INCFILES_SYSTEM;
         run(list.ed, "FLIST *");
-        EXPECT_EQ(paths(list.ed), (std::vector<std::string>{".hidden", "loop", "plain", "../"}));
+        EXPECT_EQ(paths(list.ed), spelled_each({".hidden", "loop", "plain", "../"}));
     }
     {
         // REFRESH lists the folder again; its digit sets INCFILES for that once.
         ListOf list{{"*"}};
         fixture("x", "later");
         run(list.ed, "REFRESH 1");
-        EXPECT_EQ(paths(list.ed), (std::vector<std::string>{".hidden", "later", "plain", "../"}));
+        EXPECT_EQ(paths(list.ed), spelled_each({".hidden", "later", "plain", "../"}));
         EXPECT_FALSE(list.ed.state().optionFlags & INCFILES_HIDDEN) << "only for that listing";
         run(list.ed, "REFR");
-        EXPECT_EQ(paths(list.ed), (std::vector<std::string>{"later", "plain", "../"}));
+        EXPECT_EQ(paths(list.ed), spelled_each({"later", "plain", "../"}));
     }
 }
 
@@ -131,11 +148,15 @@ TEST(Listing, AFolderThatCannotBeReadOnGivesReadError) {
     fixture("x", "a");
     fixture("x", "b");
     EditorDriver ed{{"-F", "a"}};
-    inject_file_fault(FAULT_DIRECTORY_READ, 2);
+    // The read after the folder's four entries (".", "..", a and b, in the
+    // system's order) fails instead of telling the end.
+    inject_file_fault(FAULT_DIRECTORY_READ, 5);
     run(ed, "FLIST *");
     EXPECT_EQ(ed.message(), MSG_READ_FROM_FILE_ERROR);
     ASSERT_NE(ed.item()->listSpec, nullptr) << "the list stays with what it found";
-    EXPECT_EQ(ed.line_count(), 1);
+    std::vector<std::string> found = paths(ed);
+    std::sort(found.begin(), found.end());  // as the folder gave them: unsorted
+    EXPECT_EQ(found, spelled_each({"../", "a", "b"}));
 }
 
 TEST(Listing, AFolderThatCannotBeOpenedGivesReadError) {
@@ -153,23 +174,23 @@ TEST(Flist, NamingAFolderShowsItsListAndFlistOnAListReplacesIt) {
     EditorDriver ed{{"top"}};
     run(ed, "EDIT sub");
     ASSERT_NE(ed.item()->listSpec, nullptr);
-    EXPECT_STREQ(ed.item()->listSpec, "'sub/'");
-    EXPECT_EQ(paths(ed), (std::vector<std::string>{"sub/one", "sub/../"}));
+    EXPECT_EQ(std::string(ed.item()->listSpec), spelled("'sub/'"));
+    EXPECT_EQ(paths(ed), spelled_each({"sub/one", "sub/../"}));
     // Only the file and the one list: the list of the single row went.
     EXPECT_EQ(ed.item()->next->next, ed.item());
     ed.item()->itemFlags |= ITEM_EXIT_BLOCKED;
     fixture("x", "sub/two");
     run(ed, "FLIST");
-    EXPECT_EQ(paths(ed), (std::vector<std::string>{"sub/one", "sub/two", "sub/../"}));
+    EXPECT_EQ(paths(ed), spelled_each({"sub/one", "sub/two", "sub/../"}));
     EXPECT_TRUE(ed.item()->itemFlags & ITEM_EXIT_BLOCKED);
     EXPECT_EQ(ed.item()->next->next, ed.item()) << "the old list is gone";
     run(ed, "FLIST *");
-    EXPECT_EQ(paths(ed), (std::vector<std::string>{"top", "../", "sub/"}));
+    EXPECT_EQ(paths(ed), spelled_each({"top", "../", "sub/"}));
     EXPECT_EQ(ed.item()->next->next, ed.item());
     // On a file, FLIST alone lists the folder as a new item.
     run(ed, "RINGR");
     run(ed, "FLIST");
-    EXPECT_EQ(paths(ed), (std::vector<std::string>{"top", "../", "sub/"}));
+    EXPECT_EQ(paths(ed), spelled_each({"top", "../", "sub/"}));
     run(ed, "E");
     EXPECT_EQ(ed.message(), MSG_NOT_OPTION_OF_FLIST);
 }
@@ -181,7 +202,7 @@ TEST(Flist, BadNamesGiveTheirMessages) {
         MessageId message;
     } cases[] = {
         {"EDIT ''", MSG_INVALID_FILENAME},
-        {"EDIT $NO_SUCH_VARIABLE_HERE", MSG_FILE_NAME_PROBLEM},
+        {"EDIT %NO_SUCH_VARIABLE_HERE%", MSG_FILE_NAME_PROBLEM},
         {"FLIST \"\"", MSG_INVALID_FILENAME},
     };
     for (const Case& c : cases) {
@@ -261,13 +282,13 @@ TEST(FlistRows, DelDeletesOnlyTheFileItsRowNames) {
     fixture("x", "c");
     make_folder("keep");
     EditorDriver ed{{"-F", "."}};
-    ASSERT_EQ(paths(ed), (std::vector<std::string>{"a", "b", "c", "../", "keep/"}));
+    ASSERT_EQ(paths(ed), spelled_each({"a", "b", "c", "../", "keep/"}));
     type_in_prefix(ed, 3, "DEL");
     ed.press(VK_RETURN);
     EXPECT_FALSE(ed.file_exists("a"));
     EXPECT_EQ(ed.message(), MSG_NONE);
     EXPECT_THAT(ed.screen_row(0), HasSubstr("FILE(S) DELETED"));
-    EXPECT_EQ(paths(ed), (std::vector<std::string>{"b", "c", "../", "keep/"}));
+    EXPECT_EQ(paths(ed), spelled_each({"b", "c", "../", "keep/"}));
 
     // DDEL over a folder row: the files before it go, it stops there.
     type_in_prefix(ed, 4, "DDEL");  // c
@@ -284,7 +305,7 @@ TEST(FlistRows, RowsThatNameNoFileDeleteNothing) {
     fixture("x", "a");
     make_folder("dir");
     EditorDriver ed{{"-F", "."}};
-    ASSERT_EQ(paths(ed), (std::vector<std::string>{"a", "../", "dir/"}));
+    ASSERT_EQ(paths(ed), spelled_each({"a", "../", "dir/"}));
     // DEL on .. and on a folder: refused.
     for (int row : {4, 5}) {
         type_in_prefix(ed, row, "DEL");

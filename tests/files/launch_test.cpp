@@ -1,6 +1,6 @@
 // What "%1%" stands for: the word or the item's file name, without a quote
-// it begins with, "./" before a name that begins with '-', and the limit of
-// the command it is filled into.
+// it begins with, "./" (as the system spells it) before a name that begins
+// with '-', and the limit of the command it is filled into.
 #include "files/launch.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +32,7 @@ TEST(SubstituteWord, TheWordOrTheFileNameAsTheProgramGetsIt) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.templ);
         ASSERT_EQ(substitute_word(c.templ, output, c.word), 0);
-        EXPECT_STREQ(output, c.substitute);
+        EXPECT_EQ(std::string(output), spelled(c.substitute));
     }
 }
 

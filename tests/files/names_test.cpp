@@ -5,6 +5,8 @@
 
 #include "core/limits.h"
 #include "files/names.h"
+#include "support/driver.h"
+#include "support/environment.h"
 
 namespace pled::test {
 namespace {
@@ -26,23 +28,17 @@ Result normalise(const std::string& operand, bool noWildcards = true) {
 class FileNames : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* home = std::getenv("HOME");
-        savedHome_ = home ? home : "";
-        hadHome_ = home != nullptr;
-        setenv("HOME", "/home/tester", 1);
-        setenv("PLED_DIR", "/data/pled", 1);
-        setenv("PLED_EMPTY", "", 1);
-        unsetenv("PLED_UNSET");
+        set_environment("PLED_DIR", spelled("/data/pled"));  // a folder as the system writes it
+        set_environment("PLED_EMPTY", "");
+        unset_environment("PLED_UNSET");
     }
     void TearDown() override {
-        if (hadHome_) setenv("HOME", savedHome_.c_str(), 1);
-        unsetenv("PLED_DIR");
-        unsetenv("PLED_EMPTY");
+        unset_environment("PLED_DIR");
+        unset_environment("PLED_EMPTY");
     }
 
 private:
-    std::string savedHome_;
-    bool hadHome_ = false;
+    ScopedEnvironment home_{"HOME", "/home/tester"};
 };
 
 TEST_F(FileNames, NormalisedAsTheRulesSay) {
@@ -58,28 +54,31 @@ TEST_F(FileNames, NormalisedAsTheRulesSay) {
         {"'my file.txt' rest", MSG_NONE, "my file.txt", "rest"},
         {"\" spaced \"", MSG_NONE, "spaced", ""},
         {"dir/sub\\name", MSG_NONE, "dir/sub\\name", ""},
+        {"%PLED_DIR%/x", MSG_NONE, "/data/pled/x", ""},
+        {"'$PLED_DIR/%PLED_DIR%'", MSG_NONE, "$PLED_DIR/%PLED_DIR%", ""},
+#ifndef _WIN32
+        // The shell's references are POSIX's; Windows names take %NAME% alone.
         {"$PLED_DIR/x", MSG_NONE, "/data/pled/x", ""},
         {"${PLED_DIR}x", MSG_NONE, "/data/pledx", ""},
-        {"%PLED_DIR%/x", MSG_NONE, "/data/pled/x", ""},
         {"\"$PLED_DIR/a b\"", MSG_NONE, "/data/pled/a b", ""},
-        {"'$PLED_DIR/%PLED_DIR%'", MSG_NONE, "$PLED_DIR/%PLED_DIR%", ""},
         {"~/notes", MSG_NONE, "/home/tester/notes", ""},
         {"~", MSG_NONE, "/home/tester", ""},
         {"~other/notes", MSG_NONE, "~other/notes", ""},
         {"a~/b", MSG_NONE, "a~/b", ""},
         {"$PLED_EMPTY/x", MSG_NONE, "/x", ""},
-        // What is no reference stays as it is.
-        {"100%.txt", MSG_NONE, "100%.txt", ""},
-        {"a%b c%", MSG_NONE, "a%b", "c%"},
-        {"cost$", MSG_NONE, "cost$", ""},
         {"$1.txt", MSG_NONE, "$1.txt", ""},
-        // A reference that cannot be expanded makes the name unusable.
         {"$PLED_UNSET/x", MSG_FILE_NAME_PROBLEM, "", ""},
-        {"%PLED_UNSET%", MSG_FILE_NAME_PROBLEM, "", ""},
         {"${PLED_UNSET}", MSG_FILE_NAME_PROBLEM, "", ""},
         {"${PLED_DIR", MSG_FILE_NAME_PROBLEM, "", ""},
         {"${}", MSG_FILE_NAME_PROBLEM, "", ""},
         {"$PLED_EMPTY", MSG_FILE_NAME_PROBLEM, "", ""},
+#endif
+        // What is no reference stays as it is.
+        {"100%.txt", MSG_NONE, "100%.txt", ""},
+        {"a%b c%", MSG_NONE, "a%b", "c%"},
+        {"cost$", MSG_NONE, "cost$", ""},
+        // A reference that cannot be expanded makes the name unusable.
+        {"%PLED_UNSET%", MSG_FILE_NAME_PROBLEM, "", ""},
         // Empty names and wildcards where one file is meant.
         {"", MSG_INVALID_FILENAME, "", ""},
         {"   ", MSG_INVALID_FILENAME, "", ""},
@@ -90,22 +89,24 @@ TEST_F(FileNames, NormalisedAsTheRulesSay) {
     for (const Case& c : cases) {
         const Result r = normalise(c.operand);
         EXPECT_EQ(r.message, c.message) << c.operand;
-        EXPECT_EQ(r.name, c.name) << c.operand;
+        EXPECT_EQ(r.name, spelled(c.name)) << c.operand;
         if (c.message == MSG_NONE) {
             EXPECT_EQ(r.rest, c.rest) << c.operand;
         }
     }
 }
 
+#ifndef _WIN32
 TEST_F(FileNames, HomeThatIsNotSetIsAProblem) {
-    unsetenv("HOME");
+    unset_environment("HOME");
     EXPECT_EQ(normalise("~/x").message, MSG_FILE_NAME_PROBLEM);
 }
+#endif
 
 TEST_F(FileNames, WildcardsAreKeptForPatterns) {
-    const Result r = normalise("$PLED_DIR/*.c", false);
+    const Result r = normalise("%PLED_DIR%/*.c", false);
     EXPECT_EQ(r.message, MSG_NONE);
-    EXPECT_EQ(r.name, "/data/pled/*.c");
+    EXPECT_EQ(r.name, spelled("/data/pled/*.c"));
 }
 
 TEST_F(FileNames, LengthLimits) {
@@ -115,11 +116,12 @@ TEST_F(FileNames, LengthLimits) {
     EXPECT_EQ(normalise(longest + "n").message, MSG_INVALID_FILENAME);
     EXPECT_EQ(normalise(std::string(10000, 'n')).message, MSG_INVALID_FILENAME);
     // A name that only grows too long by its expansion cannot be used.
-    const std::string nearly(MAX_NAME - 9, 'n');  // with the reference just the longest name
-    EXPECT_EQ(normalise(nearly + "$PLED_DIR").message, MSG_FILE_NAME_PROBLEM);
-    EXPECT_EQ(normalise(nearly + "$PLED_DIR").name, "");
-    setenv("PLED_DIR", std::string(20000, 'v').c_str(), 1);
-    EXPECT_EQ(normalise("$PLED_DIR").message, MSG_FILE_NAME_PROBLEM);
+    const std::string nearly(MAX_NAME - 10, 'n');  // with the reference just the longest name
+    set_environment("PLED_DIR", "/data/pled/more");
+    EXPECT_EQ(normalise(nearly + "%PLED_DIR%").message, MSG_FILE_NAME_PROBLEM);
+    EXPECT_EQ(normalise(nearly + "%PLED_DIR%").name, "");
+    set_environment("PLED_DIR", std::string(20000, 'v'));
+    EXPECT_EQ(normalise("%PLED_DIR%").message, MSG_FILE_NAME_PROBLEM);
 }
 
 }  // namespace

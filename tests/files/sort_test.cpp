@@ -275,17 +275,17 @@ TEST(Sort, FileListKeysGroupFoldersAsSortdirSays) {
         for (const std::string& row : lines_of(ed)) out.push_back(row.substr(30));
         return out;
     };
-    EXPECT_EQ(paths(), (std::vector<std::string>{"also", "big", "mid", "../", "dir/"}));
+    EXPECT_EQ(paths(), spelled_each({"also", "big", "mid", "../", "dir/"}));
     ed.state().displayFlags = static_cast<uint8_t>((ed.state().displayFlags & ~SORTDIR_DEFAULT) | SORTDIR_Y);
     run(ed, "SORT SIZE D");
     // Folders first, then the largest file; equal sizes in path order, descending too.
-    EXPECT_EQ(paths(), (std::vector<std::string>{"dir/", "../", "big", "mid", "also"}));
+    EXPECT_EQ(paths(), spelled_each({"dir/", "../", "big", "mid", "also"}));
     ed.state().displayFlags &= ~(SORTDIR_DEFAULT | SORTDIR_Y);
     run(ed, "SORT FILE");
-    EXPECT_EQ(paths(), (std::vector<std::string>{"../", "also", "big", "dir/", "mid"}));
+    EXPECT_EQ(paths(), spelled_each({"../", "also", "big", "dir/", "mid"}));
     run(ed, "SORT 31 31 D");
     EXPECT_EQ(ed.message(), MSG_NONE);
-    EXPECT_EQ(paths(), (std::vector<std::string>{"mid", "dir/", "big", "also", "../"}));
+    EXPECT_EQ(paths(), spelled_each({"mid", "dir/", "big", "also", "../"}));
 }
 
 }  // namespace

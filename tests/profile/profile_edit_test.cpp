@@ -17,7 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 
-std::string home_path(const std::string& name) { return test_folder() + "/" + name; }
+std::string home_path(const std::string& name) { return spelled(test_folder() + "/" + name); }
 
 std::string key(int slot) {
     const char* text = editor.functionKeys[slot];
@@ -44,7 +44,7 @@ TEST(ProfileEdit, SdProfOpensTheFoldersProfileThenTheParentsAndBack) {
     RingItem* own = ed.item();
 
     run(ed, "SD_PROF");
-    EXPECT_STREQ(ed.item()->fileName, "../PLED-Dir");
+    EXPECT_EQ(std::string(ed.item()->fileName), spelled("../PLED-Dir"));
     EXPECT_EQ(ed.text_of_line(1), "SCROLL=4");
     EXPECT_EQ(ed.item()->profileKind, PROFILE_DIRECTORY);
 
@@ -62,7 +62,7 @@ TEST(ProfileEdit, SavingADirectoryProfileAppliesItAtOnce) {
     write_and_save(ed, "DELIM=;");
     EXPECT_EQ(ed.message(), MSG_PROFILE_UPDATED);
     EXPECT_THAT(ed.screen_row(0), HasSubstr("EDITOR PROFILE UPDATED"));
-    EXPECT_EQ(ed.read_file("PLED-Dir"), "DELIM=;\n");
+    EXPECT_EQ(ed.read_file("PLED-Dir"), std::string("DELIM=;") + new_file_line_end());
     EXPECT_FALSE(ed.item()->itemFlags & ITEM_MODIFIED);
     EXPECT_EQ(ed.state().delimiter, ';');
 
@@ -84,10 +84,11 @@ TEST(ProfileEdit, SgProfBeginsANewGlobalProfileInTheUsersFolder) {
     // and the colour work at once.
     write_and_save(ed, "FKEY7=CANCEL");
     EXPECT_EQ(ed.message(), MSG_PROFILE_UPDATED);
-    EXPECT_EQ(ed.read_file("PLED-Ref/PLED-Gbl"), "FKEY7=CANCEL\n");
+    const std::string end = new_file_line_end();
+    EXPECT_EQ(ed.read_file("PLED-Ref/PLED-Gbl"), "FKEY7=CANCEL" + end);
     ed.press(VK_RETURN);  // a new line below
     write_and_save(ed, "OPTION=TEXTFG:YELLOW");
-    EXPECT_EQ(ed.read_file("PLED-Ref/PLED-Gbl"), "FKEY7=CANCEL\nOPTION=TEXTFG:YELLOW\n");
+    EXPECT_EQ(ed.read_file("PLED-Ref/PLED-Gbl"), "FKEY7=CANCEL" + end + "OPTION=TEXTFG:YELLOW" + end);
     EXPECT_EQ(int{ed.state().colourValues[TEXTFG]}, 14);
     EXPECT_EQ(key(6), "CANCEL");
 

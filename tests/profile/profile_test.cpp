@@ -11,6 +11,7 @@
 
 #include "core/helpers.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "profile/function_keys.h"
 #include "profile/help_files.h"
 #include "profile/profile.h"
@@ -43,6 +44,15 @@ std::string rules(const LaunchRule* rule) {
 std::string help_entry(char letter) {
     const HelpFileEntry* entry = find_help_file(letter);
     return entry ? entry->path : "<none>";
+}
+
+// The help file of the reference folder installed with the editor: under
+// the system's own folder where the system has one, else the source's.
+std::string installed_help_file() {
+    if (!system_folder()) return PLED_REF_DIR "/PLED-Help.txt";
+    char path[LINE_BUFFER];
+    if (join_path(system_folder(), "PLED-Ref/PLED-Help.txt", path, sizeof path) != 0) return "<too long>";
+    return spelled(path);
 }
 
 using Probe = std::string (*)();
@@ -160,7 +170,7 @@ TEST(Profile, EachLineGivesItsSetting) {
         {"HELPFILE=/x/help.txt", help_h, "/x/help.txt"},
         {"HELPFILE=q \"/a b/q.txt\" more", help_q, "\"/a b/q.txt\""},
         {"HELPFILE='q' /q1\nHELPFILE=Q /q2", help_q, "/q2"},
-        {"HELPFILE=", help_h, "\"" PLED_REF_DIR "/PLED-Help.txt\""},  // the reference folder's stays
+        {"HELPFILE=", help_h, "\"" + installed_help_file() + "\""},  // the reference folder's stays
         {"SAAE=D .TXT notepad", rules_end, "D .TXT notepad %1%;"},
         {"SAAE=D .TXT notepad\nSAAE=R .txt viewer", rules_end, "R .TXT viewer %1%;"},
         {"SAAE=DSC .c cc\nSAAE=rap .h Less %1% -N", rules_end, "R .H Less %1% -N;D .C cc %1%;"},
@@ -281,6 +291,8 @@ TEST(Profile, BinaryProfilesAndOddFilesGiveTheSettingsReadSoFar) {
     EXPECT_EQ(key(4), "A");
 }
 
+#ifndef _WIN32
+// A named pipe is POSIX's kind of file.
 TEST(Profile, AFifoIsSkippedWithoutWaiting) {
     global_profile("SCROLL=2\n");
     ASSERT_EQ(mkfifo((fs::path(test_folder()) / "PLED-Dir").c_str(), 0600), 0);
@@ -288,6 +300,7 @@ TEST(Profile, AFifoIsSkippedWithoutWaiting) {
     ASSERT_TRUE(ed.running());
     EXPECT_EQ(ed.state().scrollAmount, 2);
 }
+#endif
 
 TEST(Profile, AReferenceFolderOrProfileThatCannotBeReadLeavesTheDefaults) {
     fixture("DELIM=;\n", "PLED-Ref");  // a file where the folder should be
@@ -295,7 +308,7 @@ TEST(Profile, AReferenceFolderOrProfileThatCannotBeReadLeavesTheDefaults) {
         EditorDriver ed{{"f.txt"}};
         ASSERT_TRUE(ed.running());
         EXPECT_EQ(ed.state().delimiter, '!');
-        EXPECT_EQ(std::string(ed.state().profilePath), test_folder() + "/PLED-Ref/PLED-Gbl");
+        EXPECT_EQ(std::string(ed.state().profilePath), spelled(test_folder() + "/PLED-Ref/PLED-Gbl"));
     }
     fs::remove(fs::path(test_folder()) / "PLED-Ref");
     global_profile("DELIM=;\n");
@@ -314,13 +327,13 @@ TEST(Profile, AReferenceFolderOrProfileThatCannotBeReadLeavesTheDefaults) {
 }
 
 TEST(Profile, TheReferenceFolderGivesTheHelpFiles) {
-    const std::string folder = test_folder() + "/PLED-Ref";
+    const std::string folder = spelled(test_folder() + "/PLED-Ref");
     global_profile("HELPFILE=Q /q.txt\n");
     fixture("help", "PLED-Ref/PLED-Help.txt");
     fixture("overview", "PLED-Ref/PLED-OVue.txt");
     fixture("licence", "PLED-Ref/LICENSE.txt");
     EditorDriver ed{{"f.txt"}};
-    EXPECT_EQ(std::string(ed.state().profilePath), folder + "/PLED-Gbl");
+    EXPECT_EQ(std::string(ed.state().profilePath), spelled(folder + "/PLED-Gbl"));
     std::string order;
     for (const HelpFileEntry* entry = ed.state().helpFiles; entry; entry = entry->next) {
         order += entry->letter;
@@ -329,7 +342,7 @@ TEST(Profile, TheReferenceFolderGivesTheHelpFiles) {
         }
     }
     EXPECT_EQ(order, "QLHO");
-    EXPECT_EQ(help_entry('H'), "\"" + folder + "/PLED-Help.txt\"");
+    EXPECT_EQ(help_entry('H'), "\"" + spelled(folder + "/PLED-Help.txt") + "\"");
 
     // A reload registers them anew and keeps one entry a letter.
     ASSERT_EQ(load_profile(), MSG_NONE);

@@ -1,15 +1,17 @@
 #include "support/driver.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 #include "core/helpers.h"
 #include "app/startup.h"
 #include "platform/files.h"
+#include "platform/paths.h"
+#include "support/environment.h"
 #include "support/file_text.h"
 
 namespace pled::test {
@@ -42,15 +44,28 @@ const bool cleanerInstalled = [] {
     return true;
 }();
 
+// A new folder of a name no other has, under the system's temporary folder,
+// open to its owner alone (as mkdtemp makes it, which Windows lacks).
+std::string make_private_folder() {
+    static std::mt19937_64 random{std::random_device{}()};
+    std::error_code error;
+    const fs::path temporary = fs::temp_directory_path(error);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const fs::path folder = temporary / ("pled-test-" + std::to_string(random() % 1000000000));
+        if (fs::create_directory(folder, error)) {
+            fs::permissions(folder, fs::perms::owner_all, error);
+            return folder.string();
+        }
+    }
+    ADD_FAILURE() << "cannot make a temporary folder under " << temporary.string();
+    return {};
+}
+
 }  // namespace
 
 const std::string& test_folder() {
     std::string& folder = folder_of_test();
-    if (folder.empty()) {
-        std::string pattern = (fs::temp_directory_path() / "pled-test-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) ADD_FAILURE() << "cannot make a temporary folder";
-        folder = pattern;
-    }
+    if (folder.empty()) folder = make_private_folder();
     return folder;
 }
 
@@ -58,6 +73,16 @@ std::string fixture(std::string_view content, std::string name) {
     std::ofstream out(fs::path(test_folder()) / name, std::ios::binary);
     out.write(content.data(), static_cast<std::streamsize>(content.size()));
     return name;
+}
+
+std::string spelled(std::string path) {
+    spell_separators(path.data());
+    return path;
+}
+
+std::vector<std::string> spelled_each(std::vector<std::string> paths) {
+    for (std::string& path : paths) spell_separators(path.data());
+    return paths;
 }
 
 std::string numbered_lines(int count) {
@@ -120,14 +145,15 @@ EditorDriver::EditorDriver(std::vector<std::string> args, ConsoleSetup setup) {
     rc.startAttribute = setup.startAttribute;
     rc.openResult = setup.openResult;
 
-    char here[4096];
-    if (getcwd(here, sizeof here)) startFolder_ = here;
-    if (chdir(test_folder().c_str()) != 0) ADD_FAILURE() << "cannot enter " << test_folder();
-    if (const char* home = std::getenv("HOME")) {
+    std::error_code error;
+    startFolder_ = fs::current_path(error).string();
+    fs::current_path(test_folder(), error);
+    if (error) ADD_FAILURE() << "cannot enter " << test_folder();
+    if (const char* home = std::getenv(kHomeVariable)) {
         hadHome_ = true;
         startHome_ = home;
     }
-    setenv("HOME", test_folder().c_str(), 1);
+    set_environment(kHomeVariable, test_folder());
 
     std::vector<std::string> words;
     words.push_back("pled32");
@@ -141,11 +167,13 @@ EditorDriver::EditorDriver(std::vector<std::string> args, ConsoleSetup setup) {
 
 EditorDriver::~EditorDriver() {
     if (running()) exitCode_ = finish_editor();
-    if (!startFolder_.empty() && chdir(startFolder_.c_str()) != 0) ADD_FAILURE() << "cannot go back";
+    std::error_code error;
+    if (!startFolder_.empty()) fs::current_path(startFolder_, error);
+    if (error) ADD_FAILURE() << "cannot go back";
     if (hadHome_) {
-        setenv("HOME", startHome_.c_str(), 1);
+        set_environment(kHomeVariable, startHome_);
     } else {
-        unsetenv("HOME");
+        unset_environment(kHomeVariable);
     }
 }
 

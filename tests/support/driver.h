@@ -23,6 +23,11 @@ const std::string& test_folder();
 // a name is given).
 std::string fixture(std::string_view content, std::string name = "fixture.txt");
 
+// A path as the system writes it: each `/` of a test's text becomes the
+// separator the editor writes.
+std::string spelled(std::string path);
+std::vector<std::string> spelled_each(std::vector<std::string> paths);
+
 // "line 1\nline 2\n..." up to `count`.
 std::string numbered_lines(int count);
 
@@ -34,8 +39,8 @@ struct ConsoleSetup {
     ConsoleFailure openResult = CONSOLE_OPENED;
 };
 
-// The editor starts in the test folder, which is also its HOME: the user's
-// profile is the test's PLED-Ref/PLED-Gbl, never the real one.
+// The editor starts in the test folder, which is also the user's own folder:
+// the user's profile is the test's PLED-Ref/PLED-Gbl, never the real one.
 class EditorDriver {
 public:
     explicit EditorDriver(std::vector<std::string> args = {}, ConsoleSetup console = {});

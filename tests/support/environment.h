@@ -1,11 +1,19 @@
 #pragma once
 // Setting and removing environment variables in a test, on POSIX and on
-// Windows alike (where the C library has neither setenv nor unsetenv).
+// Windows alike (where the C library has neither setenv nor unsetenv), and
+// the variable that names the user's own folder on each.
 
 #include <cstdlib>
 #include <string>
 
 namespace pled::test {
+
+// The variable the platform's home_folder() reads.
+#ifdef _WIN32
+inline constexpr const char* kHomeVariable = "USERPROFILE";
+#else
+inline constexpr const char* kHomeVariable = "HOME";
+#endif
 
 inline void set_environment(const char* name, const std::string& value) {
 #ifdef _WIN32

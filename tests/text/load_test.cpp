@@ -452,7 +452,8 @@ TEST(Loading, RecordsHowTheLinesWereEnded) {
             }
         }
     }
-    EXPECT_STREQ(line_end_bytes(LINE_END_NONE), "\n");
+    // A file without a line end is saved with the line end of a new file.
+    EXPECT_STREQ(line_end_bytes(LINE_END_NONE), new_file_line_end());
     EXPECT_STREQ(line_end_bytes(LINE_END_CRLF), "\r\n");
     EXPECT_STREQ(line_end_bytes(LINE_END_CR), "\r");
     EXPECT_STREQ(line_end_bytes(LINE_END_LFCR), "\n\r");

@@ -251,7 +251,9 @@ TEST(ReadTabs, RunningOutOfMemoryWhileLoadingIsReportedAndLeavesASoundItem) {
         if (editor.currentItem == before) continue;  // no item was made
         if (editor.messageId == MSG_RAN_OUT_OF_MEMORY) failedOnce = true;
         expect_sound_list(editor.currentItem);
-        if (result == MSG_TABS_EXPANDED) EXPECT_EQ(saved(ed), text);
+        if (result == MSG_TABS_EXPANDED) {
+            EXPECT_EQ(saved(ed), text);
+        }
         close_item(CLOSE_PLAIN);
     }
     EXPECT_TRUE(failedOnce);

@@ -3,13 +3,16 @@
 // never waits on a pipe or a device.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "platform/files.h"
 #include "support/driver.h"
@@ -28,13 +31,19 @@ std::string contents(const std::string& name) {
 TEST(Unreadable, ExistingNamesThatCannotBeReadAreRefusedAndNeverSaved) {
     fixture("keep me\n", "base.txt");
     fs::create_directory(fs::path(test_folder()) / "folder");
-    ASSERT_EQ(mkfifo((fs::path(test_folder()) / "pipe").c_str(), 0600), 0);
     struct Case {
         const char* name;
         int failOpen;  // make the nth open fail (0: none), as a file without rights does
-    } cases[] = {
-        {"folder", 0}, {"pipe", 0}, {"/dev/null", 0}, {"/dev/zero", 0}, {"/dev/tty", 0}, {"base.txt", 1},
     };
+    std::vector<Case> cases = {{"folder", 0}, {"base.txt", 1}};
+#ifndef _WIN32
+    // A named pipe and the devices of /dev are POSIX's kinds of names.
+    ASSERT_EQ(mkfifo((fs::path(test_folder()) / "pipe").c_str(), 0600), 0);
+    cases.insert(cases.end(), {{"pipe", 0}, {"/dev/null", 0}, {"/dev/zero", 0}, {"/dev/tty", 0}});
+#else
+    // Windows' null device, which every folder names.
+    cases.insert(cases.end(), {{"NUL", 0}, {"folder\\NUL", 0}});
+#endif
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EditorDriver ed{{"-E", "base.txt"}};

@@ -172,8 +172,12 @@ int read_standard_input(char** bytes, size_t* size) {
 
 void release_standard_input(char* bytes) { std::free(bytes); }
 
-// The handle is opened without overlapping, so the read moves its position;
-// the readers of parts never use the position.
+// The handle is opened without overlapping, so a read at an offset moves its
+// position as well; the position is put back after it, one such read at a
+// time, so that reads of parts at once leave it where it was, and a file
+// read in parts and then again from its start is read from its start.
+static SRWLOCK readAtLock = SRWLOCK_INIT;
+
 long file_read_at(FileHandle file, void* buffer, size_t size, uint64_t offset) {
     count_call();
     if (fault_due(FAULT_READ)) return -1;
@@ -181,9 +185,17 @@ long file_read_at(FileHandle file, void* buffer, size_t size, uint64_t offset) {
     OVERLAPPED at{};
     at.Offset = static_cast<DWORD>(offset);
     at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    const HANDLE handle = handle_of(file);
     DWORD got = 0;
-    if (ReadFile(handle_of(file), buffer, wanted, &got, &at)) return static_cast<long>(got);
-    return GetLastError() == ERROR_HANDLE_EOF ? 0 : -1;
+    AcquireSRWLockExclusive(&readAtLock);
+    LARGE_INTEGER position{};
+    const BOOL known = SetFilePointerEx(handle, LARGE_INTEGER{}, &position, FILE_CURRENT);
+    const BOOL read = ReadFile(handle, buffer, wanted, &got, &at);
+    const DWORD error = read ? ERROR_SUCCESS : GetLastError();
+    if (known) SetFilePointerEx(handle, position, nullptr, FILE_BEGIN);
+    ReleaseSRWLockExclusive(&readAtLock);
+    if (read) return static_cast<long>(got);
+    return error == ERROR_HANDLE_EOF ? 0 : -1;
 }
 
 int file_close(FileHandle file) {
