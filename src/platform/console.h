@@ -63,12 +63,20 @@ struct InputEvent {
     int length;
 };
 
+// How a console can show the bytes of a text.
+enum ConsoleCharset : uint8_t {
+    CHARSET_CODE_PAGE_ONLY = 0,  // each byte as its PC code-page glyph, and only so
+    CHARSET_CODE_PAGE,           // the code page by default; it can show UTF-8 characters too
+    CHARSET_UTF8,                // its character set (a terminal's: the locale's) is UTF-8
+};
+
 // What the console reports when it is opened.
 struct ConsoleInfo {
     int columns;
     int rows;
     uint8_t startAttribute;   // the colours the console had at start
     bool monochrome;          // the console shows no colours
+    uint8_t charset;          // ConsoleCharset
 };
 
 // Why the console could not be opened. Nothing is printed by the platform:
@@ -93,6 +101,15 @@ const char* console_failure_detail();
 // Writes `length` single-byte characters at (column, row) going right, in one
 // attribute (background in the high four bits, foreground in the low four).
 void console_write(int column, int row, const char* chars, int length, uint8_t attribute);
+
+// Writes the character that `length` bytes of one well-formed UTF-8 sequence
+// encode over `length` cells from (column, row), going right, so that each
+// byte keeps its cell: the character is drawn in the first `width` cells (1,
+// or 2 for a wide character), the further cells show a dim filler. Width 0
+// shows every cell as filler (the character begins left of them), and so
+// does a wide character that finds only one cell. A console that shows the
+// code page only shows the bytes as console_write does.
+void console_write_character(int column, int row, const char* bytes, int length, int width, uint8_t attribute);
 
 // Shows the cursor at (column, row); sizePercent chooses its shape.
 void console_place_cursor(int column, int row, int sizePercent);

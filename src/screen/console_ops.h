@@ -18,6 +18,11 @@ int open_console();
 void write_cells(int column, int row, const char* chars, int length, ColourElement foreground,
                  ColourElement background);
 
+// A character of the text over its `length` cells at (column, row), drawn in
+// the first `width` of them, the others filler (console_write_character).
+void write_character(int column, int row, const char* bytes, int length, int width, ColourElement foreground,
+                     ColourElement background);
+
 // The cell attribute of two colour elements: background high, foreground low.
 uint8_t cell_attribute(ColourElement foreground, ColourElement background);
 

@@ -6,6 +6,7 @@
 #include "screen/console_ops.h"
 #include "screen/panel.h"
 #include "screen/rows.h"
+#include "text/characters.h"
 #include "text/lines.h"
 
 namespace pled {
@@ -205,10 +206,75 @@ int found_spans(const RingItem* item, const TextLine* line, HighlightSpan* spans
     return 1;
 }
 
+// The text area of a row being written: its next cell to write, and where
+// the cells end that continue a character begun left of the view.
+struct TextCells {
+    int row;
+    int leadEnd;
+    int column;
+};
+
+// Writes the cells of rowBuffer from cells.column up to `to` in one colour
+// pair. A character shown as such is written whole, also where it reaches
+// past `to`: the next run goes on after it.
+void write_text_cells(TextCells& cells, int to, ColourElement fg, ColourElement bg) {
+    const char* buffer = editor.rowBuffer;
+    int i = cells.column;
+    if (i < cells.leadEnd && i < to) {
+        const int end = cells.leadEnd < to ? cells.leadEnd : to;
+        write_character(i, cells.row, buffer + i, end - i, 0, fg, bg);
+        i = end;
+    }
+    int plain = i;
+    if (editor.charsetUtf8) {
+        while (i < to) {
+            if (static_cast<unsigned char>(buffer[i]) < 0x80) {
+                ++i;
+                continue;
+            }
+            const ShownCharacter shown = shown_character(buffer + i);
+            if (shown.length == 1) {
+                ++i;
+                continue;
+            }
+            if (i > plain) write_cells(plain, cells.row, buffer + plain, i - plain, fg, bg);
+            write_character(i, cells.row, buffer + i, shown.length, shown.width, fg, bg);
+            i += shown.length;
+            plain = i;
+        }
+    } else if (i < to) {
+        i = to;
+    }
+    if (i > plain) write_cells(plain, cells.row, buffer + plain, i - plain, fg, bg);
+    if (i > cells.column) cells.column = i;
+}
+
+// A highlight covers the whole of each character it touches.
+HighlightSpan snap_to_characters(HighlightSpan span, int lead) {
+    if (!editor.charsetUtf8) return span;
+    const char* text = editor.rowBuffer + PREFIX_WIDTH + lead;
+    const int length = editor.screenWidth - PREFIX_WIDTH - lead;
+    const int from = span.from - PREFIX_WIDTH - lead;
+    if (from > 0) span.from = PREFIX_WIDTH + lead + character_start(text, length, from);
+    const int to = span.to - PREFIX_WIDTH - lead;
+    if (to > 0 && to < length) {
+        const int start = character_start(text, length, to);
+        if (start < to) span.to = PREFIX_WIDTH + lead + start + shown_character(text + start).length;
+    }
+    return span;
+}
+
 }  // namespace
 
-void copy_from_offset(char* out, int width, const char* text, int offset) {
+int continued_bytes(const char* text, int offset) {
+    if (!editor.charsetUtf8 || !text || offset <= 0 || !text[offset]) return 0;
+    const int start = character_start(text, offset + 1, offset);
+    return start < offset ? start + shown_character(text + start).length - offset : 0;
+}
+
+int copy_from_offset(char* out, int width, const char* text, int offset) {
     int filled = 0;
+    int lead = 0;
     if (text) {
         int skipped = 0;
         while (skipped < offset && text[skipped]) ++skipped;
@@ -218,9 +284,19 @@ void copy_from_offset(char* out, int width, const char* text, int offset) {
                 out[filled] = from[filled];
                 ++filled;
             }
+            lead = continued_bytes(text, offset);
+            // The bytes of a character cut by the right edge; rowBuffer has
+            // room for them and a terminating zero.
+            int after = 0;
+            if (filled == width) {
+                for (; after < 3 && from[filled + after]; ++after) out[width + after] = from[filled + after];
+            }
+            out[width + after] = '\0';
         }
     }
+    if (filled < width) out[width] = '\0';
     fill_blanks(out + filled, width - filled);
+    return lead;
 }
 
 HighlightSpan text_columns_span(long first, long last, int offset) {
@@ -233,7 +309,7 @@ HighlightSpan text_columns_span(long first, long last, int offset) {
 }
 
 void write_composed_row(int row, ColourElement prefixFg, ColourElement prefixBg, ColourElement baseFg,
-                        ColourElement baseBg, HighlightSpan* spans, int spanCount) {
+                        ColourElement baseBg, HighlightSpan* spans, int spanCount, int lead) {
     const char* buffer = editor.rowBuffer;
     const int width = editor.screenWidth;
     write_cells(0, row, buffer, PREFIX_WIDTH < width ? PREFIX_WIDTH : width, prefixFg, prefixBg);
@@ -241,7 +317,7 @@ void write_composed_row(int row, ColourElement prefixFg, ColourElement prefixBg,
     // them and join the overlapping ones, so every cell is written once.
     int count = 0;
     for (int i = 0; i < spanCount; ++i) {
-        if (spans[i].to > spans[i].from) spans[count++] = spans[i];
+        if (spans[i].to > spans[i].from) spans[count++] = snap_to_characters(spans[i], lead);
     }
     for (int i = 1; i < count; ++i) {
         for (int j = i; j > 0 && spans[j].from < spans[j - 1].from; --j) {
@@ -250,7 +326,7 @@ void write_composed_row(int row, ColourElement prefixFg, ColourElement prefixBg,
             spans[j - 1] = swap;
         }
     }
-    int column = PREFIX_WIDTH;
+    TextCells cells{row, PREFIX_WIDTH + lead, PREFIX_WIDTH};
     for (int i = 0; i < count; ++i) {
         int from = spans[i].from;
         int to = spans[i].to;
@@ -258,13 +334,12 @@ void write_composed_row(int row, ColourElement prefixFg, ColourElement prefixBg,
             if (spans[i + 1].to > to) to = spans[i + 1].to;
             ++i;
         }
-        if (from < column) from = column;
+        if (from < cells.column) from = cells.column;
         if (to <= from) continue;
-        if (from > column) write_cells(column, row, buffer + column, from - column, baseFg, baseBg);
-        write_cells(from, row, buffer + from, to - from, TXHIFG, TXHIBG);
-        column = to;
+        write_text_cells(cells, from, baseFg, baseBg);
+        write_text_cells(cells, to, TXHIFG, TXHIBG);
     }
-    if (column < width) write_cells(column, row, buffer + column, width - column, baseFg, baseBg);
+    write_text_cells(cells, width, baseFg, baseBg);
 }
 
 void locate_mark_rows() {
@@ -330,6 +405,7 @@ void draw_row(TextLine** reference, int row, bool asCursorLine) {
 
     HighlightSpan spans[2];
     int spanCount = 0;
+    int lead = 0;
     ColourElement prefixFg = LCHIFG;
     ColourElement textFg = TRIMFG;
     const uint32_t flags = line->flags;
@@ -348,21 +424,21 @@ void draw_row(TextLine** reference, int row, bool asCursorLine) {
         spanCount = mark_spans(row, spans, offset);
     } else if (flags & LINE_TABS) {
         compose_prefix(out, line, kTabsPrefix);
-        copy_from_offset(text, width, item->tabsText, offset);
+        lead = copy_from_offset(text, width, item->tabsText, offset);
     } else if (flags & LINE_INFO) {
         compose_prefix(out, line, kInfoPrefix);
-        copy_from_offset(text, width, line->text, offset);
+        lead = copy_from_offset(text, width, line->text, offset);
         spanCount = mark_spans(row, spans, offset);
         spanCount += found_spans(item, line, spans + spanCount, offset);
     } else if (flags & (LINE_TOP | LINE_BOTTOM)) {
         // The markers are not scrolled with the text.
         if (!line->lineCommand) prefixFg = LCMDFG;
         compose_prefix(out, line, kPlainPrefix);
-        copy_from_offset(text, width, line->text, 0);
+        lead = copy_from_offset(text, width, line->text, 0);
     } else {
         if (!line->lineCommand) prefixFg = LCMDFG;
         compose_prefix(out, line, kPlainPrefix);
-        copy_from_offset(text, width, line->text, offset);
+        lead = copy_from_offset(text, width, line->text, offset);
         if (asCursorLine) {
             textFg = LCHIFG;
         } else {
@@ -371,7 +447,7 @@ void draw_row(TextLine** reference, int row, bool asCursorLine) {
         spanCount = mark_spans(row, spans, offset);
         spanCount += found_spans(item, line, spans + spanCount, offset);
     }
-    write_composed_row(row, prefixFg, LCMDBG, textFg, TEXTBG, spans, spanCount);
+    write_composed_row(row, prefixFg, LCMDBG, textFg, TEXTBG, spans, spanCount, lead);
 }
 
 }  // namespace pled

@@ -119,6 +119,7 @@ EditorDriver::EditorDriver(std::vector<std::string> args, ConsoleSetup setup) {
     rc.monochrome = setup.monochrome;
     rc.startAttribute = setup.startAttribute;
     rc.openResult = setup.openResult;
+    rc.charset = setup.charset;
 
     char here[4096];
     if (getcwd(here, sizeof here)) startFolder_ = here;

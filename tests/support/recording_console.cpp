@@ -14,6 +14,13 @@ std::string RecordingConsole::row_text(int row) const {
     return text;
 }
 
+std::string RecordingConsole::row_shapes(int row) const {
+    std::string shapes;
+    if (row < 0 || row >= rows || cells.empty()) return shapes;
+    for (int column = 0; column < columns; ++column) shapes += cells[row * columns + column].shape;
+    return shapes;
+}
+
 uint8_t RecordingConsole::attribute_at(int column, int row) const {
     if (row < 0 || row >= rows || column < 0 || column >= columns || cells.empty()) return 0;
     return cells[row * columns + column].attribute;
@@ -45,6 +52,7 @@ ConsoleFailure console_open(ConsoleInfo& info) {
     info.rows = console.rows;
     info.startAttribute = console.startAttribute;
     info.monochrome = console.monochrome;
+    info.charset = console.charset;
     return CONSOLE_OPENED;
 }
 
@@ -59,6 +67,19 @@ void console_write(int column, int row, const char* chars, int length, uint8_t a
         if (x >= console.columns) break;  // never wraps to the next row
         console.cells[row * console.columns + x] = test::Cell{chars[i], attribute};
         ++console.cellsWritten;
+    }
+}
+
+void console_write_character(int column, int row, const char* bytes, int length, int width, uint8_t attribute) {
+    auto& console = recording_console();
+    console_write(column, row, bytes, length, attribute);
+    if (row < 0 || row >= console.rows || console.cells.empty()) return;
+    for (int i = 0; i < length && column + i < console.columns; ++i) {
+        if (column + i < 0) continue;
+        char shape = test::SHAPE_FILLER;
+        if (i == 0 && width == 1) shape = test::SHAPE_CHARACTER;
+        if (i == 0 && width == 2 && column + 1 < console.columns && length > 1) shape = test::SHAPE_WIDE;
+        console.cells[row * console.columns + column + i].shape = shape;
     }
 }
 
