@@ -168,19 +168,38 @@ int character_width(char32_t code) {
     return in_ranges(kWide, code) ? 2 : 1;
 }
 
-ShownCharacter shown_character(const char* text) {
+namespace {
+
+// The code point of a well-formed sequence at text[0] and its length; 0 when none begins there.
+int decode_sequence(const char* text, char32_t* decoded) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text);
     const int length = sequence_length_of_lead(bytes[0]);
-    if (length == 0) return kSingleByte;
+    if (length == 0) return 0;
     char32_t code = bytes[0] & (0x7F >> length);
     for (int i = 1; i < length; ++i) {
         // A zero byte ends the text and is no continuation byte: the walk stops there.
-        if (!is_continuation_byte(bytes[i])) return kSingleByte;
+        if (!is_continuation_byte(bytes[i])) return 0;
         code = (code << 6) | (bytes[i] & 0x3F);
     }
     // The shortest form only, no surrogate halves, nothing above U+10FFFF.
     constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (code < kSmallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return kSingleByte;
+    if (code < kSmallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+    *decoded = code;
+    return length;
+}
+
+}  // namespace
+
+int sequence_length(const char* text) {
+    char32_t code = 0;
+    const int length = decode_sequence(text, &code);
+    return length ? length : 1;
+}
+
+ShownCharacter shown_character(const char* text) {
+    char32_t code = 0;
+    const int length = decode_sequence(text, &code);
+    if (length == 0) return kSingleByte;
     const int width = character_width(code);
     if (width == 0) return kSingleByte;
     return {length, width};

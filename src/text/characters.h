@@ -18,6 +18,12 @@ struct ShownCharacter {
     int width;   // cells its character is drawn in: 1 or 2 (1 for a single byte)
 };
 
+// The length of the well-formed UTF-8 sequence that begins at text[0]: 2 to
+// 4, or 1 where none begins there (ASCII, a byte that begins no sequence, a
+// cut sequence, an overlong form, a surrogate, a code point above U+10FFFF).
+// Reads no further than a zero byte and at most 4 bytes.
+int sequence_length(const char* text);
+
 // The unit that begins at text[0], by the byte rules alone (whatever the
 // display mode). Reads no further than a zero byte and at most 4 bytes.
 ShownCharacter shown_character(const char* text);
