@@ -104,19 +104,18 @@ void write_cells(int column, int row, const char* chars, int length, ColourEleme
     console_write(column, row, chars, length, cell_attribute(foreground, background));
 }
 
-void write_character(int column, int row, const char* bytes, int length, int width, ColourElement foreground,
-                     ColourElement background) {
+void write_shaped_cells(int column, int row, const char* chars, const uint8_t* shapes, int length,
+                        ColourElement foreground, ColourElement background) {
     if (row < 0 || row > editor.lastRow || length <= 0) return;
     if (column < 0) {
-        // Its first cell lies left of the screen: the rest is filler.
-        bytes -= column;
+        chars -= column;
+        shapes -= column;
         length += column;
         column = 0;
-        width = 0;
     }
-    // The console cuts it at the right edge: it still gets all of its bytes.
-    if (length <= 0 || column >= editor.screenWidth) return;
-    console_write_character(column, row, bytes, length, width, cell_attribute(foreground, background));
+    if (column + length > editor.screenWidth) length = editor.screenWidth - column;
+    if (length <= 0) return;
+    console_write_shaped(column, row, chars, shapes, length, cell_attribute(foreground, background));
 }
 
 void place_cursor(int column, int row, bool insertMode) {

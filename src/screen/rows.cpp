@@ -1,6 +1,8 @@
 // The text rows of the panel: one row per line, or per run of excluded lines.
 #include <algorithm>
 #include <cstring>
+#include <new>
+#include <vector>
 
 #include "core/helpers.h"
 #include "screen/console_ops.h"
@@ -206,62 +208,51 @@ int found_spans(const RingItem* item, const TextLine* line, HighlightSpan* spans
     return 1;
 }
 
-// The text area of a row being written: its next cell to write, and where
-// the cells end that continue a character begun left of the view.
-struct TextCells {
-    int row;
-    int leadEnd;
-    int column;
-};
+// The shapes of the cells of the row being written: which cells of the text
+// area begin a character shown as such, and which are its filler.
+std::vector<uint8_t> rowShapes;
 
-// Writes the cells of rowBuffer from cells.column up to `to` in one colour
-// pair. A character shown as such is written whole, also where it reaches
-// past `to`: the next run goes on after it.
-void write_text_cells(TextCells& cells, int to, ColourElement fg, ColourElement bg) {
+// Works out the shapes of the text area of rowBuffer, whose first `lead`
+// cells continue a character begun left of the view. False when every cell
+// shows its byte's glyph anyway (a row of ASCII), or there is no room for
+// the shapes (memory ran out: the row shows its bytes).
+bool shape_text_area(int lead) {
+    const int width = editor.screenWidth;
     const char* buffer = editor.rowBuffer;
-    int i = cells.column;
-    if (i < cells.leadEnd && i < to) {
-        const int end = cells.leadEnd < to ? cells.leadEnd : to;
-        write_character(i, cells.row, buffer + i, end - i, 0, fg, bg);
-        i = end;
+    int i = PREFIX_WIDTH + lead;
+    // ASCII, eight bytes at a time.
+    for (uint64_t word = 0; i + 8 <= width; i += 8) {
+        std::memcpy(&word, buffer + i, sizeof word);
+        if (word & 0x8080808080808080u) break;
     }
-    int plain = i;
-    if (editor.charsetUtf8) {
-        while (i < to) {
-            if (static_cast<unsigned char>(buffer[i]) < 0x80) {
-                ++i;
-                continue;
-            }
-            const ShownCharacter shown = shown_character(buffer + i);
-            if (shown.length == 1) {
-                ++i;
-                continue;
-            }
-            if (i > plain) write_cells(plain, cells.row, buffer + plain, i - plain, fg, bg);
-            write_character(i, cells.row, buffer + i, shown.length, shown.width, fg, bg);
-            i += shown.length;
-            plain = i;
+    while (i < width && static_cast<unsigned char>(buffer[i]) < 0x80) ++i;
+    if (i >= width && lead == 0) return false;
+    try {
+        if (rowShapes.size() < static_cast<size_t>(width)) rowShapes.resize(static_cast<size_t>(width));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    uint8_t* shapes = rowShapes.data();
+    const int leadEnd = PREFIX_WIDTH + lead < width ? PREFIX_WIDTH + lead : width;
+    std::memset(shapes + PREFIX_WIDTH, CELL_FILLER, static_cast<size_t>(leadEnd - PREFIX_WIDTH));
+    std::memset(shapes + leadEnd, CELL_GLYPH, static_cast<size_t>(i - leadEnd));
+    while (i < width) {
+        if (static_cast<unsigned char>(buffer[i]) < 0x80) {
+            shapes[i++] = CELL_GLYPH;
+            continue;
         }
-    } else if (i < to) {
-        i = to;
+        // rowBuffer holds the bytes after the row, up to a zero: a character
+        // cut by the right edge is known.
+        const ShownCharacter shown = shown_character(buffer + i);
+        if (shown.length == 1) {
+            shapes[i++] = CELL_GLYPH;
+            continue;
+        }
+        shapes[i] = character_shape(shown.length, shown.width);
+        for (int k = 1; k < shown.length && i + k < width; ++k) shapes[i + k] = CELL_FILLER;
+        i += shown.length;
     }
-    if (i > plain) write_cells(plain, cells.row, buffer + plain, i - plain, fg, bg);
-    if (i > cells.column) cells.column = i;
-}
-
-// A highlight covers the whole of each character it touches.
-HighlightSpan snap_to_characters(HighlightSpan span, int lead) {
-    if (!editor.charsetUtf8) return span;
-    const char* text = editor.rowBuffer + PREFIX_WIDTH + lead;
-    const int length = editor.screenWidth - PREFIX_WIDTH - lead;
-    const int from = span.from - PREFIX_WIDTH - lead;
-    if (from > 0) span.from = PREFIX_WIDTH + lead + character_start(text, length, from);
-    const int to = span.to - PREFIX_WIDTH - lead;
-    if (to > 0 && to < length) {
-        const int start = character_start(text, length, to);
-        if (start < to) span.to = PREFIX_WIDTH + lead + start + shown_character(text + start).length;
-    }
-    return span;
+    return true;
 }
 
 }  // namespace
@@ -313,11 +304,26 @@ void write_composed_row(int row, ColourElement prefixFg, ColourElement prefixBg,
     const char* buffer = editor.rowBuffer;
     const int width = editor.screenWidth;
     write_cells(0, row, buffer, PREFIX_WIDTH < width ? PREFIX_WIDTH : width, prefixFg, prefixBg);
+    const uint8_t* shapes = editor.charsetUtf8 && shape_text_area(lead) ? rowShapes.data() : nullptr;
+    auto write_run = [&](int from, int to, ColourElement fg, ColourElement bg) {
+        if (shapes) {
+            write_shaped_cells(from, row, buffer + from, shapes + from, to - from, fg, bg);
+        } else {
+            write_cells(from, row, buffer + from, to - from, fg, bg);
+        }
+    };
     // Highlights may overlap (a found string inside the marked area): order
-    // them and join the overlapping ones, so every cell is written once.
+    // them and join the overlapping ones, so every cell is written once. A
+    // highlight covers the whole of every character it touches.
     int count = 0;
     for (int i = 0; i < spanCount; ++i) {
-        if (spans[i].to > spans[i].from) spans[count++] = snap_to_characters(spans[i], lead);
+        HighlightSpan span = spans[i];
+        if (span.to <= span.from) continue;
+        if (shapes) {
+            while (span.from > PREFIX_WIDTH && shapes[span.from] == CELL_FILLER) --span.from;
+            while (span.to < width && shapes[span.to] == CELL_FILLER) ++span.to;
+        }
+        spans[count++] = span;
     }
     for (int i = 1; i < count; ++i) {
         for (int j = i; j > 0 && spans[j].from < spans[j - 1].from; --j) {
@@ -326,7 +332,7 @@ void write_composed_row(int row, ColourElement prefixFg, ColourElement prefixBg,
             spans[j - 1] = swap;
         }
     }
-    TextCells cells{row, PREFIX_WIDTH + lead, PREFIX_WIDTH};
+    int column = PREFIX_WIDTH;
     for (int i = 0; i < count; ++i) {
         int from = spans[i].from;
         int to = spans[i].to;
@@ -334,12 +340,13 @@ void write_composed_row(int row, ColourElement prefixFg, ColourElement prefixBg,
             if (spans[i + 1].to > to) to = spans[i + 1].to;
             ++i;
         }
-        if (from < cells.column) from = cells.column;
+        if (from < column) from = column;
         if (to <= from) continue;
-        write_text_cells(cells, from, baseFg, baseBg);
-        write_text_cells(cells, to, TXHIFG, TXHIBG);
+        if (from > column) write_run(column, from, baseFg, baseBg);
+        write_run(from, to, TXHIFG, TXHIBG);
+        column = to;
     }
-    write_text_cells(cells, width, baseFg, baseBg);
+    if (column < width) write_run(column, width, baseFg, baseBg);
 }
 
 void locate_mark_rows() {

@@ -1,5 +1,6 @@
 #include "text/characters.h"
 
+#include <cstdint>
 #include <iterator>
 
 #include "core/state.h"
@@ -148,62 +149,49 @@ constexpr bool ranges_ordered(const CodeRange* ranges, size_t count) {
 static_assert(ranges_ordered(kZeroWidth, std::size(kZeroWidth)));
 static_assert(ranges_ordered(kWide, std::size(kWide)));
 
-constexpr ShownCharacter kSingleByte{1, 1};
+
+// The widths of the Basic Multilingual Plane, two bits a code point, made
+// from the tables above when the program is built: drawing a page of text
+// asks for every character's width.
+constexpr int kBmpSize = 0x10000;
+struct BmpWidths {
+    uint8_t bits[kBmpSize / 4];
+};
+
+constexpr void set_width(BmpWidths& widths, char32_t code, int width) {
+    const int shift = static_cast<int>(code & 3) * 2;
+    widths.bits[code >> 2] = static_cast<uint8_t>((widths.bits[code >> 2] & ~(3 << shift)) | (width << shift));
+}
+
+constexpr BmpWidths make_bmp_widths() {
+    BmpWidths widths{};
+    for (char32_t code = 0; code < kBmpSize; ++code) set_width(widths, code, 1);
+    for (const CodeRange& range : kWide) {
+        for (char32_t code = range.first; code <= range.last && code < kBmpSize; ++code) set_width(widths, code, 2);
+    }
+    // A combining mark inside a wide range (the kana voicing marks) takes no cell.
+    for (const CodeRange& range : kZeroWidth) {
+        for (char32_t code = range.first; code <= range.last && code < kBmpSize; ++code) set_width(widths, code, 0);
+    }
+    return widths;
+}
+
+constexpr BmpWidths kBmpWidths = make_bmp_widths();
 
 }  // namespace
 
-int sequence_length_of_lead(uint8_t byte) {
-    // C0 and C1 could only begin overlong forms, F5 to FF only code points
-    // above U+10FFFF: they begin no sequence.
-    if (byte >= 0xC2 && byte <= 0xDF) return 2;
-    if (byte >= 0xE0 && byte <= 0xEF) return 3;
-    if (byte >= 0xF0 && byte <= 0xF4) return 4;
-    return 0;
-}
+namespace {
 
-int character_width(char32_t code) {
+[[gnu::always_inline]] inline int width_of(char32_t code) {
     if (code < 0x20 || (code >= 0x7F && code < 0xA0)) return 0;
-    if (code < 0x300) return 1;
+    if (code < kBmpSize) return (kBmpWidths.bits[code >> 2] >> ((code & 3) * 2)) & 3;
     if (in_ranges(kZeroWidth, code)) return 0;
     return in_ranges(kWide, code) ? 2 : 1;
 }
 
-namespace {
-
-// The code point of a well-formed sequence at text[0] and its length; 0 when none begins there.
-int decode_sequence(const char* text, char32_t* decoded) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-    const int length = sequence_length_of_lead(bytes[0]);
-    if (length == 0) return 0;
-    char32_t code = bytes[0] & (0x7F >> length);
-    for (int i = 1; i < length; ++i) {
-        // A zero byte ends the text and is no continuation byte: the walk stops there.
-        if (!is_continuation_byte(bytes[i])) return 0;
-        code = (code << 6) | (bytes[i] & 0x3F);
-    }
-    // The shortest form only, no surrogate halves, nothing above U+10FFFF.
-    constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (code < kSmallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-    *decoded = code;
-    return length;
-}
-
 }  // namespace
 
-int sequence_length(const char* text) {
-    char32_t code = 0;
-    const int length = decode_sequence(text, &code);
-    return length ? length : 1;
-}
-
-ShownCharacter shown_character(const char* text) {
-    char32_t code = 0;
-    const int length = decode_sequence(text, &code);
-    if (length == 0) return kSingleByte;
-    const int width = character_width(code);
-    if (width == 0) return kSingleByte;
-    return {length, width};
-}
+int character_width(char32_t code) { return width_of(code); }
 
 int character_start(const char* text, int length, int column) {
     if (column <= 0 || column >= length) return column;

@@ -17,7 +17,14 @@ std::string RecordingConsole::row_text(int row) const {
 std::string RecordingConsole::row_shapes(int row) const {
     std::string shapes;
     if (row < 0 || row >= rows || cells.empty()) return shapes;
-    for (int column = 0; column < columns; ++column) shapes += cells[row * columns + column].shape;
+    for (int column = 0; column < columns; ++column) {
+        const uint8_t shape = cells[row * columns + column].shape;
+        char letter = shape == CELL_GLYPH ? SHAPE_BYTE : SHAPE_FILLER;
+        if (shape_length(shape) >= 2 && shape_width(shape) == 1) letter = SHAPE_CHARACTER;
+        // A wide character at the right edge finds one cell only: filler.
+        if (shape_length(shape) >= 2 && shape_width(shape) == 2 && column + 1 < columns) letter = SHAPE_WIDE;
+        shapes += letter;
+    }
     return shapes;
 }
 
@@ -70,16 +77,16 @@ void console_write(int column, int row, const char* chars, int length, uint8_t a
     }
 }
 
-void console_write_character(int column, int row, const char* bytes, int length, int width, uint8_t attribute) {
+void console_write_shaped(int column, int row, const char* chars, const uint8_t* shapes, int length,
+                          uint8_t attribute) {
     auto& console = recording_console();
-    console_write(column, row, bytes, length, attribute);
     if (row < 0 || row >= console.rows || console.cells.empty()) return;
-    for (int i = 0; i < length && column + i < console.columns; ++i) {
-        if (column + i < 0) continue;
-        char shape = test::SHAPE_FILLER;
-        if (i == 0 && width == 1) shape = test::SHAPE_CHARACTER;
-        if (i == 0 && width == 2 && column + 1 < console.columns && length > 1) shape = test::SHAPE_WIDE;
-        console.cells[row * console.columns + column + i].shape = shape;
+    for (int i = 0; i < length; ++i) {
+        const int x = column + i;
+        if (x < 0) continue;
+        if (x >= console.columns) break;  // never wraps to the next row
+        console.cells[row * console.columns + x] = test::Cell{chars[i], attribute, shapes[i]};
+        ++console.cellsWritten;
     }
 }
 

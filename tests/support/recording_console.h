@@ -18,7 +18,7 @@ enum CellShape : char { SHAPE_BYTE = '.', SHAPE_CHARACTER = 'C', SHAPE_WIDE = 'W
 struct Cell {
     char character = ' ';
     uint8_t attribute = 0x07;
-    char shape = SHAPE_BYTE;
+    uint8_t shape = CELL_GLYPH;  // as console_write_shaped was given it
 };
 
 struct RecordingConsole {

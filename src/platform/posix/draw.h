@@ -33,9 +33,8 @@ void draw_close();
 bool draw_resize(int columns, int rows);
 
 void draw_cells(int column, int row, const char* chars, int length, uint16_t attribute);
-// A UTF-8 character over `length` cells: drawn in the first `width` (1 or 2;
-// 0: none), the further cells a dim filler (console_write_character).
-void draw_character(int column, int row, const char* bytes, int length, int width, uint16_t attribute);
+// Cells that show their bytes as `shapes` says (console_write_shaped).
+void draw_shaped(int column, int row, const char* chars, const uint8_t* shapes, int length, uint16_t attribute);
 void draw_clear(uint16_t attribute);
 void draw_place_cursor(int column, int row, bool insertShape);
 

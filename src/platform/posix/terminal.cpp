@@ -580,8 +580,9 @@ void console_write(int column, int row, const char* chars, int length, uint8_t a
     draw_cells(column, row, chars, length, attribute);
 }
 
-void console_write_character(int column, int row, const char* bytes, int length, int width, uint8_t attribute) {
-    draw_character(column, row, bytes, length, width, attribute);
+void console_write_shaped(int column, int row, const char* chars, const uint8_t* shapes, int length,
+                          uint8_t attribute) {
+    draw_shaped(column, row, chars, shapes, length, attribute);
 }
 
 void console_place_cursor(int column, int row, int sizePercent) {

@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "platform/console.h"
 #include "platform/posix/glyphs.h"
 #include "platform/posix/terminfo.h"
 
@@ -54,6 +55,7 @@ struct DrawState {
 
     // the sequences of this terminal
     std::string moveTo;
+    bool ansiMove = false;      // moveTo is "ESC [ row ; column H", counted from 1
     std::string clear;
     std::string hideCursor;
     std::string showCursor;
@@ -197,9 +199,29 @@ void clear_into(DrawState& draw, std::string& out, uint16_t attribute) {
     for (Cell& cell : draw.shown) cell = glyph_cell(' ', attribute);
 }
 
+void append_number(std::string& out, int value) {
+    char digits[12];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    while (count > 0) out += digits[--count];
+}
+
 void move_to(DrawState& draw, std::string& out, int column, int row) {
     if (draw.atColumn == column && draw.atRow == row) return;
-    out += terminfo_format(draw.moveTo, row, column);
+    if (draw.ansiMove) {
+        // The common form, written without the terminfo interpreter: text
+        // of characters of several bytes moves the cursor after each.
+        out += "\x1b[";
+        append_number(out, row + 1);
+        out += ';';
+        append_number(out, column + 1);
+        out += 'H';
+    } else {
+        out += terminfo_format(draw.moveTo, row, column);
+    }
     draw.atColumn = column;
     draw.atRow = row;
 }
@@ -221,6 +243,7 @@ bool draw_open(int columns, int rows, ColourDepth depth) {
     try {
         std::unique_ptr<DrawState> draw(new DrawState);
         draw->moveTo = terminfo_string("cup");
+        draw->ansiMove = draw->moveTo == "\x1b[%i%p1%d;%p2%dH";
         draw->clear = terminfo_string("clear");
         draw->dim = terminfo_string("dim");
         draw->depth = depth;
@@ -291,27 +314,38 @@ void draw_cells(int column, int row, const char* chars, int length, uint16_t att
     if (from >= 0) break_cut_wide_characters(cells, state->columns, from, to);
 }
 
-void draw_character(int column, int row, const char* bytes, int length, int width, uint16_t attribute) {
-    if (!state || row < 0 || row >= state->rows || !bytes || length <= 0 || length > 4) return;
+void draw_shaped(int column, int row, const char* chars, const uint8_t* shapes, int length, uint16_t attribute) {
+    if (!state || row < 0 || row >= state->rows || !chars || !shapes) return;
     Cell* cells = &state->wanted[static_cast<size_t>(row) * state->columns];
-    uint32_t packed = 0;
-    for (int i = length - 1; i >= 0; --i) packed = (packed << 8) | static_cast<uint8_t>(bytes[i]);
     const Cell filler{0, attribute, SHAPE_FILLER, 0};
-    // A wide character needs both of its cells on the screen.
-    if (width == 2 && (length < 2 || column + 1 >= state->columns)) width = 0;
     int from = -1;
     int to = 0;
     for (int i = 0; i < length; ++i) {
         const int x = column + i;
         if (x < 0) continue;
-        if (x >= state->columns) break;
+        if (x >= state->columns) break;  // never wraps to the next row
         if (from < 0) from = x;
-        Cell cell = filler;
-        if (i == 0 && width == 1) cell = Cell{packed, attribute, SHAPE_CHARACTER, static_cast<uint8_t>(length)};
-        if (i == 0 && width == 2) cell = Cell{packed, attribute, SHAPE_WIDE, static_cast<uint8_t>(length)};
-        if (i == 1 && width == 2 && from == column) cell = Cell{packed, attribute, SHAPE_WIDE_TAIL, 0};
-        cells[x] = cell;
         to = x + 1;
+        const uint8_t shape = shapes[i];
+        if (shape == CELL_GLYPH) {
+            cells[x] = glyph_cell(static_cast<uint8_t>(chars[i]), attribute);
+            continue;
+        }
+        const int bytes = shape_length(shape);
+        const int width = shape_width(shape);
+        // A wide character needs both of its cells.
+        if (bytes < 2 || bytes > 4 || (width == 2 && (i + 1 >= length || x + 1 >= state->columns))) {
+            cells[x] = filler;
+            continue;
+        }
+        uint32_t packed = 0;
+        for (int k = bytes - 1; k >= 0; --k) packed = (packed << 8) | static_cast<uint8_t>(chars[i + k]);
+        cells[x] = Cell{packed, attribute, width == 2 ? SHAPE_WIDE : SHAPE_CHARACTER, static_cast<uint8_t>(bytes)};
+        if (width == 2) {
+            cells[x + 1] = Cell{packed, attribute, SHAPE_WIDE_TAIL, 0};
+            ++i;
+            to = x + 2;
+        }
     }
     if (from >= 0) break_cut_wide_characters(cells, state->columns, from, to);
 }

@@ -111,10 +111,9 @@ void console_write(int column, int row, const char* chars, int length, uint8_t a
     wincon::write_row(column, row, chars, length, attribute);
 }
 
-// The Windows console keeps the code-page display: a character's bytes
-// show as their glyphs.
-void console_write_character(int column, int row, const char* bytes, int length, int, uint8_t attribute) {
-    console_write(column, row, bytes, length, attribute);
+// The Windows console keeps the code-page display: every byte shows as its glyph.
+void console_write_shaped(int column, int row, const char* chars, const uint8_t*, int length, uint8_t attribute) {
+    console_write(column, row, chars, length, attribute);
 }
 
 void console_place_cursor(int column, int row, int sizePercent) {
