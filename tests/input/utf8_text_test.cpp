@@ -7,6 +7,7 @@
 #include <string>
 
 #include "input/input_keys.h"
+#include "text/characters.h"
 
 namespace pled::test {
 namespace {
@@ -204,6 +205,55 @@ TEST(Utf8Typing, ACharacterThatDoesNotFitLeavesTheLineAsItWas) {
     type_text(ed, kSun);
     EXPECT_EQ(ed.text_of_line(1), full);
     EXPECT_EQ(ed.message(), MSG_LINE_WOULD_BE_TOO_BIG);
+}
+
+TEST(Utf8BadInput, RandomBytesKeepTheirColumnsAndTheCursorRestsOnlyOnCharacters) {
+    // Every byte value but those loading changes (line ends, zero, FF, tab, Ctrl-Z).
+    std::string content;
+    uint32_t seed = 12345;
+    for (int line = 0; line < 20; ++line) {
+        for (int i = 0; i < 200; ++i) {
+            seed = seed * 1103515245 + 12345;
+            const auto byte = static_cast<unsigned char>(seed >> 16);
+            if (byte == '\n' || byte == '\r' || byte == 0 || byte == 0xFF || byte == '\t' || byte == 0x1A) continue;
+            content += static_cast<char>(byte);
+        }
+        content += '\n';
+    }
+    const std::string name = fixture(content);
+    EditorDriver ed{{"-E", name}, kUtf8Terminal};
+    for (int n = 1; n <= 20; ++n) {
+        const std::string text = ed.text_of_line(n);
+        EXPECT_EQ(ed.screen_row(2 + n).substr(PREFIX_WIDTH), text.substr(0, 73)) << n;
+    }
+    cursor_to_line(ed, 1);
+    const std::string first = ed.text_of_line(1);
+    const int length = static_cast<int>(first.size());
+    for (int step = 0; step < 200 && ed.item()->cursorColumn < length; ++step) {
+        ed.press(VK_RIGHT);
+        const int column = ed.item()->cursorColumn;
+        ASSERT_EQ(character_start(first.c_str(), length, column), column);
+        ASSERT_EQ(text_column(ed), column - ed.item()->columnOffset);
+    }
+    run(ed, "SAVE");
+    EXPECT_EQ(ed.read_file(name), content);
+}
+
+TEST(Utf8BadInput, ASequenceCutByTheLineLimitShowsAsBytesAndOneCutByALoadChunkStaysWhole) {
+    {
+        EditorDriver ed{{"-E", fixture(std::string(MAX_LINE - 1, 'a') + kSun + "b\n")}, kUtf8Terminal};
+        ASSERT_EQ(ed.text_of_line(2), kSun.substr(1) + "b");
+        EXPECT_EQ(text_shapes(ed, 4, 4), "....");
+        ed.item()->columnOffset = MAX_LINE - 10;
+        ed.state().displayFlags |= REDRAW_ALL;
+        ed.press(VK_SHIFT);
+        EXPECT_EQ(ed.screen_row(3).substr(PREFIX_WIDTH + 9, 2), kSun.substr(0, 1) + " ");
+        EXPECT_EQ(text_shapes(ed, 3, 11), "...........");
+    }
+    // The CJK character stands across the end of the first read of 8100 bytes.
+    EditorDriver ed{{"-E", fixture(std::string(LINE_BUFFER - 2, 'a') + "\n" + kSun + "z\n")}, kUtf8Terminal};
+    EXPECT_EQ(ed.text_of_line(2), kSun + "z");
+    EXPECT_EQ(text_shapes(ed, 4, 4), "W__.");
 }
 
 }  // namespace

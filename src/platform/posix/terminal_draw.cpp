@@ -399,7 +399,8 @@ void draw_update(std::string& out) {
             }
             hidden = true;
             move_to(draw, out, column, row);
-            set_pen(draw, out, wanted.shape == SHAPE_FILLER ? wanted.attribute | FILLER_PEN : wanted.attribute);
+            const bool dim = wanted.shape == SHAPE_FILLER && !draw.dim.empty();
+            set_pen(draw, out, dim ? static_cast<uint16_t>(wanted.attribute | FILLER_PEN) : wanted.attribute);
             if (wanted.shape == SHAPE_GLYPH) {
                 const GlyphBytes& glyph = cell_glyph_utf8(static_cast<uint8_t>(wanted.bytes));
                 out.append(glyph.bytes, static_cast<size_t>(glyph.length));
