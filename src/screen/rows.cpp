@@ -232,27 +232,9 @@ bool shape_text_area(int lead) {
     } catch (const std::bad_alloc&) {
         return false;
     }
-    uint8_t* shapes = rowShapes.data();
-    const int leadEnd = PREFIX_WIDTH + lead < width ? PREFIX_WIDTH + lead : width;
-    std::memset(shapes + PREFIX_WIDTH, CELL_FILLER, static_cast<size_t>(leadEnd - PREFIX_WIDTH));
-    std::memset(shapes + leadEnd, CELL_GLYPH, static_cast<size_t>(i - leadEnd));
-    while (i < width) {
-        if (static_cast<unsigned char>(buffer[i]) < 0x80) {
-            shapes[i++] = CELL_GLYPH;
-            continue;
-        }
-        // rowBuffer holds the bytes after the row, up to a zero: a character
-        // cut by the right edge is known.
-        const ShownCharacter shown = shown_character(buffer + i);
-        if (shown.length == 1) {
-            shapes[i++] = CELL_GLYPH;
-            continue;
-        }
-        shapes[i] = character_shape(shown.length, shown.width);
-        for (int k = 1; k < shown.length && i + k < width; ++k) shapes[i + k] = CELL_FILLER;
-        i += shown.length;
-    }
-    return true;
+    // rowBuffer holds the bytes after the row, up to a zero: a character
+    // cut by the right edge is known.
+    return shape_cells(buffer + PREFIX_WIDTH, width - PREFIX_WIDTH, lead, rowShapes.data() + PREFIX_WIDTH);
 }
 
 }  // namespace

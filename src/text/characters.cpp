@@ -1,9 +1,11 @@
 #include "text/characters.h"
 
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 
 #include "core/state.h"
+#include "platform/console.h"
 
 namespace pled {
 namespace {
@@ -192,6 +194,29 @@ namespace {
 }  // namespace
 
 int character_width(char32_t code) { return width_of(code); }
+
+bool shape_cells(const char* text, int length, int lead, uint8_t* shapes) {
+    int i = lead < length ? lead : length;
+    std::memset(shapes, CELL_FILLER, static_cast<size_t>(i));
+    bool any = i > 0;
+    while (i < length) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x80) {
+            shapes[i++] = CELL_GLYPH;
+            continue;
+        }
+        const ShownCharacter shown = shown_character(text + i);
+        if (shown.length == 1) {
+            shapes[i++] = CELL_GLYPH;
+            continue;
+        }
+        any = true;
+        shapes[i] = character_shape(shown.length, shown.width);
+        for (int k = 1; k < shown.length && i + k < length; ++k) shapes[i + k] = CELL_FILLER;
+        i += shown.length;
+    }
+    return any;
+}
 
 int character_start(const char* text, int length, int column) {
     if (column <= 0 || column >= length) return column;

@@ -72,6 +72,14 @@ inline ShownCharacter shown_character(const char* text) {
     return {length, width};
 }
 
+// The shape of each of the first `length` bytes of `text` as the console
+// shows it (platform/console.h: a byte's glyph, the first cell of a
+// character, its filler), by the byte rules alone; the first `lead` bytes
+// continue a character that begins before them. A character cut by
+// `length` is known by the bytes after it, up to a zero byte. Returns
+// whether any cell shows other than its byte's glyph.
+bool shape_cells(const char* text, int length, int lead, uint8_t* shapes);
+
 // In the display mode in force, for a text of `length` bytes: the bytes of
 // the unit that begins at text[column] (1 past the end of the text, and
 // where every byte is its own unit); the first column of the unit that holds
