@@ -242,6 +242,13 @@ int unit_start(const char* text, int length, int column) {
     return character_start(text, length, column);
 }
 
+void widen_to_characters(const char* text, int length, int* from, int* to) {
+    if (!editor.charsetUtf8) return;
+    *from = unit_start(text, length, *from);
+    const int start = unit_start(text, length, *to);
+    if (start < *to) *to = start + unit_length(text, length, start);
+}
+
 int previous_unit(const char* text, int length, int column) {
     if (column <= 0) return 0;
     return unit_start(text, length, column - 1);

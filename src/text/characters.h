@@ -89,6 +89,11 @@ int unit_length(const char* text, int length, int column);
 int unit_start(const char* text, int length, int column);
 int previous_unit(const char* text, int length, int column);
 
+// The columns [*from, *to) of a text of `length` bytes widened, in the
+// display mode in force, to the whole characters they touch: what a marked
+// area shows highlighted, and so what it takes.
+void widen_to_characters(const char* text, int length, int* from, int* to);
+
 // The same rule by the bytes alone: the first column of the character that
 // holds text[column] of a text of `length` bytes.
 int character_start(const char* text, int length, int column);

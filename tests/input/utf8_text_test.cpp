@@ -207,6 +207,30 @@ TEST(Utf8Typing, ACharacterThatDoesNotFitLeavesTheLineAsItWas) {
     EXPECT_EQ(ed.message(), MSG_LINE_WOULD_BE_TOO_BIG);
 }
 
+TEST(Utf8Marking, AMarkedAreaTakesTheWholeCharactersItShows) {
+    EditorDriver ed{{"-E", fixture("a" + kSun + "b" + kE + "\nxy" + kSmile + "z\nabcdef\n")}, kUtf8Terminal};
+    auto mark = [&](int line, int rights, uint32_t modifiers = 0) {
+        ed.press(VK_HOME, MOD_SHIFT);
+        cursor_to_line(ed, line);
+        press_times(ed, rights, VK_RIGHT);
+        ed.press('M', MOD_LEFT_ALT | modifiers);
+    };
+    mark(1, 1);  // on the CJK character
+    mark(1, 3);  // on the e acute
+    ed.press('C', MOD_LEFT_ALT);
+    EXPECT_EQ(std::string(ed.state().clipboard), kSun + "b" + kE);
+    // A rectangle of one column takes the emoji on its line whole.
+    mark(2, 2);
+    mark(3, 2, MOD_SHIFT);
+    ed.press('C', MOD_LEFT_ALT);
+    EXPECT_EQ(std::string(ed.state().clipboard), kSmile + "\nc");
+    // Deleting one takes all its bytes.
+    ed.press('U', MOD_LEFT_ALT);
+    mark(2, 2);
+    ed.press('D', MOD_LEFT_ALT);
+    EXPECT_EQ(ed.text_of_line(2), "xyz");
+}
+
 TEST(Utf8BadInput, RandomBytesKeepTheirColumnsAndTheCursorRestsOnlyOnCharacters) {
     // Every byte value but those loading changes (line ends, zero, FF, tab, Ctrl-Z).
     std::string content;
