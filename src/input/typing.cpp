@@ -643,7 +643,9 @@ int erase_to_cursor() {
     // Also the columns past the end of the text become blanks, until the
     // end of the edit drops them again.
     bool changed = false;
-    for (int i = 0; i <= item.cursorColumn; ++i) {
+    // The character under the cursor is blanked whole.
+    const int last = item.cursorColumn + unit_length(text, static_cast<int>(std::strlen(text)), item.cursorColumn) - 1;
+    for (int i = 0; i <= last; ++i) {
         if (text[i] != ' ' && text[i] != '\0') changed = true;
         text[i] = ' ';
     }

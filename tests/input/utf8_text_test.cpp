@@ -7,6 +7,7 @@
 #include <string>
 
 #include "input/input_keys.h"
+#include "input/typing.h"
 #include "text/characters.h"
 
 namespace pled::test {
@@ -186,6 +187,14 @@ TEST(Utf8Typing, ACharacterGoesInWholeAndOvertypesWholeCharacters) {
     EXPECT_EQ(ed.text_of_line(1), kSun + kAcute + kE + "x" + kSmile + "d");
     EXPECT_EQ(ed.item()->cursorColumn, 5);
     EXPECT_EQ(text_shapes(ed, 3, 8), "W__..C_.");
+}
+
+TEST(Utf8Typing, EraseToTheCursorBlanksTheCharacterUnderItWhole) {
+    EditorDriver ed{{"-E", fixture("a" + kSun + "b\n")}, kUtf8Terminal};
+    cursor_to_line(ed, 1);
+    ed.press(VK_RIGHT);
+    ASSERT_EQ(erase_to_cursor(), 0);
+    EXPECT_EQ(std::string(ed.item()->editBuffer), "    b");
 }
 
 TEST(Utf8Typing, BytesThatFormNoCharacterAreTypedAsTheyCame) {
