@@ -120,6 +120,16 @@ TEST(Utf8Display, AFoundStringIsHighlightedOverAllItsCells) {
     EXPECT_EQ(ed.attribute(PREFIX_WIDTH + 4, 3), plain);
 }
 
+TEST(Utf8Display, AHitOfSomeBytesOfACharacterShowsAndPlacesOnTheWholeCharacter) {
+    EditorDriver ed{{"-E", fixture("ab" + kSun + "cd\n")}, kUtf8Terminal};
+    run(ed, "F " + kSun.substr(1, 1));  // its second byte
+    EXPECT_EQ(ed.item()->foundColumn, 3);
+    EXPECT_EQ(ed.item()->cursorColumn, 2);
+    const uint8_t plain = ed.attribute(PREFIX_WIDTH + 1, 3);
+    for (int column = 2; column < 5; ++column) EXPECT_NE(ed.attribute(PREFIX_WIDTH + column, 3), plain) << column;
+    EXPECT_EQ(ed.attribute(PREFIX_WIDTH + 5, 3), plain);
+}
+
 TEST(Utf8Cursor, LeftAndRightStepOverWholeCharacters) {
     EditorDriver ed{{"-E", fixture("a" + kE + kSun + kSmile + kAcute + "b\n")}, kUtf8Terminal};
     cursor_to_line(ed, 1);
