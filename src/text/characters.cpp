@@ -195,6 +195,15 @@ namespace {
 
 int character_width(char32_t code) { return width_of(code); }
 
+ShownCharacter shown_character(const char* text) {
+    char32_t code = 0;
+    const int length = decode_sequence(text, &code);
+    if (length == 0) return {1, 1};
+    const int width = width_of(code);
+    if (width == 0) return {1, 1};
+    return {length, width};
+}
+
 bool shape_cells(const char* text, int length, int lead, uint8_t* shapes) {
     int i = lead < length ? lead : length;
     std::memset(shapes, CELL_FILLER, static_cast<size_t>(i));

@@ -62,15 +62,7 @@ inline int sequence_length(const char* text) {
 // The unit that begins at text[0], by the byte rules alone (whatever the
 // display mode): a well-formed sequence of a character one or two cells
 // wide, else the single byte.
-inline ShownCharacter shown_character(const char* text) {
-    char32_t code = 0;
-    const int length = decode_sequence(text, &code);
-    if (length == 0) return {1, 1};
-    // Below the combining marks every character after the controls is one cell wide.
-    const int width = code >= 0xA0 && code < 0x300 ? 1 : character_width(code);
-    if (width == 0) return {1, 1};
-    return {length, width};
-}
+ShownCharacter shown_character(const char* text);
 
 // The shape of each of the first `length` bytes of `text` as the console
 // shows it (platform/console.h: a byte's glyph, the first cell of a
