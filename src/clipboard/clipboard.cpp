@@ -11,6 +11,7 @@
 #include "input/typing.h"
 #include "platform/console.h"
 #include "screen/panel.h"
+#include "text/characters.h"
 #include "text/lines.h"
 
 namespace pled {
@@ -59,7 +60,11 @@ bool append_blanks(Filling& filling, size_t count) {
 // the text is shorter.
 bool append_columns(Filling& filling, const char* text, int from, int to) {
     const int length = static_cast<int>(strnlen(text, LINE_BUFFER));
-    const int end = to + 1 < length ? to + 1 : length;
+    int end = to + 1 < length ? to + 1 : length;
+    if (from < end) {
+        widen_to_characters(text, length, &from, &end);
+        if (end > to + 1) to = end - 1;
+    }
     if (from < end && !append(filling, text + from, static_cast<size_t>(end - from))) return false;
     const int shown = from < end ? end - from : 0;
     return append_blanks(filling, static_cast<size_t>(to - from + 1 - shown));
@@ -70,8 +75,9 @@ bool append_columns(Filling& filling, const char* text, int from, int to) {
 bool append_stream_part(Filling& filling, const char* text, int from, int to) {
     const int length = static_cast<int>(strnlen(text, LINE_BUFFER));
     if (length == 0) return append_blanks(filling, 1);
-    const int end = to + 1 < length ? to + 1 : length;
+    int end = to + 1 < length ? to + 1 : length;
     if (from >= end) return true;
+    widen_to_characters(text, length, &from, &end);
     return append(filling, text + from, static_cast<size_t>(end - from));
 }
 

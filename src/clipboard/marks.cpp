@@ -7,6 +7,7 @@
 #include "linecmds/insert.h"
 #include "platform/console.h"
 #include "screen/panel.h"
+#include "text/characters.h"
 #include "text/lines.h"
 
 namespace pled {
@@ -110,6 +111,7 @@ int remove_marked(bool deleting) {
                 int to = stream ? (isLast ? area.lastColumn + 1 : LINE_BUFFER) : area.right + 1;
                 const int length = text_length(line);
                 if (to > length) to = length;
+                widen_to_characters(line->text, length, &from, &to);
                 if (from < to) {
                     if (begin_line_edit(line)) {
                         failed = MSG_RAN_OUT_OF_MEMORY;

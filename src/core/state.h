@@ -289,6 +289,10 @@ struct EditorState {
     int insertCursorSize;
     uint8_t colourValues[COLOUR_ELEMENT_COUNT];
     bool monochrome;
+    uint8_t consoleCharset;     // the ConsoleCharset the console reported when opened
+    // CHARSET=, by default the console's own: the text is shown, and the
+    // cursor steps, by the characters its UTF-8 sequences encode.
+    bool charsetUtf8;
 
     // profile
     char* functionKeys[FUNCTION_KEY_COUNT];

@@ -9,6 +9,7 @@
 #include "linecmds/prefix.h"
 #include "screen/console_ops.h"
 #include "screen/panel.h"
+#include "text/characters.h"
 #include "text/lines.h"
 
 namespace pled {
@@ -21,15 +22,31 @@ constexpr int kMargin = 4;
 // Forward tabs by multiples of 8 stop here: the next stop would pass the line.
 constexpr int kLastTabFrom = MAX_LINE - 7;
 
-// What the TABS line shows is the item's tabsText, also while it is not under edit.
-const char* shown_text(const RingItem& item, const TextLine* line) {
-    if ((line->flags & LINE_TABS) && line != item.editLine && item.tabsText) return item.tabsText;
-    return line->text ? line->text : "";
+int text_length(const char* text) { return static_cast<int>(std::strlen(text)); }
+
+// A column inside a character of the text goes to the character's first
+// column, or with `forward` past its last.
+int settle_column(const char* text, int column, bool forward) {
+    const int length = text_length(text);
+    const int start = unit_start(text, length, column);
+    if (start == column || !forward) return start;
+    return start + unit_length(text, length, start);
+}
+
+// The cursor over the text never rests inside a character: it goes to the
+// character's first column, and the view follows.
+void settle_text_cursor(RingItem& item) {
+    if (!cursor_over_text(item) || !item.cursorLine) return;
+    const int column = settle_column(shown_text(item, item.cursorLine), item.cursorColumn, false);
+    if (column == item.cursorColumn) return;
+    item.cursorColumn = column;
+    keep_column_in_view(VIEW_APPLY);
 }
 
 // After a move the new cursor line is highlighted and the cursor placed,
 // unless the whole panel is redrawn anyway.
 void finish_move() {
+    settle_text_cursor(*editor.currentItem);
     if (!(editor.displayFlags & REDRAW_ALL)) show_cursor();
 }
 
@@ -53,15 +70,18 @@ int first_nonblank_of(const TextLine* line) {
 
 int command_row_move(uint16_t key, uint32_t modifiers) {
     const int position = editor.commandCursor;
+    const char* command = editor.commandLine;
     switch (key) {
         case VK_LEFT:
             if (position == 0) break;
             unshow_cursor();
-            return set_command_cursor(position - 1, COMMAND_PLACE | COMMAND_MARGIN);
+            return set_command_cursor(previous_unit(command, text_length(command), position),
+                                      COMMAND_PLACE | COMMAND_MARGIN);
         case VK_RIGHT:
             if (position > MAX_LINE - 1) break;
             unshow_cursor();
-            return set_command_cursor(position + 1, COMMAND_PLACE | COMMAND_MARGIN);
+            return set_command_cursor(position + unit_length(command, text_length(command), position),
+                                      COMMAND_PLACE | COMMAND_MARGIN);
         case VK_HOME:
             unshow_cursor();
             return set_command_cursor(0, COMMAND_PLACE | COMMAND_FIRST_NONBLANK);
@@ -71,6 +91,7 @@ int command_row_move(uint16_t key, uint32_t modifiers) {
         case VK_TAB: {
             int target = (position / kTabWidth + 1) * kTabWidth;
             if (shift_held(modifiers)) target = position == 0 ? 0 : (position - 1) / kTabWidth * kTabWidth;
+            if (target <= MAX_LINE) target = settle_column(command, target, !shift_held(modifiers));
             unshow_cursor();
             return set_command_cursor(target, COMMAND_PLACE | COMMAND_MARGIN | COMMAND_BEEP);
         }
@@ -166,7 +187,8 @@ int text_tab(RingItem& item, uint32_t modifiers) {
         }
     } else {
         unshow_cursor();
-        item.cursorColumn = stop;
+        // A stop inside a character: Tab goes past it, back-tab to its start.
+        item.cursorColumn = settle_column(shown_text(item, item.cursorLine), stop, !backwards);
     }
     const bool inLimit = column_in_view();
     finish_move();
@@ -200,6 +222,8 @@ int set_command_cursor(int position, int options) {
             if (options & COMMAND_BEEP) warning_beep();
             result = 1;
         }
+        // The command cursor never rests inside a character either.
+        position = settle_column(editor.commandLine, position, false);
         if (options & COMMAND_MARGIN) {
             if (position - offset < kMargin) {
                 offset = position - kMargin < 0 ? 0 : position - kMargin;
@@ -354,9 +378,11 @@ int cursor_right(uint32_t modifiers) {
         return 0;
     }
     unshow_cursor();
-    item.cursorColumn += 1;
+    const char* text = shown_text(item, item.cursorLine);
+    const int step = unit_length(text, text_length(text), item.cursorColumn);
+    item.cursorColumn += step;
     if (ctrl_held(modifiers)) {
-        item.columnOffset += 1;
+        item.columnOffset += step;
         editor.displayFlags |= REDRAW_ALL;
     }
     const bool inLimit = column_in_view();
@@ -379,21 +405,33 @@ int cursor_left(uint32_t modifiers) {
         finish_move();
         return 0;
     }
+    const char* text = shown_text(item, item.cursorLine);
+    const int previous = previous_unit(text, text_length(text), item.cursorColumn);
     if (item.columnOffset > 0 && (item.cursorX == TEXT_COLUMN || ctrl_held(modifiers))) {
-        // The text scrolls right under the cursor, which keeps its screen column.
-        if (item.cursorColumn > 0) item.cursorColumn -= 1;
-        item.columnOffset -= 1;
+        // The text scrolls right under the cursor, which keeps its screen
+        // column, by the character the cursor steps back over.
+        const int step = item.cursorColumn > 0 ? item.cursorColumn - previous : 1;
+        item.cursorColumn = previous;
+        if (item.columnOffset >= step) {
+            item.columnOffset -= step;
+        } else {
+            item.columnOffset = 0;
+            item.cursorX = item.cursorColumn + TEXT_COLUMN;
+        }
         editor.displayFlags |= REDRAW_ALL;
         return 0;
     }
     if (item.cursorX == TEXT_COLUMN) {
         // Leaving the text for the prefix area ends the edit of the line.
         if (commit_line_edit() != MSG_NONE) return 1;
-    } else if (item.cursorColumn > 0) {
-        item.cursorColumn -= 1;
+        unshow_cursor();
+        item.cursorX -= 1;
+        finish_move();
+        return 0;
     }
     unshow_cursor();
-    item.cursorX -= 1;
+    item.cursorColumn = previous;
+    keep_column_in_view(VIEW_APPLY);
     finish_move();
     return 0;
 }

@@ -25,6 +25,13 @@ inline bool cursor_over_text(const RingItem& item) {
     return item.cursorRow >= FIRST_TEXT_ROW && item.cursorX >= TEXT_COLUMN;
 }
 
+// The text a line shows: what the TABS line shows is the item's tabsText,
+// also while it is not under edit.
+inline const char* shown_text(const RingItem& item, const TextLine* line) {
+    if ((line->flags & LINE_TABS) && line != item.editLine && item.tabsText) return item.tabsText;
+    return line->text ? line->text : "";
+}
+
 // Only text lines and the TABS line take typed text.
 inline bool line_takes_text(const TextLine& line) { return !(line.flags & ~(LINE_TEXT | LINE_TABS)); }
 

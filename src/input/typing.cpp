@@ -12,6 +12,7 @@
 #include "linecmds/prefix.h"
 #include "screen/console_ops.h"
 #include "screen/panel.h"
+#include "text/characters.h"
 #include "text/lines.h"
 
 namespace pled {
@@ -20,6 +21,39 @@ namespace {
 constexpr int kPrefixTyped = PREFIX_WIDTH - 1;  // the seventh prefix column takes no character
 
 bool inserting() { return editor.displayFlags & INSERT_MODE; }
+
+// insert_char in the given mode: `insert` chooses inserting over overtyping.
+int put_char(char* buffer, int limit, int position, char character, bool insert) {
+    const bool longLineAllowed = editor.optionFlags & ALLOW_LONG_LINE;
+    if (position >= limit && !longLineAllowed) return INSERT_BEYOND_LIMIT;
+    // Typing beyond the end of a text extends it with blanks.
+    for (int i = position - 1; i >= 0 && buffer[i] == '\0'; --i) buffer[i] = ' ';
+
+    const RingItem* item = editor.currentItem;
+    const bool inPrefix = item && cursor_in_prefix(*item);
+    if (insert && !inPrefix) {
+        int length = static_cast<int>(std::strlen(buffer));
+        if (length >= limit) {
+            length = limit;
+            buffer[length] = '\0';
+            // A full text makes room by dropping its last blank; a blank left
+            // of the position cannot be dropped without moving the text under
+            // the cursor, so then the text grows instead.
+            if (buffer[limit - 1] == ' ' && limit - 1 >= position) {
+                buffer[--length] = '\0';
+            } else if (!longLineAllowed) {
+                warning_beep();
+                return INSERT_FULL;
+            }
+        }
+        std::memmove(buffer + position + 1, buffer + position, static_cast<size_t>(length - position));
+        buffer[length + 1] = '\0';
+    } else if (!inPrefix && buffer[position] == '\0') {
+        buffer[position + 1] = '\0';
+    }
+    buffer[position] = character;
+    return INSERT_DONE;
+}
 
 // Why the text of the cursor line refuses typed characters; 0 when it takes them.
 MessageId text_refusal(const RingItem& item, const TextLine& line) {
@@ -332,60 +366,60 @@ int paste_lines(RingItem& item, const char* text, int length) {
     return editor.messageId == MSG_NONE ? 0 : refuse_with(editor.messageId);
 }
 
-}  // namespace
+// The bytes of a UTF-8 sequence typed so far, one key each, and how many it has.
+struct TypedSequence {
+    char bytes[5];
+    int length;
+    int expected;
+};
+TypedSequence typedSequence{};
 
-// ---- buffers ------------------------------------------------------------------------
-
-int insert_char(char* buffer, int limit, int position, char character) {
-    const bool longLineAllowed = editor.optionFlags & ALLOW_LONG_LINE;
-    if (position >= limit && !longLineAllowed) return INSERT_BEYOND_LIMIT;
-    // Typing beyond the end of a text extends it with blanks.
-    for (int i = position - 1; i >= 0 && buffer[i] == '\0'; --i) buffer[i] = ' ';
-
+// Puts a typed character of `count` bytes (a whole UTF-8 sequence, or one
+// byte) into a text at `position`, as insert_char puts a byte; in overtype
+// mode it takes the place of the whole character under the cursor. The text
+// stays as it was when the character does not fit.
+int put_unit(char* buffer, int limit, int position, const char* bytes, int count) {
     const RingItem* item = editor.currentItem;
-    const bool inPrefix = item && cursor_in_prefix(*item);
-    if (inserting() && !inPrefix) {
-        int length = static_cast<int>(std::strlen(buffer));
-        if (length >= limit) {
-            length = limit;
-            buffer[length] = '\0';
-            // A full text makes room by dropping its last blank; a blank left
-            // of the position cannot be dropped without moving the text under
-            // the cursor, so then the text grows instead.
-            if (buffer[limit - 1] == ' ' && limit - 1 >= position) {
-                buffer[--length] = '\0';
-            } else if (!longLineAllowed) {
-                warning_beep();
-                return INSERT_FULL;
-            }
-        }
-        std::memmove(buffer + position + 1, buffer + position, static_cast<size_t>(length - position));
-        buffer[length + 1] = '\0';
-    } else if (!inPrefix && buffer[position] == '\0') {
-        buffer[position + 1] = '\0';
+    const bool overtype = !inserting() && !(item && cursor_in_prefix(*item));
+    const int length = static_cast<int>(std::strlen(buffer));
+    const int replaced = overtype && position < length ? unit_length(buffer, length, position) : 0;
+    if (count == 1 && replaced <= 1) return put_char(buffer, limit, position, bytes[0], inserting());
+    if (position >= limit) return INSERT_BEYOND_LIMIT;
+    const int end = position > length ? position : length;
+    const int grown = end - replaced + count;
+    if (grown > limit && !(editor.optionFlags & ALLOW_LONG_LINE)) {
+        warning_beep();
+        return INSERT_FULL;
     }
-    buffer[position] = character;
+    // Typing beyond the end of a text extends it with blanks.
+    if (position > length) std::memset(buffer + length, ' ', static_cast<size_t>(position - length));
+    std::memmove(buffer + position + count, buffer + position + replaced, static_cast<size_t>(end - position - replaced));
+    std::memcpy(buffer + position, bytes, static_cast<size_t>(count));
+    if (grown < end) std::memset(buffer + grown, '\0', static_cast<size_t>(end - grown));
+    buffer[grown] = '\0';
     return INSERT_DONE;
 }
 
-void delete_char(char* buffer, int limit, int position) {
-    for (int i = position; i < limit && buffer[i] != '\0'; ++i) buffer[i] = buffer[i + 1];
+// After a character of `count` bytes was typed at `from`, the cursor goes
+// past all of them.
+void advance_past(int from, int count, const int& cursor) {
+    while (cursor < from + count) {
+        const int before = cursor;
+        cursor_right(0);
+        if (cursor <= before) break;
+    }
 }
 
-// ---- typing -----------------------------------------------------------------------------
-
-int type_character(char character) {
-    RingItem* current = editor.currentItem;
-    // A zero byte would end the text where it is typed.
-    if (!current || character == '\0') return 1;
-    RingItem& item = *current;
+int type_unit(const char* bytes, int count) {
+    RingItem& item = *editor.currentItem;
 
     if (cursor_on_command_row(item)) {
         item.itemFlags &= ~ITEM_CONFIRM_PENDING;
-        const int result = insert_char(editor.commandLine, MAX_LINE, editor.commandCursor, character);
+        const int position = editor.commandCursor;
+        const int result = put_unit(editor.commandLine, MAX_LINE, position, bytes, count);
         if (result == INSERT_BEYOND_LIMIT) return refuse_with_beep();
         if (result != INSERT_DONE) return 1;
-        cursor_right(0);
+        advance_past(position, count, editor.commandCursor);
         if (inserting()) draw_command_row(true);
         return 0;
     }
@@ -397,7 +431,7 @@ int type_character(char character) {
             return 1;
         }
         // The prefix area always overtypes.
-        insert_char(item.cursorLine->lineCommand->prefixText, kPrefixTyped, item.cursorX, character);
+        insert_char(item.cursorLine->lineCommand->prefixText, kPrefixTyped, item.cursorX, bytes[0]);
         cursor_right(0);
         return 0;
     }
@@ -408,18 +442,77 @@ int type_character(char character) {
     const bool tabsLine = line->flags & LINE_TABS;
     const int column = item.cursorColumn;
     bool wraps = false;
-    if ((item.itemFlags & ITEM_WRAP) && column >= editor.textWidth - 1 && !tabsLine) {
-        wraps = character == ' ' || blank_left_of(item.editBuffer, column);
+    // A word wraps at a blank or a one-byte character typed at the edge; a
+    // character of several bytes goes in where it is typed.
+    if ((item.itemFlags & ITEM_WRAP) && column >= editor.textWidth - 1 && !tabsLine && count == 1) {
+        wraps = bytes[0] == ' ' || blank_left_of(item.editBuffer, column);
     }
-    if ((column < MAX_LINE && !wraps) || tabsLine) {
-        if (insert_char(item.editBuffer, MAX_LINE, column, character) != INSERT_DONE) {
+    if ((column < MAX_LINE && !wraps) || tabsLine || count > 1) {
+        if (put_unit(item.editBuffer, MAX_LINE, column, bytes, count) != INSERT_DONE) {
             return refuse_with(MSG_LINE_WOULD_BE_TOO_BIG);
         }
         item.itemFlags |= ITEM_MODIFIED;
-        cursor_right(0);
+        advance_past(column, count, item.cursorColumn);
         return 0;
     }
-    return wrap_word(item, character);
+    return wrap_word(item, bytes[0]);
+}
+
+// Delete and Backspace take away the whole character at `position`.
+void delete_unit(char* buffer, int limit, int position) {
+    const int length = static_cast<int>(std::strlen(buffer));
+    for (int count = unit_length(buffer, length, position); count > 0; --count) delete_char(buffer, limit, position);
+}
+
+int type_each_byte(const TypedSequence& sequence) {
+    for (int i = 0; i < sequence.length; ++i) {
+        if (type_unit(sequence.bytes + i, 1)) return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+// ---- buffers ------------------------------------------------------------------------
+
+int insert_char(char* buffer, int limit, int position, char character) {
+    return put_char(buffer, limit, position, character, inserting());
+}
+
+
+void delete_char(char* buffer, int limit, int position) {
+    for (int i = position; i < limit && buffer[i] != '\0'; ++i) buffer[i] = buffer[i + 1];
+}
+
+// ---- typing -----------------------------------------------------------------------------
+
+int type_character(char character) {
+    RingItem* current = editor.currentItem;
+    // A zero byte would end the text where it is typed.
+    if (!current || character == '\0') return 1;
+    if (!editor.charsetUtf8 || cursor_in_prefix(*current)) return type_unit(&character, 1);
+    // The terminal sends a character as the bytes of its UTF-8 sequence, one
+    // key each: they are gathered and typed as one character.
+    const auto byte = static_cast<uint8_t>(character);
+    if (typedSequence.length > 0) {
+        if (is_continuation_byte(byte)) {
+            typedSequence.bytes[typedSequence.length++] = character;
+            if (typedSequence.length < typedSequence.expected) return 0;
+            TypedSequence whole = typedSequence;
+            typedSequence = TypedSequence{};
+            if (sequence_length(whole.bytes) == whole.length) return type_unit(whole.bytes, whole.length);
+            return type_each_byte(whole);
+        }
+        // A sequence cut short: its bytes are typed as they came.
+        TypedSequence cut = typedSequence;
+        typedSequence = TypedSequence{};
+        if (type_each_byte(cut)) return 1;
+    }
+    if (const int expected = sequence_length_of_lead(byte)) {
+        typedSequence = TypedSequence{{character}, 1, expected};
+        return 0;
+    }
+    return type_unit(&character, 1);
 }
 
 int type_pasted_text(const char* text, int length) {
@@ -446,7 +539,9 @@ int backspace_key(uint32_t modifiers) {
     if (cursor_on_command_row(item)) {
         if (editor.commandCursor == 0 || ctrl) return refuse_with_beep();
         unshow_cursor();
-        set_command_cursor(editor.commandCursor - 1, COMMAND_PLACE | COMMAND_MARGIN);
+        const char* command = editor.commandLine;
+        set_command_cursor(previous_unit(command, static_cast<int>(std::strlen(command)), editor.commandCursor),
+                           COMMAND_PLACE | COMMAND_MARGIN);
         return delete_key();
     }
     if (ctrl) return delete_cursor_line(item);
@@ -457,7 +552,8 @@ int backspace_key(uint32_t modifiers) {
     }
     // Lines are not joined: at the first column Backspace only beeps.
     if (item.cursorColumn == 0) return refuse_with_beep();
-    item.cursorColumn -= 1;
+    const char* text = shown_text(item, item.cursorLine);
+    item.cursorColumn = previous_unit(text, static_cast<int>(std::strlen(text)), item.cursorColumn);
     keep_column_in_view(VIEW_APPLY);
     return delete_key();
 }
@@ -467,7 +563,7 @@ int delete_key() {
     if (!current) return 1;
     RingItem& item = *current;
     if (cursor_on_command_row(item)) {
-        delete_char(editor.commandLine, LINE_BUFFER, editor.commandCursor);
+        delete_unit(editor.commandLine, LINE_BUFFER, editor.commandCursor);
         draw_command_row(true);
         return 0;
     }
@@ -485,7 +581,7 @@ int delete_key() {
     if (begin_line_edit(item.cursorLine) != MSG_NONE) return 1;
     char* text = item.editBuffer;
     if (text[item.cursorColumn] != '\0') {
-        delete_char(text, LINE_BUFFER, item.cursorColumn);
+        delete_unit(text, LINE_BUFFER, item.cursorColumn);
         item.itemFlags |= ITEM_MODIFIED;
     }
     redraw_cursor_row();
@@ -547,7 +643,9 @@ int erase_to_cursor() {
     // Also the columns past the end of the text become blanks, until the
     // end of the edit drops them again.
     bool changed = false;
-    for (int i = 0; i <= item.cursorColumn; ++i) {
+    // The character under the cursor is blanked whole.
+    const int last = item.cursorColumn + unit_length(text, static_cast<int>(std::strlen(text)), item.cursorColumn) - 1;
+    for (int i = 0; i <= last; ++i) {
         if (text[i] != ' ' && text[i] != '\0') changed = true;
         text[i] = ' ';
     }

@@ -63,12 +63,20 @@ struct InputEvent {
     int length;
 };
 
+// How a console can show the bytes of a text.
+enum ConsoleCharset : uint8_t {
+    CHARSET_CODE_PAGE_ONLY = 0,  // each byte as its PC code-page glyph, and only so
+    CHARSET_CODE_PAGE,           // the code page by default; it can show UTF-8 characters too
+    CHARSET_UTF8,                // its character set (a terminal's: the locale's) is UTF-8
+};
+
 // What the console reports when it is opened.
 struct ConsoleInfo {
     int columns;
     int rows;
     uint8_t startAttribute;   // the colours the console had at start
     bool monochrome;          // the console shows no colours
+    uint8_t charset;          // ConsoleCharset
 };
 
 // Why the console could not be opened. Nothing is printed by the platform:
@@ -93,6 +101,25 @@ const char* console_failure_detail();
 // Writes `length` single-byte characters at (column, row) going right, in one
 // attribute (background in the high four bits, foreground in the low four).
 void console_write(int column, int row, const char* chars, int length, uint8_t attribute);
+
+// How each cell of a shaped run shows its byte: as its glyph, as a dim
+// filler (a further byte of a character), or, in the first cell of a
+// character of the text, as that character: its UTF-8 bytes are the cell's
+// byte and the ones after it in the run's text, also past the run's end.
+inline constexpr uint8_t CELL_GLYPH = 0;
+inline constexpr uint8_t CELL_FILLER = 1;
+// The first cell of a character of `length` bytes (2 to 4) drawn `width`
+// cells wide (1, or 2: this cell and the next, whose shape is CELL_FILLER).
+constexpr uint8_t character_shape(int length, int width) { return static_cast<uint8_t>(length << 2 | width); }
+constexpr int shape_length(uint8_t shape) { return shape >> 2; }
+constexpr int shape_width(uint8_t shape) { return shape & 3; }
+
+// Writes as console_write does, each cell shown as shapes[i] says, so that
+// every byte keeps its cell. A wide character that finds only one cell of
+// the run or the screen shows as filler. A console that shows the code page
+// only shows every byte as its glyph.
+void console_write_shaped(int column, int row, const char* chars, const uint8_t* shapes, int length,
+                          uint8_t attribute);
 
 // Shows the cursor at (column, row); sizePercent chooses its shape.
 void console_place_cursor(int column, int row, int sizePercent);

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "core/helpers.h"
+#include "platform/console.h"
 #include "profile/colours.h"
 #include "profile/function_keys.h"
 #include "profile/help_files.h"
@@ -155,6 +156,16 @@ MessageId kw_donate(char* value, int) {
     return MSG_NONE;
 }
 
+// UTF8 (or UTF-8): the text is shown by its UTF-8 characters, where the
+// console can show them; PC: every byte as its code-page glyph. Anything
+// else keeps what the console's character set chose.
+MessageId kw_charset(char* value, int) {
+    const char c = upper_case(value[0]);
+    if (c == 'U') editor.charsetUtf8 = editor.consoleCharset != CHARSET_CODE_PAGE_ONLY;
+    if (c == 'P') editor.charsetUtf8 = false;
+    return MSG_NONE;
+}
+
 struct KeywordRow {
     const char* keyword;  // '#' stands for a key number 1 to 12
     KeywordHandler handler;
@@ -170,9 +181,9 @@ constexpr KeywordRow kKeywords[] = {
     {"TABSET=", kw_tabset, true},      {"SETBEEP=", kw_setbeep, false}, {"SAAB=", kw_saab, false},
     {"SAAE=", kw_saae, false},         {"TFSPACE=", kw_tfspace, false}, {"HIDEPROF=", kw_hideprof, false},
     {"DPASTE=", kw_dpaste, false},     {"FILSIZLMT=", kw_filsizlmt, false}, {"DONATE=", kw_donate, false},
-    {"TABSAVE=", kw_tabsave, false},
+    {"TABSAVE=", kw_tabsave, false},   {"CHARSET=", kw_charset, false},
 };
-static_assert(std::size(kKeywords) == 22);
+static_assert(std::size(kKeywords) == 23);
 
 // The text after the keyword's '=' when the line begins with the keyword
 // (letters compared upper-cased, no blank before '='), else null.

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/helpers.h"
+#include "platform/console.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "profile/colours.h"
@@ -147,6 +148,7 @@ MessageId reset_settings() {
     editor.optionFlags &=
         ~(RCWRAP_DEFAULT | INCFILES_HIDDEN | INCFILES_SYSTEM | DPASTE | NO_SIZE_LIMIT | TABS_SAVED_AS_BLANKS);
     editor.fileSizeLimit = DEFAULT_FILE_SIZE_LIMIT;
+    editor.charsetUtf8 = editor.consoleCharset == CHARSET_UTF8;
     editor.startFlags &= ~(TFSPACE | HIDEPROF_ONE | HIDEPROF_OTHER);
     if (set_key_text(&editor.tabsetText, "", true)) return MSG_RAN_OUT_OF_MEMORY;
     set_colours(COLOURS_DEFAULT);

@@ -80,6 +80,8 @@ int open_console() {
     console_set_palette(rgb);
     editor.startAttribute = info.startAttribute;
     editor.monochrome = info.monochrome;
+    editor.consoleCharset = info.charset;
+    editor.charsetUtf8 = info.charset == CHARSET_UTF8;
     return 0;
 }
 
@@ -100,6 +102,20 @@ void write_cells(int column, int row, const char* chars, int length, ColourEleme
     if (column + length > editor.screenWidth) length = editor.screenWidth - column;
     if (length <= 0) return;
     console_write(column, row, chars, length, cell_attribute(foreground, background));
+}
+
+void write_shaped_cells(int column, int row, const char* chars, const uint8_t* shapes, int length,
+                        ColourElement foreground, ColourElement background) {
+    if (row < 0 || row > editor.lastRow || length <= 0) return;
+    if (column < 0) {
+        chars -= column;
+        shapes -= column;
+        length += column;
+        column = 0;
+    }
+    if (column + length > editor.screenWidth) length = editor.screenWidth - column;
+    if (length <= 0) return;
+    console_write_shaped(column, row, chars, shapes, length, cell_attribute(foreground, background));
 }
 
 void place_cursor(int column, int row, bool insertMode) {

@@ -18,6 +18,11 @@ int open_console();
 void write_cells(int column, int row, const char* chars, int length, ColourElement foreground,
                  ColourElement background);
 
+// Cells as write_cells writes them, each shown as shapes[i] says (a
+// character of the text, its filler, or a byte's glyph).
+void write_shaped_cells(int column, int row, const char* chars, const uint8_t* shapes, int length,
+                        ColourElement foreground, ColourElement background);
+
 // The cell attribute of two colour elements: background high, foreground low.
 uint8_t cell_attribute(ColourElement foreground, ColourElement background);
 

@@ -98,13 +98,17 @@ void draw_title() {
     // An item without a file name holds the text read from standard input.
     const char* name = item->fileName && item->fileName[0] ? item->fileName : "(standard input)";
     int length = static_cast<int>(std::strlen(name));
+    int lead = 0;
     if (length > editor.textWidth) {
+        lead = continued_bytes(name, length - editor.textWidth);
         name += length - editor.textWidth;
         length = editor.textWidth;
     }
     put_field(out, width, PREFIX_WIDTH, name, length);
     put_field(out, width, PREFIX_WIDTH + length, " ", 1);
-    write_cells(0, 0, out, width, TRIMFG, TRIMBG);
+    // The name ends the row or is followed by the title's dashes.
+    out[width] = '\0';
+    write_composed_row(0, TRIMFG, TRIMBG, TRIMFG, TRIMBG, nullptr, 0, lead);
 
     const MessageId id = editor.messageId ? editor.messageId : editor.heldMessageId;
     if (id) show_message(message_text(id).data(), id);
@@ -155,14 +159,14 @@ void draw_command_row(bool placeCursor) {
     char* out = editor.rowBuffer;
     const int width = editor.screenWidth;
     put_field(out, width, 0, kCommandCaption, PREFIX_WIDTH);
-    copy_from_offset(out + PREFIX_WIDTH, editor.textWidth, editor.commandLine, editor.commandOffset);
+    const int lead = copy_from_offset(out + PREFIX_WIDTH, editor.textWidth, editor.commandLine, editor.commandOffset);
 
     HighlightSpan spans[1];
     int spanCount = 0;
     if (editor.markedItem && editor.markKind == MARK_COMMAND_LINE) {
         spans[spanCount++] = text_columns_span(editor.markLeft, editor.markRight, editor.commandOffset);
     }
-    write_composed_row(1, TRIMFG, TRIMBG, PCMDFG, TRIMBG, spans, spanCount);
+    write_composed_row(1, TRIMFG, TRIMBG, PCMDFG, TRIMBG, spans, spanCount, lead);
 
     RingItem* item = editor.currentItem;
     if (placeCursor && item && item->cursorRow <= 1) {
@@ -257,8 +261,13 @@ void unshow_cursor() {
         return;
     }
     // The cell under the cursor is written again, so that a terminal that
-    // marks the cursor cell shows it plain.
+    // marks the cursor cell shows it plain; a character of several bytes
+    // is written with the row.
     if (item->cursorX < PREFIX_WIDTH || !editor.commandLine) return;
+    if (editor.charsetUtf8) {
+        draw_command_row(false);
+        return;
+    }
     const int index = editor.commandOffset + item->cursorX - PREFIX_WIDTH;
     char shown = ' ';
     if (index < WORK_BUFFER_SIZE && index < static_cast<int>(std::strlen(editor.commandLine))) {

@@ -1,11 +1,14 @@
 // The text rows of the panel: one row per line, or per run of excluded lines.
 #include <algorithm>
 #include <cstring>
+#include <new>
+#include <vector>
 
 #include "core/helpers.h"
 #include "screen/console_ops.h"
 #include "screen/panel.h"
 #include "screen/rows.h"
+#include "text/characters.h"
 #include "text/lines.h"
 
 namespace pled {
@@ -205,10 +208,46 @@ int found_spans(const RingItem* item, const TextLine* line, HighlightSpan* spans
     return 1;
 }
 
+// The shapes of the cells of the row being written: which cells of the text
+// area begin a character shown as such, and which are its filler.
+std::vector<uint8_t> rowShapes;
+
+// Works out the shapes of the text area of rowBuffer, whose first `lead`
+// cells continue a character begun left of the view. False when every cell
+// shows its byte's glyph anyway (a row of ASCII), or there is no room for
+// the shapes (memory ran out: the row shows its bytes).
+bool shape_text_area(int lead) {
+    const int width = editor.screenWidth;
+    const char* buffer = editor.rowBuffer;
+    int i = PREFIX_WIDTH + lead;
+    // ASCII, eight bytes at a time.
+    for (uint64_t word = 0; i + 8 <= width; i += 8) {
+        std::memcpy(&word, buffer + i, sizeof word);
+        if (word & 0x8080808080808080u) break;
+    }
+    while (i < width && static_cast<unsigned char>(buffer[i]) < 0x80) ++i;
+    if (i >= width && lead == 0) return false;
+    try {
+        if (rowShapes.size() < static_cast<size_t>(width)) rowShapes.resize(static_cast<size_t>(width));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    // rowBuffer holds the bytes after the row, up to a zero: a character
+    // cut by the right edge is known.
+    return shape_cells(buffer + PREFIX_WIDTH, width - PREFIX_WIDTH, lead, rowShapes.data() + PREFIX_WIDTH);
+}
+
 }  // namespace
 
-void copy_from_offset(char* out, int width, const char* text, int offset) {
+int continued_bytes(const char* text, int offset) {
+    if (!editor.charsetUtf8 || !text || offset <= 0 || !text[offset]) return 0;
+    const int start = character_start(text, offset + 1, offset);
+    return start < offset ? start + shown_character(text + start).length - offset : 0;
+}
+
+int copy_from_offset(char* out, int width, const char* text, int offset) {
     int filled = 0;
+    int lead = 0;
     if (text) {
         int skipped = 0;
         while (skipped < offset && text[skipped]) ++skipped;
@@ -218,9 +257,19 @@ void copy_from_offset(char* out, int width, const char* text, int offset) {
                 out[filled] = from[filled];
                 ++filled;
             }
+            lead = continued_bytes(text, offset);
+            // The bytes of a character cut by the right edge; rowBuffer has
+            // room for them and a terminating zero.
+            int after = 0;
+            if (filled == width) {
+                for (; after < 3 && from[filled + after]; ++after) out[width + after] = from[filled + after];
+            }
+            out[width + after] = '\0';
         }
     }
+    if (filled < width) out[width] = '\0';
     fill_blanks(out + filled, width - filled);
+    return lead;
 }
 
 HighlightSpan text_columns_span(long first, long last, int offset) {
@@ -233,15 +282,30 @@ HighlightSpan text_columns_span(long first, long last, int offset) {
 }
 
 void write_composed_row(int row, ColourElement prefixFg, ColourElement prefixBg, ColourElement baseFg,
-                        ColourElement baseBg, HighlightSpan* spans, int spanCount) {
+                        ColourElement baseBg, HighlightSpan* spans, int spanCount, int lead) {
     const char* buffer = editor.rowBuffer;
     const int width = editor.screenWidth;
     write_cells(0, row, buffer, PREFIX_WIDTH < width ? PREFIX_WIDTH : width, prefixFg, prefixBg);
+    const uint8_t* shapes = editor.charsetUtf8 && shape_text_area(lead) ? rowShapes.data() : nullptr;
+    auto write_run = [&](int from, int to, ColourElement fg, ColourElement bg) {
+        if (shapes) {
+            write_shaped_cells(from, row, buffer + from, shapes + from, to - from, fg, bg);
+        } else {
+            write_cells(from, row, buffer + from, to - from, fg, bg);
+        }
+    };
     // Highlights may overlap (a found string inside the marked area): order
-    // them and join the overlapping ones, so every cell is written once.
+    // them and join the overlapping ones, so every cell is written once. A
+    // highlight covers the whole of every character it touches.
     int count = 0;
     for (int i = 0; i < spanCount; ++i) {
-        if (spans[i].to > spans[i].from) spans[count++] = spans[i];
+        HighlightSpan span = spans[i];
+        if (span.to <= span.from) continue;
+        if (shapes) {
+            while (span.from > PREFIX_WIDTH && shapes[span.from] == CELL_FILLER) --span.from;
+            while (span.to < width && shapes[span.to] == CELL_FILLER) ++span.to;
+        }
+        spans[count++] = span;
     }
     for (int i = 1; i < count; ++i) {
         for (int j = i; j > 0 && spans[j].from < spans[j - 1].from; --j) {
@@ -260,11 +324,11 @@ void write_composed_row(int row, ColourElement prefixFg, ColourElement prefixBg,
         }
         if (from < column) from = column;
         if (to <= from) continue;
-        if (from > column) write_cells(column, row, buffer + column, from - column, baseFg, baseBg);
-        write_cells(from, row, buffer + from, to - from, TXHIFG, TXHIBG);
+        if (from > column) write_run(column, from, baseFg, baseBg);
+        write_run(from, to, TXHIFG, TXHIBG);
         column = to;
     }
-    if (column < width) write_cells(column, row, buffer + column, width - column, baseFg, baseBg);
+    if (column < width) write_run(column, width, baseFg, baseBg);
 }
 
 void locate_mark_rows() {
@@ -330,6 +394,7 @@ void draw_row(TextLine** reference, int row, bool asCursorLine) {
 
     HighlightSpan spans[2];
     int spanCount = 0;
+    int lead = 0;
     ColourElement prefixFg = LCHIFG;
     ColourElement textFg = TRIMFG;
     const uint32_t flags = line->flags;
@@ -348,21 +413,21 @@ void draw_row(TextLine** reference, int row, bool asCursorLine) {
         spanCount = mark_spans(row, spans, offset);
     } else if (flags & LINE_TABS) {
         compose_prefix(out, line, kTabsPrefix);
-        copy_from_offset(text, width, item->tabsText, offset);
+        lead = copy_from_offset(text, width, item->tabsText, offset);
     } else if (flags & LINE_INFO) {
         compose_prefix(out, line, kInfoPrefix);
-        copy_from_offset(text, width, line->text, offset);
+        lead = copy_from_offset(text, width, line->text, offset);
         spanCount = mark_spans(row, spans, offset);
         spanCount += found_spans(item, line, spans + spanCount, offset);
     } else if (flags & (LINE_TOP | LINE_BOTTOM)) {
         // The markers are not scrolled with the text.
         if (!line->lineCommand) prefixFg = LCMDFG;
         compose_prefix(out, line, kPlainPrefix);
-        copy_from_offset(text, width, line->text, 0);
+        lead = copy_from_offset(text, width, line->text, 0);
     } else {
         if (!line->lineCommand) prefixFg = LCMDFG;
         compose_prefix(out, line, kPlainPrefix);
-        copy_from_offset(text, width, line->text, offset);
+        lead = copy_from_offset(text, width, line->text, offset);
         if (asCursorLine) {
             textFg = LCHIFG;
         } else {
@@ -371,7 +436,7 @@ void draw_row(TextLine** reference, int row, bool asCursorLine) {
         spanCount = mark_spans(row, spans, offset);
         spanCount += found_spans(item, line, spans + spanCount, offset);
     }
-    write_composed_row(row, prefixFg, LCMDBG, textFg, TEXTBG, spans, spanCount);
+    write_composed_row(row, prefixFg, LCMDBG, textFg, TEXTBG, spans, spanCount, lead);
 }
 
 }  // namespace pled

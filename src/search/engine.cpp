@@ -10,6 +10,7 @@
 
 #include "core/helpers.h"
 #include "screen/panel.h"
+#include "text/characters.h"
 #include "text/lines.h"
 
 namespace pled {
@@ -508,7 +509,10 @@ void show_first_hit(TextLine* line, int column) {
     // it fits.
     item->cursorColumn = column + length - 1;
     keep_column_in_view(VIEW_APPLY);
-    item->cursorColumn = column;
+    // A hit that begins inside a character (a search for some of its bytes)
+    // puts the cursor on the character.
+    const char* text = line->text ? line->text : "";
+    item->cursorColumn = unit_start(text, static_cast<int>(std::strlen(text)), column);
     keep_column_in_view(VIEW_APPLY);
     keep_line_in_view();
     item->foundLine = line;

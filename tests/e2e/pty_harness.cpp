@@ -29,8 +29,9 @@ constexpr unsigned kPcRgb[16] = {
 constexpr int kAnsiToPc[8] = {BLACK, RED, GREEN, BROWN, BLUE, MAGENTA, CYAN, LGREY};
 
 // Variables of the test's own environment that would change how the program
-// sees its terminal.
-constexpr const char* kRemoved[] = {"TERM", "NO_COLOR", "COLORTERM", "HOME", "LINES", "COLUMNS", "TERMINFO"};
+// sees its terminal (the locale: which character set it shows the text in).
+constexpr const char* kRemoved[] = {"TERM",    "NO_COLOR", "COLORTERM", "HOME",    "LINES",
+                                    "COLUMNS", "TERMINFO", "LANG",      "LC_ALL",  "LC_CTYPE"};
 
 using Clock = std::chrono::steady_clock;
 
@@ -365,7 +366,9 @@ ScreenCell PtySession::cell(int column, int row) const {
     VTermScreenCell cell{};
     VTermPos position{row, column};
     if (!vterm_screen_get_cell(screen_, position, &cell)) return result;
-    if (cell.chars[0]) {
+    if (cell.chars[0] == static_cast<uint32_t>(-1)) {
+        result.text.clear();  // the second half of a wide character: its first cell shows it
+    } else if (cell.chars[0]) {
         result.text.clear();
         for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i]; ++i) append_utf8(result.text, cell.chars[i]);
     }

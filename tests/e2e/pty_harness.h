@@ -25,7 +25,7 @@ inline constexpr int TERMINAL_DEFAULT = -1;  // the terminal's own colour
 inline constexpr int OTHER_COLOUR = -2;      // neither a PC colour nor the default
 
 struct ScreenCell {
-    std::string text;   // the character as UTF-8
+    std::string text;   // the character as UTF-8; empty in the second cell of a wide one
     int foreground;     // PcColour, TERMINAL_DEFAULT or OTHER_COLOUR
     int background;
     bool direct;        // both colours came as 24-bit values

@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
+#include "platform/console.h"
 #include "platform/posix/terminfo.h"
 
 namespace pled {
@@ -116,6 +118,57 @@ TEST_F(DrawTest, ClearingInTheStartColoursUsesTheTerminalsOwn) {
     EXPECT_EQ(out.find("\x1b(B\x1b[m\x1b[H\x1b[2J"), 0u) << testing::PrintToString(out);
     EXPECT_EQ(out.find("abc"), std::string::npos);
     EXPECT_EQ(update(), "");
+}
+
+// The shapes of a run: "." a byte's glyph, "_" filler, a digit the first
+// cell of a character of that many bytes, "w" before it when wide.
+std::vector<uint8_t> shapes_of(const std::string& pattern) {
+    std::vector<uint8_t> shapes;
+    bool wide = false;
+    for (char c : pattern) {
+        if (c == 'w') {
+            wide = true;
+            continue;
+        }
+        shapes.push_back(c == '.' ? CELL_GLYPH : c == '_' ? CELL_FILLER : character_shape(c - '0', wide ? 2 : 1));
+        wide = false;
+    }
+    return shapes;
+}
+
+TEST_F(DrawTest, CharactersOfTheTextShowInTheirCellsWithDimFiller) {
+    open(DEPTH_16);
+    const std::string text = "\xC3\xA9\xE6\x97\xA5x";  // e acute, a wide CJK character, x
+    draw_shaped(0, 0, text.c_str(), shapes_of("2_w3__.").data(), 6, 0x07);
+    std::string out = update();
+    // The character, the cursor placed again (a terminal may draw it wider
+    // or narrower), the filler in the dim look; the wide character takes two
+    // cells, its filler the third.
+    EXPECT_NE(out.find("\xC3\xA9\x1b[1;2H\x1b(B\x1b[m\x1b[37m\x1b[40m\x1b[2m\xC2\xB7"), std::string::npos)
+        << testing::PrintToString(out);
+    EXPECT_NE(out.find("\x1b[40m\xE6\x97\xA5\x1b[1;5H\x1b(B\x1b[m\x1b[37m\x1b[40m\x1b[2m\xC2\xB7"),
+              std::string::npos)
+        << testing::PrintToString(out);
+    EXPECT_NE(out.find('x'), std::string::npos);
+    EXPECT_EQ(update(), "");
+
+    // A write over the second half of the wide character: its first half
+    // becomes filler, and both cells are written again.
+    draw_cells(3, 0, "y", 1, 0x07);
+    out = update();
+    EXPECT_NE(out.find("\x1b[1;3H"), std::string::npos) << testing::PrintToString(out);
+    EXPECT_NE(out.find("\xC2\xB7"), std::string::npos);
+    EXPECT_NE(out.find('y'), std::string::npos);
+    EXPECT_EQ(out.find("\xE6\x97\xA5"), std::string::npos);
+
+    // A wide character that finds only the last cell shows as filler; one
+    // that is written whole again over a glyph redraws both of its cells.
+    draw_shaped(5, 1, "\xE6\x97\xA5", shapes_of("w3").data(), 1, 0x07);
+    draw_shaped(2, 0, "\xE6\x97\xA5", shapes_of("w3_").data(), 2, 0x07);
+    out = update();
+    EXPECT_NE(out.find("\x1b[2;6H"), std::string::npos) << testing::PrintToString(out);
+    EXPECT_NE(out.find("\x1b[1;3H\x1b(B\x1b[m\x1b[37m\x1b[40m\xE6\x97\xA5"), std::string::npos)
+        << testing::PrintToString(out);
 }
 
 }  // namespace

@@ -404,7 +404,7 @@ TEST(Profile, TheExampleProfileNamesEveryKeywordAndChangesNothing) {
     const std::string example{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     for (const char* keyword : {"EDITMODE=", "SORTDIR=", "DELIM=", "FKEY", "SFKEY", "CFKEY", "SCROLL=", "RCWRAP=",
                                 "INCFILES=", "OPTION=", "GPCODE=", "HELPFILE=", "TABSET=", "SETBEEP=", "SAAB=",
-                                "SAAE=", "TFSPACE=", "HIDEPROF=", "DPASTE=", "FILSIZLMT=", "DONATE="}) {
+                                "SAAE=", "TFSPACE=", "HIDEPROF=", "DPASTE=", "FILSIZLMT=", "DONATE=", "CHARSET="}) {
         // A setting line, or one kept as a comment where the default is no line.
         const bool named = example.find(std::string("\n") + keyword) != std::string::npos ||
                            example.find(std::string("\n*") + keyword) != std::string::npos;

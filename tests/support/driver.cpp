@@ -144,6 +144,7 @@ EditorDriver::EditorDriver(std::vector<std::string> args, ConsoleSetup setup) {
     rc.monochrome = setup.monochrome;
     rc.startAttribute = setup.startAttribute;
     rc.openResult = setup.openResult;
+    rc.charset = setup.charset;
 
     std::error_code error;
     startFolder_ = fs::current_path(error).string();

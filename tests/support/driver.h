@@ -37,6 +37,7 @@ struct ConsoleSetup {
     bool monochrome = false;
     uint8_t startAttribute = 0x07;
     ConsoleFailure openResult = CONSOLE_OPENED;
+    uint8_t charset = CHARSET_CODE_PAGE;  // CHARSET_UTF8: a terminal of a UTF-8 locale
 };
 
 // The editor starts in the test folder, which is also the user's own folder:

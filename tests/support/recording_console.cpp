@@ -14,6 +14,20 @@ std::string RecordingConsole::row_text(int row) const {
     return text;
 }
 
+std::string RecordingConsole::row_shapes(int row) const {
+    std::string shapes;
+    if (row < 0 || row >= rows || cells.empty()) return shapes;
+    for (int column = 0; column < columns; ++column) {
+        const uint8_t shape = cells[row * columns + column].shape;
+        char letter = shape == CELL_GLYPH ? SHAPE_BYTE : SHAPE_FILLER;
+        if (shape_length(shape) >= 2 && shape_width(shape) == 1) letter = SHAPE_CHARACTER;
+        // A wide character at the right edge finds one cell only: filler.
+        if (shape_length(shape) >= 2 && shape_width(shape) == 2 && column + 1 < columns) letter = SHAPE_WIDE;
+        shapes += letter;
+    }
+    return shapes;
+}
+
 uint8_t RecordingConsole::attribute_at(int column, int row) const {
     if (row < 0 || row >= rows || column < 0 || column >= columns || cells.empty()) return 0;
     return cells[row * columns + column].attribute;
@@ -45,6 +59,7 @@ ConsoleFailure console_open(ConsoleInfo& info) {
     info.rows = console.rows;
     info.startAttribute = console.startAttribute;
     info.monochrome = console.monochrome;
+    info.charset = console.charset;
     return CONSOLE_OPENED;
 }
 
@@ -58,6 +73,19 @@ void console_write(int column, int row, const char* chars, int length, uint8_t a
         if (x < 0) continue;
         if (x >= console.columns) break;  // never wraps to the next row
         console.cells[row * console.columns + x] = test::Cell{chars[i], attribute};
+        ++console.cellsWritten;
+    }
+}
+
+void console_write_shaped(int column, int row, const char* chars, const uint8_t* shapes, int length,
+                          uint8_t attribute) {
+    auto& console = recording_console();
+    if (row < 0 || row >= console.rows || console.cells.empty()) return;
+    for (int i = 0; i < length; ++i) {
+        const int x = column + i;
+        if (x < 0) continue;
+        if (x >= console.columns) break;  // never wraps to the next row
+        console.cells[row * console.columns + x] = test::Cell{chars[i], attribute, shapes[i]};
         ++console.cellsWritten;
     }
 }

@@ -11,9 +11,14 @@
 
 namespace pled::test {
 
+// How a cell shows its byte: as its one-byte glyph, as the first cell of a
+// UTF-8 character one or two cells wide, or as the filler of a further byte.
+enum CellShape : char { SHAPE_BYTE = '.', SHAPE_CHARACTER = 'C', SHAPE_WIDE = 'W', SHAPE_FILLER = '_' };
+
 struct Cell {
     char character = ' ';
     uint8_t attribute = 0x07;
+    uint8_t shape = CELL_GLYPH;  // as console_write_shaped was given it
 };
 
 struct RecordingConsole {
@@ -23,6 +28,7 @@ struct RecordingConsole {
     uint8_t startAttribute = 0x07;
     bool monochrome = false;
     ConsoleFailure openResult = CONSOLE_OPENED;  // console_open fails for this reason
+    uint8_t charset = CHARSET_CODE_PAGE;         // the ConsoleCharset it reports
 
     // What the editor did with it.
     bool isOpen = false;
@@ -44,6 +50,7 @@ struct RecordingConsole {
 
     void reset();                  // back to an unopened 80x25 colour console
     std::string row_text(int row) const;
+    std::string row_shapes(int row) const;   // the CellShape of each cell
     uint8_t attribute_at(int column, int row) const;
     char character_at(int column, int row) const;
 };

@@ -33,6 +33,8 @@ void draw_close();
 bool draw_resize(int columns, int rows);
 
 void draw_cells(int column, int row, const char* chars, int length, uint16_t attribute);
+// Cells that show their bytes as `shapes` says (console_write_shaped).
+void draw_shaped(int column, int row, const char* chars, const uint8_t* shapes, int length, uint16_t attribute);
 void draw_clear(uint16_t attribute);
 void draw_place_cursor(int column, int row, bool insertShape);
 

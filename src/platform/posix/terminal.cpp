@@ -1,12 +1,15 @@
 // The console of pled32 on a POSIX terminal: raw input read from the terminal
 // and decoded here, output drawn through the terminfo description.
 #include <fcntl.h>
+#include <langinfo.h>
+#include <locale.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -70,6 +73,29 @@ std::string output;         // the bytes of one update
 std::string bell;
 std::string takeSequence;   // the modes of the editor, sent whenever it takes the terminal
 
+
+// Whether the character set of the locale the user chose for characters
+// (LC_ALL, LC_CTYPE, LANG) is UTF-8. A locale this system does not have is
+// judged by its name.
+bool locale_is_utf8() {
+    if (locale_t chosen = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0))) {
+        const char* codeset = nl_langinfo_l(CODESET, chosen);
+        const bool utf8 = codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+        freelocale(chosen);
+        return utf8;
+    }
+    const char* name = nullptr;
+    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        name = std::getenv(variable);
+        if (name && *name) break;
+    }
+    if (!name) return false;
+    std::string lower;
+    for (const char* p = name; *p; ++p) {
+        if (*p != '-') lower += static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
+    }
+    return lower.find(".utf8") != std::string::npos;
+}
 
 void notify(char notice) {
     if (session.noticePipe[1] >= 0) (void)!write(session.noticePipe[1], &notice, 1);
@@ -544,6 +570,7 @@ ConsoleFailure console_open(ConsoleInfo& info) {
     info.rows = rows;
     info.startAttribute = START_ATTRIBUTE;
     info.monochrome = depth == DEPTH_NONE;
+    info.charset = locale_is_utf8() ? CHARSET_UTF8 : CHARSET_CODE_PAGE;
     return CONSOLE_OPENED;
 }
 
@@ -551,6 +578,11 @@ const char* console_failure_detail() { return failureDetail; }
 
 void console_write(int column, int row, const char* chars, int length, uint8_t attribute) {
     draw_cells(column, row, chars, length, attribute);
+}
+
+void console_write_shaped(int column, int row, const char* chars, const uint8_t* shapes, int length,
+                          uint8_t attribute) {
+    draw_shaped(column, row, chars, shapes, length, attribute);
 }
 
 void console_place_cursor(int column, int row, int sizePercent) {

@@ -31,7 +31,7 @@ constexpr StandardName kFlags[] = {{"am", 1}, {"xenl", 4}, {"bce", 28}};
 constexpr StandardName kNumbers[] = {{"cols", 0}, {"lines", 2}, {"colors", 13}};
 constexpr StandardName kStrings[] = {
     {"bel", 1},     {"clear", 5},  {"cup", 10},    {"civis", 13},  {"cnorm", 16},
-    {"cvvis", 20},  {"bold", 27},  {"smcup", 28},  {"rev", 34},    {"sgr0", 39},
+    {"cvvis", 20},  {"bold", 27},  {"smcup", 28},  {"dim", 30},    {"rev", 34},    {"sgr0", 39},
     {"rmcup", 40},  {"smam", 151}, {"rmam", 152},  {"setaf", 359}, {"setab", 360},
 };
 

@@ -118,6 +118,11 @@ void console_write(int column, int row, const char* chars, int length, uint8_t a
     wincon::write_row(column, row, chars, length, attribute);
 }
 
+// The Windows console keeps the code-page display: every byte shows as its glyph.
+void console_write_shaped(int column, int row, const char* chars, const uint8_t*, int length, uint8_t attribute) {
+    console_write(column, row, chars, length, attribute);
+}
+
 void console_place_cursor(int column, int row, int sizePercent) {
     if (panel.open) wincon::set_cursor(column, row, sizePercent);
 }
