@@ -8,6 +8,8 @@
 
 #include "input/input_keys.h"
 #include "input/typing.h"
+#include "platform/files.h"
+#include "platform/paths.h"
 #include "text/characters.h"
 
 namespace pled::test {
@@ -100,7 +102,14 @@ TEST(Utf8Display, ACharacterCutByTheRightEdgeShowsInTheCellsThatAreLeft) {
 }
 
 TEST(Utf8Display, TheTitleAndTheCommandRowShowCharactersToo) {
-    EditorDriver ed{{"-E", fixture("x\n", "caf" + kE + ".txt")}, kUtf8Terminal};
+    // Made by the editor's own file calls: a name beyond ASCII is a name of
+    // the system's own code page (Windows: the OEM one), as the editor sees it.
+    const std::string name = "caf" + kE + ".txt";
+    const FileHandle file = file_create((test_folder() + path_separator() + name).c_str(), RIGHTS_OF_A_NEW_FILE);
+    ASSERT_NE(file, NO_FILE);
+    ASSERT_EQ(file_write(file, "x\n", 2), 0);
+    ASSERT_EQ(file_close(file), 0);
+    EditorDriver ed{{"-E", name}, kUtf8Terminal};
     const std::string title = ed.screen_row(0);
     const size_t at = title.find("caf" + kE + ".txt");
     ASSERT_NE(at, std::string::npos);
