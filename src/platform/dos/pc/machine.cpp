@@ -92,6 +92,7 @@ uint8_t* far_pointer(uint16_t segment, uint16_t offset) {
 
 uint8_t port_in(uint16_t port) {
     if (!theState.on) return 0xFF;
+    InService inside;
     State& s = theState;
     switch (port) {
         case PORT_SPEAKER: return s.port61;
@@ -108,14 +109,14 @@ uint8_t port_in(uint16_t port) {
 
 void port_out(uint16_t port, uint8_t value) {
     if (!theState.on) return;
+    InService inside;
     State& s = theState;
-    s.portWrites.push_back(PortWrite{port, value});
+    if (s.machine.logPorts) s.portWrites.push_back(PortWrite{port, value, 0});
     switch (port) {
         case PORT_SPEAKER: {
             const bool wasOn = (s.port61 & SPEAKER_BITS) == SPEAKER_BITS;
             s.port61 = value;
             if (!wasOn && (value & SPEAKER_BITS) == SPEAKER_BITS && s.machine.host.speaker_on) {
-                InService inside;
                 s.machine.host.speaker_on();
             }
             break;
@@ -126,7 +127,7 @@ void port_out(uint16_t port, uint8_t value) {
                 if (s.machine.steppedTimer) s.steppedTicks += kTicksPerLatch;
                 s.latchedCount = channel0_count();
                 s.latchBytesLeft = 2;
-                ++s.latches;
+                if (s.machine.logPorts) s.portWrites.back().latched = s.latchedCount;
             }
             break;
         case PORT_TIMER2:
@@ -152,7 +153,6 @@ uint16_t cursor_shape() { return theState.cursorShape; }
 
 const std::vector<PortWrite>& port_writes() { return theState.portWrites; }
 void clear_port_writes() { theState.portWrites.clear(); }
-int timer_latches() { return theState.latches; }
 const Happenings& happenings() { return theState.happenings; }
 InterruptHandler vector_of(uint8_t number) { return theState.vectors[number]; }
 

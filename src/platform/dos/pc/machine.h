@@ -55,6 +55,7 @@ struct Machine {
     // with the host's time, so that a test sees the same steps every run.
     bool steppedTimer = false;
     uint64_t diskFree = ~uint64_t{0};  // bytes written to the disks before they are full
+    bool logPorts = false;         // keep every port write for port_writes()
     Host host;
 };
 
@@ -104,10 +105,10 @@ uint16_t cursor_shape();            // start scan line in the high byte, end in 
 struct PortWrite {
     uint16_t port;
     uint8_t value;
+    uint16_t latched;  // 00h to port 43h: the count of timer channel 0 it latched
 };
-const std::vector<PortWrite>& port_writes();
+const std::vector<PortWrite>& port_writes();  // with Machine::logPorts
 void clear_port_writes();
-int timer_latches();                // reads of timer channel 0 begun by a latch (00h to port 43h)
 
 struct Happenings {
     int breaksRaised = 0;           // Ctrl-Break handed to INT 23h

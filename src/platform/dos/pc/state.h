@@ -48,7 +48,6 @@ struct State {
     uint16_t latchedCount = 0;
     int latchBytesLeft = 0;
     uint64_t steppedTicks = 0;
-    int latches = 0;
     std::vector<PortWrite> portWrites;
 
     InterruptHandler vectors[256] = {};
