@@ -205,7 +205,11 @@ bool is_list_row(const TextLine& line) {
     if (line.flags != LINE_FLIST_ENTRY) return false;
     const char* text = line.text;
     if (std::strlen(text) <= static_cast<size_t>(ROW_PATH_COLUMN)) return false;
-    return (text[0] == '-' || text[0] == 'd') && text[ROW_TIME_COLUMN - 1] == ' ' && text[ROW_PATH_COLUMN - 1] == ' ';
+    if (text[0] != '-' && text[0] != 'd') return false;
+    if (text[ROW_PATH_COLUMN - 1] != ' ') return false;
+    // The not-found row has its words where an entry's row has the blank
+    // before its time (in the DOS program's narrower row).
+    return text[ROW_TIME_COLUMN - 1] == ' ' || std::strncmp(text, kNotFound, sizeof kNotFound - 1) == 0;
 }
 
 bool is_file_row(const TextLine& line) { return line.text && line.text[0] == '-' && !(line.flags & LINE_INFO); }

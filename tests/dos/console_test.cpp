@@ -219,20 +219,30 @@ TEST(DosConsole, CtrlBreakIsSwallowed) {
 
 TEST(DosConsole, DiskErrorsAreAnsweredWithIgnoreAndToldInTheEditorsWords) {
     DosFolder folder;
-    folder.write("a.txt", "hello\n");
-    folder.write("b.txt", "other\n");
+    folder.write("a.txt", "one\n");
     DosDriver ed(folder, {"a.txt"});
-    // The next disk access: drive not ready.
-    pc::inject_critical_error(1, 0x00, 0x02);
-    ed.command("E b.txt");
-    EXPECT_EQ(pc::happenings().criticalErrors, 1);
+    ed.key(word::DOWN);
+    ed.key(word::DOWN);
+    ed.key(word::TAB);
+    ed.type("X");
+    // The drive is not ready: every access fails until it is again.
+    pc::inject_critical_error(pc::EVERY_ACCESS, 0x00, 0x02);
+    // The file cannot be looked at: it seems changed, and the save asks to
+    // be confirmed; confirmed, it cannot be written.
+    ed.key(word::F2);
+    EXPECT_EQ(ed.message(), MSG_CONFIRM_ACTION);
+    ed.key(word::F2);
+    EXPECT_EQ(ed.message(), MSG_UNABLE_TO_SAVE);
+    EXPECT_GT(pc::happenings().criticalErrors, 0);
     EXPECT_EQ(pc::happenings().lastCriticalAnswer, 0);
     EXPECT_EQ(pc::happenings().defaultCriticalHandler, 0);
     ASSERT_TRUE(ed.running());
-    EXPECT_NE(ed.message(), MSG_NONE);
-    // The next try works.
-    ed.command("E b.txt");
-    EXPECT_EQ(ed.line(1), "other");
+    EXPECT_EQ(folder.read("a.txt"), "one\n");
+    pc::inject_critical_error(0);
+    ed.key(word::F2);
+    if (ed.message() == MSG_CONFIRM_ACTION) ed.key(word::F2);
+    EXPECT_EQ(ed.message(), MSG_FILE_SAVED);
+    EXPECT_EQ(folder.read("a.txt"), "Xne\n");
 }
 
 TEST(DosConsole, OtherCriticalErrorsGoToThePreviousHandler) {

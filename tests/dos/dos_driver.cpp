@@ -28,6 +28,7 @@ struct Seen {
     int bells = 0;
 };
 Seen seen;
+std::vector<std::pair<char, std::string>> drivesToMount;
 
 bool no_key_comes() {
     ++seen.waited;
@@ -75,6 +76,8 @@ std::string DosFolder::read(const std::string& name) const {
 
 bool DosFolder::exists(const std::string& name) const { return fs::exists(fs::path(path_) / name); }
 
+void mount_at_next_start(char drive, const std::string& hostFolder) { drivesToMount.emplace_back(drive, hostFolder); }
+
 TypedKey typed_key(char character) {
     const auto byte = static_cast<uint8_t>(character);
     const KeyDecoding decoding = decode_key(&byte, 1, true);
@@ -96,6 +99,8 @@ DosDriver::DosDriver(const DosFolder& folder, std::vector<std::string> args, pc:
     pc::power_on(machine);
     pc::mount_drive('C', folder.path());
     pc::mount_folder("C:\\PLED-REF", PLED_REF_DIR);
+    for (const auto& [drive, host] : drivesToMount) pc::mount_drive(drive, host);
+    drivesToMount.clear();
     pc::set_environment({"COMSPEC=C:\\COMMAND.COM", "PATH=C:\\"});
     for (const TypedKey& typed : typedAhead) pc::type_key(typed.word, typed.shift);
     take_heap_from_dos();
@@ -147,6 +152,7 @@ void DosDriver::type(std::string_view text) {
 }
 
 void DosDriver::command(const std::string& text) {
+    key(word::HOME, shift::SHIFT);  // to the command row
     type(text);
     key(word::ENTER);
 }

@@ -48,6 +48,9 @@ namespace shift {
 inline constexpr uint8_t SHIFT = 0x02, CTRL = 0x04, ALT = 0x08, NUM_LOCK = 0x20;
 }  // namespace shift
 
+// Mounts a drive on a host folder when the next driver switches the PC on.
+void mount_at_next_start(char drive, const std::string& hostFolder);
+
 // The key word and shift byte a PC keyboard gives for a character.
 struct TypedKey {
     uint16_t word;
@@ -68,7 +71,7 @@ public:
     void key(uint16_t word, uint8_t shift = 0);
     // The characters, as the keyboard types them.
     void type(std::string_view text);
-    // Typed on the command row (where the cursor is), then Enter.
+    // Typed on the command row (Shift+Home takes the cursor there), then Enter.
     void command(const std::string& text);
     // The keys given and carried out one by one.
     void run_keys();

@@ -630,7 +630,8 @@ void set_environment(const std::vector<std::string>& variables) { write_environm
 
 bool disk_access_allowed(bool writing, uint8_t drive) {
     State& s = state();
-    if (s.criticalCountdown <= 0 || --s.criticalCountdown > 0) return true;
+    if (s.criticalCountdown == 0) return true;
+    if (s.criticalCountdown > 0 && --s.criticalCountdown > 0) return true;
     Registers r;
     // Fail, retry and ignore are all allowed answers.
     r.set_ah(static_cast<uint8_t>(s.criticalFlags | (writing ? 0x01 : 0x00) | 0x38));
@@ -640,7 +641,7 @@ bool disk_access_allowed(bool writing, uint8_t drive) {
     if (InterruptHandler handler = s.vectors[0x24]) handler(r);
     s.happenings.lastCriticalAnswer = r.al();
     switch (r.al()) {
-        case 1: return true;  // retried: this time it works
+        case 1: return s.criticalCountdown != EVERY_ACCESS;  // retried: it works unless the fault lasts
         case 2: terminate_program(2); return false;
         default: return false;  // ignored or failed: the call reports the failure
     }

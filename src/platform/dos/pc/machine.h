@@ -121,9 +121,11 @@ struct Happenings {
 const Happenings& happenings();
 // The interrupt vector n as it is now.
 InterruptHandler vector_of(uint8_t number);
-// The nth disk access from now (1: the next) fails with a critical error:
-// `flags` is AH as INT 24h receives it (bit 7 clear: a disk error), `code`
-// the error code of DI (0 write-protected, 2 drive not ready, ...).
-void inject_critical_error(int nth, uint8_t flags, uint8_t code);
+// The nth disk access from now (1: the next; EVERY_ACCESS: each one until
+// cleared with 0) fails with a critical error: `flags` is AH as INT 24h
+// receives it (bit 7 clear: a disk error), `code` the error code of DI
+// (0 write-protected, 2 drive not ready, ...).
+inline constexpr int EVERY_ACCESS = -1;
+void inject_critical_error(int nth, uint8_t flags = 0, uint8_t code = 0);
 
 }  // namespace pled::pc

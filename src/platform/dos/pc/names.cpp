@@ -185,7 +185,8 @@ void read_status(const std::string& hostPath, DosEntry& entry) {
     } else if (S_ISREG(info.st_mode)) {
         entry.attributes = ATTR_ARCHIVE;
         entry.size = info.st_size > 0xFFFFFFFFLL ? 0xFFFFFFFFu : static_cast<uint32_t>(info.st_size);
-        if (access(hostPath.c_str(), W_OK) != 0) entry.attributes |= ATTR_READ_ONLY;
+        // A file without any write bit is read-only for every user, root included.
+        if ((info.st_mode & 0222) == 0 || access(hostPath.c_str(), W_OK) != 0) entry.attributes |= ATTR_READ_ONLY;
     } else {
         entry.attributes = ATTR_SYSTEM;
     }
