@@ -268,10 +268,10 @@ void show_screen() {
 
 // ---- the keyboard ----
 
+// The terminal went away: the program ends as by a hangup.
 void lost_terminal() {
     give_back_screen();
-    std::fprintf(stderr, "pled16: the terminal has gone\n");
-    _exit(1);
+    _exit(128 + SIGHUP);
 }
 
 void take_events(int64_t now) {
