@@ -97,9 +97,7 @@ TEST(DosBuild, NamesAreTakenInCapitalsAndAFileKeepsItsHostName) {
     ed.command("E notes.txt");
     EXPECT_STREQ(editor.currentItem->fileName, "NOTES.TXT");
     EXPECT_EQ(ed.line(2), "two");
-    ed.key(word::DOWN);
-    ed.key(word::DOWN);
-    ed.key(word::TAB);
+    ed.to_first_line();
     ed.type("X");
     ed.key(word::F2);
     EXPECT_EQ(ed.message(), MSG_FILE_SAVED);
@@ -287,9 +285,7 @@ TEST(DosBuild, AFullDiskLeavesTheFileAsItWas) {
     pc::Machine machine;
     machine.diskFree = 5;
     DosDriver ed(folder, {"a.txt"}, machine);
-    ed.key(word::DOWN);
-    ed.key(word::DOWN);
-    ed.key(word::TAB);
+    ed.to_first_line();
     ed.type("X");
     ed.key(word::F2);
     EXPECT_EQ(ed.message(), MSG_WRITE_TO_FILE_ERROR);

@@ -221,9 +221,7 @@ TEST(DosConsole, DiskErrorsAreAnsweredWithIgnoreAndToldInTheEditorsWords) {
     DosFolder folder;
     folder.write("a.txt", "one\n");
     DosDriver ed(folder, {"a.txt"});
-    ed.key(word::DOWN);
-    ed.key(word::DOWN);
-    ed.key(word::TAB);
+    ed.to_first_line();
     ed.type("X");
     // The drive is not ready: every access fails until it is again.
     pc::inject_critical_error(pc::EVERY_ACCESS, 0x00, 0x02);

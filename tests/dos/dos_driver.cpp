@@ -151,6 +151,12 @@ void DosDriver::type(std::string_view text) {
     }
 }
 
+void DosDriver::to_first_line() {
+    key(word::DOWN);
+    key(word::DOWN);
+    key(word::TAB);
+}
+
 void DosDriver::command(const std::string& text) {
     key(word::HOME, shift::SHIFT);  // to the command row
     type(text);

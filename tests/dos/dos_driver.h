@@ -73,6 +73,8 @@ public:
     void type(std::string_view text);
     // Typed on the command row (Shift+Home takes the cursor there), then Enter.
     void command(const std::string& text);
+    // From the command row to the first column of the first line's text.
+    void to_first_line();
     // The keys given and carried out one by one.
     void run_keys();
 

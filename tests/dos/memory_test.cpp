@@ -58,9 +58,7 @@ TEST(DosMemory, AFileTooLargeForTheHeapIsKeptFromBeingSavedOverAndNothingElseCha
     ed.key(word::F3);
     while (ed.running() && editor.currentItem->listSpec) ed.key(word::F3);
     ASSERT_TRUE(ed.running());
-    ed.key(word::DOWN);
-    ed.key(word::DOWN);
-    ed.key(word::TAB);
+    ed.to_first_line();
     ed.type("X");
     ed.key(word::F2);
     EXPECT_EQ(ed.message(), MSG_FILE_SAVED);

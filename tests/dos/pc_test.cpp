@@ -101,9 +101,7 @@ TEST(DosPc, ASavedFileKeepsItsLongHostName) {
     folder.write("CMakeLists.txt", "one\n");
     DosDriver ed(folder, {"CMAKEL~1.TXT"});
     ASSERT_EQ(ed.line(1), "one");
-    ed.key(word::DOWN);
-    ed.key(word::DOWN);
-    ed.key(word::TAB);
+    ed.to_first_line();
     ed.type("X");
     ed.key(word::F2);
     EXPECT_EQ(ed.message(), MSG_FILE_SAVED);
