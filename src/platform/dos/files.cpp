@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 
 #include "platform/dos/dos_calls.h"
 #include "platform/file_faults.h"
@@ -298,6 +297,7 @@ const char* new_file_line_end() { return "\r\n"; }
 // ---- Directory search ----
 
 struct DirectorySearch {
+    bool used;
     char pattern[PATH_ROOM];  // the folder's search; empty until the first entry is asked for
     char folder[PATH_ROOM];
     uint8_t dta[dos::DTA_SIZE];
@@ -306,12 +306,25 @@ struct DirectorySearch {
     char name[13];
 };
 
+namespace {
+// The searches are held from start-up: a listing needs no memory for them.
+DirectorySearch searches[4];
+}  // namespace
+
 int directory_open(const char* folder, DirectorySearch** out) {
     count_call();
     *out = nullptr;
     if (fault_due(FAULT_DIRECTORY_OPEN)) return DIRECTORY_UNREADABLE;
-    auto* search = new (std::nothrow) DirectorySearch{};
+    DirectorySearch* search = nullptr;
+    for (DirectorySearch& free : searches) {
+        if (!free.used) {
+            search = &free;
+            break;
+        }
+    }
     if (!search) return DIRECTORY_UNREADABLE;
+    *search = DirectorySearch{};
+    search->used = true;
     const size_t length = std::strlen(folder);
     if (length + 1 > sizeof search->folder) {
         search->ended = true;
@@ -360,7 +373,9 @@ int directory_next(DirectorySearch* search, const char* pattern, DirectoryEntry*
     }
 }
 
-void directory_close(DirectorySearch* search) { delete search; }
+void directory_close(DirectorySearch* search) {
+    if (search) search->used = false;
+}
 
 // `*` any run of characters, the dot included; `?` any one; letters exactly.
 bool name_matches(const char* pattern, const char* name) {
