@@ -47,6 +47,23 @@ TEST(DosProgram, EditsSavesAndEndsInATerminal) {
     EXPECT_EQ(read_file(session.folder() + "/Notes.txt"), "Xlpha\nbeta\n");
 }
 
+// DSC: the commands run on the terminal's own screen, the word of %1% a
+// parameter of the shell's, whatever signs its DOS name holds.
+TEST(DosProgram, DscRunsOnTheTerminalsScreenAndWaitsForEnter) {
+    PtySession session;
+    session.write_file("$(id)", "x\n");
+    ASSERT_TRUE(session.start({"$(id)"}, pled16()));
+    ASSERT_TRUE(session.wait_for_text("EDIT:  $(ID)"));
+    session.send("DSC echo word:%1%" + ENTER);
+    ASSERT_TRUE(session.wait_for_text("Press ENTER to continue....."));
+    EXPECT_FALSE(session.alternate_screen());
+    EXPECT_TRUE(contains(session.screen_text(), "Shell Command Executed....."));
+    EXPECT_TRUE(contains(session.screen_text(), "word:$(ID)"));
+    session.send(ENTER);
+    ASSERT_TRUE(session.wait_for_text("APPLICATION LAUNCHED"));
+    EXPECT_TRUE(session.alternate_screen());
+}
+
 TEST(DosProgram, AFortyColumnModeIsRefused) {
     PtySession session;
     ASSERT_TRUE(session.start({"a.txt"}, pled16({{"PLED16_PC", "cga,mode=1"}})));

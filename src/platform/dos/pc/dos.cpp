@@ -564,7 +564,7 @@ void console_input(Registers& r) {
     }
     for (;;) {
         KeyEntry key{};
-        if (!take_key(&key)) {
+        if (!take_key(&key, false)) {
             r.set_al(0x0D);
             return;
         }

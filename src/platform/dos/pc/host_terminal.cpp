@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <string>
 
 #include "platform/dos/pc/host_keys.h"
@@ -50,6 +51,9 @@ struct Terminal {
     bool cursorVisible = false;
     KeyReader reader;
     Utf8Typing typing;
+    // Keys the terminal sent faster than the BIOS's buffer of 15 takes them
+    // (a paste, keys held down): they wait here, in their order.
+    std::deque<BiosKey> waiting;
     bool enhanced = true;
     // Standard output and error while the screen is shown.
     int keptOutput = -1;
@@ -274,18 +278,32 @@ void lost_terminal() {
     _exit(128 + SIGHUP);
 }
 
+// The keys waiting go into the BIOS's buffer while it has room.
+void hand_keys_over() {
+    while (!terminal.waiting.empty()) {
+        const BiosKey key = terminal.waiting.front();
+        if (key.ctrlBreak) {
+            press_ctrl_break();
+        } else if (!type_key(key.word, key.shift)) {
+            return;
+        }
+        terminal.waiting.pop_front();
+    }
+}
+
+void take_event(const InputEvent& event) {
+    const BiosKey key = bios_key_of(event, terminal.enhanced, terminal.typing);
+    if (key.valid || key.ctrlBreak) terminal.waiting.push_back(key);
+}
+
 void take_events(int64_t now) {
     for (;;) {
         InputEvent event{};
         const ReadStep step = key_reader_next(terminal.reader, now, &event);
-        if (!step.ready) return;
-        const BiosKey key = bios_key_of(event, terminal.enhanced, terminal.typing);
-        if (key.ctrlBreak) {
-            press_ctrl_break();
-        } else if (key.valid) {
-            type_key(key.word, key.shift);
-        }
+        if (!step.ready) break;
+        take_event(event);
     }
+    hand_keys_over();
 }
 
 // Reads what the terminal sent within `wait` milliseconds (-1: until it sends).
@@ -305,13 +323,13 @@ void read_terminal(int wait) {
 
 bool wait_for_key() {
     raw_mode();
+    hand_keys_over();
     while (keys_waiting() == 0) {
-        InputEvent none{};
-        const ReadStep step = key_reader_next(terminal.reader, now_ms(), &none);
+        InputEvent event{};
+        const ReadStep step = key_reader_next(terminal.reader, now_ms(), &event);
         if (step.ready) {
-            const BiosKey key = bios_key_of(none, terminal.enhanced, terminal.typing);
-            if (key.ctrlBreak) press_ctrl_break();
-            if (key.valid) type_key(key.word, key.shift);
+            take_event(event);
+            hand_keys_over();
             continue;
         }
         const int wait = step.wakeAt < 0 ? -1 : static_cast<int>(std::max<int64_t>(0, step.wakeAt - now_ms()));

@@ -47,7 +47,7 @@ uint16_t as_old_key(uint16_t word) {
 void read_key(Registers& r, bool enhanced) {
     for (;;) {
         KeyEntry key{};
-        if (!take_key(&key)) {
+        if (!take_key(&key, true)) {
             r.ax = 0;
             return;
         }
@@ -79,10 +79,10 @@ void check_key(Registers& r, bool enhanced) {
 
 }  // namespace
 
-bool take_key(KeyEntry* key) {
+bool take_key(KeyEntry* key, bool showScreen) {
     State& s = state();
     if (buffer_empty()) {
-        if (s.machine.host.show_screen) s.machine.host.show_screen();
+        if (showScreen && s.machine.host.show_screen) s.machine.host.show_screen();
         while (buffer_empty()) {
             if (!s.machine.host.wait_for_key || !s.machine.host.wait_for_key()) return false;
         }

@@ -75,8 +75,10 @@ void dos_services(Registers& r);
 
 // Video.
 void set_video_mode(uint8_t mode);
-// Keyboard: the next key, waiting for it (false: none came).
-bool take_key(KeyEntry* key);
+// Keyboard: the next key, waiting for it (false: none came). A program that
+// waits on the BIOS shows its screen first; one that reads the console
+// through DOS goes on with what it wrote there.
+bool take_key(KeyEntry* key, bool showScreen);
 // DOS: at power-on and off.
 void dos_power_on();
 void dos_power_off();
