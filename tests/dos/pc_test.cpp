@@ -96,6 +96,25 @@ TEST(DosPc, TheSearchMatchesEightDotThreeNamesAsDosDoes) {
     pc::power_off();
 }
 
+// What the DOS program's handler keeps off: DOS's own ends the program.
+TEST(DosPc, CtrlBreakEndsAProgramThatLeavesItToDos) {
+    DosFolder folder;
+    pc::Machine machine;
+    machine.breakChecking = true;
+    int ended = -1;
+    static int* endedAt = nullptr;
+    endedAt = &ended;
+    machine.host.terminate = [](int code) { *endedAt = code; };
+    pc::power_on(machine);
+    pc::mount_drive('C', folder.path());
+    pc::press_ctrl_break();
+    search("*.*", 0);
+    EXPECT_EQ(pc::happenings().breaksRaised, 1);
+    EXPECT_EQ(pc::happenings().terminations, 1);
+    EXPECT_EQ(ended, 0);
+    pc::power_off();
+}
+
 TEST(DosPc, ASavedFileKeepsItsLongHostName) {
     DosFolder folder;
     folder.write("CMakeLists.txt", "one\n");

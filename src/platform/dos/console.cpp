@@ -17,8 +17,7 @@ using pc::Registers;
 
 struct DosConsole {
     uint16_t videoSegment = 0xB800;
-    int screenWidth = 80;
-    int textWidth = 73;
+    int screenWidth = 80;  // the editor's text width is 7 less, as on every console
     int lastRow = 24;
     uint16_t normalCursorShape = 0x0507;
     uint16_t insertCursorShape = 0x0307;
@@ -142,7 +141,6 @@ ConsoleFailure console_open(ConsoleInfo& info) {
         return CONSOLE_TYPE_UNSUPPORTED;
     }
     c.screenWidth = columns;
-    c.textWidth = columns - 7;
     c.lastRow = 24;
 
     // An EGA or VGA BIOS tells the rows and the character height; another

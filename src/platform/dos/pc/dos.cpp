@@ -647,10 +647,6 @@ bool disk_access_allowed(bool writing, uint8_t drive) {
     }
 }
 
-void check_break() {
-    if (state().breakPending) raise_break();
-}
-
 void dos_services(Registers& r) {
     State& s = state();
     const uint8_t function = r.ah();

@@ -154,7 +154,6 @@ uint16_t cursor_shape() { return theState.cursorShape; }
 const std::vector<PortWrite>& port_writes() { return theState.portWrites; }
 void clear_port_writes() { theState.portWrites.clear(); }
 const Happenings& happenings() { return theState.happenings; }
-InterruptHandler vector_of(uint8_t number) { return theState.vectors[number]; }
 
 void inject_critical_error(int nth, uint8_t flags, uint8_t code) {
     theState.criticalCountdown = nth;

@@ -119,8 +119,6 @@ struct Happenings {
     int lastExitCode = -1;
 };
 const Happenings& happenings();
-// The interrupt vector n as it is now.
-InterruptHandler vector_of(uint8_t number);
 // The nth disk access from now (1: the next; EVERY_ACCESS: each one until
 // cleared with 0) fails with a critical error: `flags` is AH as INT 24h
 // receives it (bit 7 clear: a disk error), `code` the error code of DI

@@ -244,12 +244,6 @@ std::string Resolved::canonical() const {
     return path;
 }
 
-std::string Resolved::folder_canonical() const {
-    std::string path{drive, ':'};
-    for (size_t i = 0; i + 1 < parts.size(); ++i) path += "\\" + parts[i];
-    return path + "\\";
-}
-
 Resolved resolve(const char* path, bool wildcards) {
     Resolved result;
     std::string text = path;

@@ -59,7 +59,6 @@ struct Resolved {
     std::string hostPath;     // then: its host path
     bool root = false;        // the path is a drive's root
     std::string canonical() const;  // "C:\\A\\B"
-    std::string folder_canonical() const;  // of the folder of the last component
 };
 // Takes a DOS path apart against the current drive and its folder, and finds
 // it on the host. With `wildcards` the last component may be a pattern

@@ -85,7 +85,5 @@ void dos_power_off();
 // DOS: a disk access now; false when a critical error was answered with
 // anything but retry (the access then fails with the general failure).
 bool disk_access_allowed(bool writing, uint8_t drive);
-// DOS: hands a pending Ctrl-Break to INT 23h.
-void check_break();
 
 }  // namespace pled::pc
