@@ -73,6 +73,22 @@ TEST(DosBuild, TheCommandRowHoldsNineHundredNinetyNineCharacters) {
     }
 }
 
+TEST(DosBuild, SortColumnsAndProfileLinesEndAtTheDosLineLength) {
+    DosFolder folder;
+    folder.write("a.txt", "b\na\n");
+    // A profile line longer than a line is read in pieces of 999.
+    folder.write("PLED-Dir", "FKEY5=" + std::string(1100, 'x') + "\n");
+    DosDriver ed(folder, {"a.txt"});
+    ASSERT_NE(editor.functionKeys[4], nullptr);
+    EXPECT_EQ(std::strlen(editor.functionKeys[4]), 999u - 6);
+    ed.command("SORT 1 1001");
+    EXPECT_EQ(ed.message(), MSG_INVALID_PARAMETERS);
+    std::memset(editor.commandLine, 0, WORK_BUFFER_SIZE);
+    ed.command("SORT 1 1000");
+    EXPECT_EQ(ed.message(), MSG_NONE);
+    EXPECT_EQ(ed.line(1), "a");
+}
+
 TEST(DosBuild, TheRecallRingHoldsNineteenCommands) {
     DosFolder folder;
     folder.write("a.txt", "one\n");
