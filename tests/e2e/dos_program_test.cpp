@@ -64,6 +64,16 @@ TEST(DosProgram, DscRunsOnTheTerminalsScreenAndWaitsForEnter) {
     EXPECT_TRUE(session.alternate_screen());
 }
 
+TEST(DosProgram, AVgaShowsFiftyRowsInATallTerminal) {
+    PtySession session;
+    session.write_file("a.txt", "alpha\n");
+    RunOptions options = pled16();
+    options.rows = 60;
+    ASSERT_TRUE(session.start({"a.txt"}, options));
+    ASSERT_TRUE(session.wait_until([&] { return contains(session.row_text(49), ":TLines"); }));
+    EXPECT_FALSE(contains(session.row_text(50), ":TLines"));
+}
+
 TEST(DosProgram, AFortyColumnModeIsRefused) {
     PtySession session;
     ASSERT_TRUE(session.start({"a.txt"}, pled16({{"PLED16_PC", "cga,mode=1"}})));

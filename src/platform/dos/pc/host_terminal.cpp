@@ -407,7 +407,7 @@ bool read_machine(const char* text, Machine* machine) {
             machine->adapter = ADAPTER_CGA;
         } else if (word == "mda" || word == "mono") {
             machine->adapter = ADAPTER_MDA;
-        } else if (word == "43" || word == "50") {
+        } else if (word == "25" || word == "43" || word == "50") {
             machine->rows = std::atoi(word.c_str());
         } else if (word.rfind("mode=", 0) == 0) {
             machine->mode = static_cast<uint8_t>(std::strtoul(word.c_str() + 5, nullptr, 16));
@@ -478,13 +478,27 @@ std::string dos_argument(const std::string& argument, const std::string& here, c
 
 }  // namespace
 
+// Unless PLED16_PC says otherwise, an EGA or VGA starts with as many of its
+// text rows as the terminal shows.
+int rows_for(int terminalRows, Adapter adapter) {
+    if (terminalRows >= 50 && adapter == ADAPTER_VGA) return 50;
+    if (terminalRows >= 43 && adapter >= ADAPTER_EGA) return 43;
+    return 25;
+}
+
 bool power_on_for_program(int argc, char** argv, std::vector<std::string>* arguments) {
     Machine machine;
+    machine.rows = 0;
     if (!read_machine(std::getenv("PLED16_PC"), &machine)) return false;
     terminal.fd = open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
     if (terminal.fd < 0 || tcgetattr(terminal.fd, &terminal.saved) != 0) {
         std::fprintf(stderr, "pled16: a terminal is needed for the screen and the keyboard of the PC\n");
         return false;
+    }
+    if (machine.rows == 0) {
+        winsize size{};
+        const int terminalRows = ioctl(terminal.fd, TIOCGWINSZ, &size) == 0 ? size.ws_row : 25;
+        machine.rows = rows_for(terminalRows, machine.adapter);
     }
     terminal.enhanced = machine.enhancedKeyboard;
     KeyReaderSetup setup;
