@@ -135,6 +135,22 @@ TEST(DosBuild, AVariableReferenceInANameIsPartOfTheName) {
     EXPECT_EQ(folder.read("%PATH%X"), "new\r\n");
 }
 
+// CON, NUL and the other devices are in every folder of DOS: none is read
+// as a file, which could wait for ever.
+TEST(DosBuild, ADeviceIsNoFile) {
+    DosFolder folder;
+    folder.write("a.txt", "one\n");
+    fs::create_directory(fs::path(folder.path()) / "sub");
+    DosDriver ed(folder, {"a.txt"});
+    for (const char* device : {"CON", "nul.txt", "sub\\prn"}) {
+        SCOPED_TRACE(device);
+        ed.command(std::string("E ") + device);
+        ASSERT_TRUE(ed.running());
+        EXPECT_EQ(ed.line_count(), 0);
+        std::memset(editor.commandLine, 0, WORK_BUFFER_SIZE);
+    }
+}
+
 TEST(DosBuild, ANameLongerThanSevenHundredFifteenIsRefused) {
     DosFolder folder;
     DosDriver ed(folder, {"a.txt"});
