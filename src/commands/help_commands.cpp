@@ -17,7 +17,8 @@ static_assert(sizeof kRule - 1 == 67);
 // Lines 2 to 31 of the banner block; the reminder goes before them.
 const char* const kVersionBlock[] = {
     kRule,
-    "PLED - full-screen text editor, version " PLED_VERSION,
+    DOS_PROGRAM ? "PLED - full-screen text editor for DOS-16, version " PLED_VERSION
+                : "PLED - full-screen text editor, version " PLED_VERSION,
     "",
     "Copyright (c) 2025 the PLED developers",
     "",

@@ -1,19 +1,33 @@
 #pragma once
 // The limits every rule of the editor is written against. pled32 and pled16 are
-// the same sources; the DOS build selects the smaller set.
+// the same sources; each program selects its set when it is compiled (pled16
+// with PLED16 defined). Where the DOS program also behaves otherwise, the one
+// place of that rule asks DOS_PROGRAM; nothing else asks which program it is.
 
 namespace pled {
 
 #if defined(PLED16)
+inline constexpr bool DOS_PROGRAM = true;
 inline constexpr int MAX_LINE = 999;           // longest text of a line or the command line
 inline constexpr int HISTORY_SLOTS = 20;       // command recall ring and line history
 inline constexpr int MAX_NAME = 715;           // longest normalised file name or pattern
 inline constexpr int MAX_DIRECTORY = 80;       // current-directory text
+// The longest name or pattern a directory listing takes: its row is built
+// in a work area of 287 bytes, the path from column 29 up to column 156.
+inline constexpr int MAX_LISTED_NAME = 129;
+// A file-list row shows the size in this many columns, and sorts by this
+// many characters of the path.
+inline constexpr int ROW_SIZE_WIDTH = 7;
+inline constexpr int ROW_SORTED_PATH_WIDTH = 80;
 #else
+inline constexpr bool DOS_PROGRAM = false;
 inline constexpr int MAX_LINE = 8099;
 inline constexpr int HISTORY_SLOTS = 50;
 inline constexpr int MAX_NAME = 8062;
 inline constexpr int MAX_DIRECTORY = 260;
+inline constexpr int MAX_LISTED_NAME = MAX_NAME;
+inline constexpr int ROW_SIZE_WIDTH = 8;
+inline constexpr int ROW_SORTED_PATH_WIDTH = 260;
 #endif
 
 inline constexpr int LINE_BUFFER = MAX_LINE + 1;       // 8100: a line buffer, also the read chunk
@@ -26,5 +40,12 @@ inline constexpr int TAB_STOP = 8;                     // a tab of a file or a p
 // that a longer operand can never match.
 inline constexpr int LABEL_OPERAND_SIZE = 9;
 inline constexpr unsigned DEFAULT_FILE_SIZE_LIMIT = 5000000;
+
+// The columns of a file-list row: 0 the type, 1-3 the attributes, then the
+// size, a blank, the date and time (16 columns), a blank, and the path.
+inline constexpr int ROW_SIZE_COLUMN = 4;
+inline constexpr int ROW_TIME_COLUMN = ROW_SIZE_COLUMN + ROW_SIZE_WIDTH + 1;  // 13 (pled16: 12)
+inline constexpr int ROW_TIME_WIDTH = 16;
+inline constexpr int ROW_PATH_COLUMN = ROW_TIME_COLUMN + ROW_TIME_WIDTH + 1;  // 30 (pled16: 29)
 
 }  // namespace pled

@@ -11,8 +11,6 @@ namespace {
 
 const char kExecutedLine[] = "echo Shell Command Executed.....";
 const char kPressEnter[] = "Press ENTER to continue.....";
-// The columns of a file-list row before its path.
-constexpr int kPathColumn = 30;
 
 const char kWordMark[] = "%1%";
 constexpr size_t kWordMarkLength = sizeof kWordMark - 1;
@@ -24,8 +22,8 @@ const char* default_substitute() {
     if (item->listSpec) {
         const TextLine* line = item->cursorLine;
         if (item->cursorRow >= 2 && line && line->flags == LINE_FLIST_ENTRY &&
-            strnlen(line->text, LINE_BUFFER) >= static_cast<size_t>(kPathColumn)) {
-            return line->text + kPathColumn;
+            strnlen(line->text, LINE_BUFFER) >= static_cast<size_t>(ROW_PATH_COLUMN)) {
+            return line->text + ROW_PATH_COLUMN;
         }
         item->cursorX = 0;
         editor.displayFlags |= REDRAW_ALL;

@@ -16,9 +16,17 @@
 namespace pled {
 namespace {
 
-const char kNotFoundRow[] = "------- File Not Found ---->  ";
-static_assert(sizeof kNotFoundRow - 1 == ROW_PATH_COLUMN);
-constexpr uint64_t kLargestShownSize = 99999999;
+// The not-found row: this text, blanks up to the path column, the name.
+const char kNotFound[] = "------- File Not Found ---->";
+static_assert(sizeof kNotFound - 1 < ROW_PATH_COLUMN);
+
+// The largest size the size columns show in digits: all nines.
+constexpr uint64_t largest_shown_size() {
+    uint64_t largest = 0;
+    for (int digit = 0; digit < ROW_SIZE_WIDTH; ++digit) largest = largest * 10 + 9;
+    return largest;
+}
+constexpr uint64_t kLargestShownSize = largest_shown_size();
 
 // The paths already listed in the item, so that overlapping patterns list an
 // entry once; a set, so that a folder of many entries is no quadratic walk.
@@ -27,30 +35,32 @@ using PathSet = std::unordered_set<std::string_view>;
 struct Listing {
     RingItem* item;
     PathSet* listed;
-    std::string row;  // the row being built; its path starts at column 30
+    std::string row;  // the row being built; its path starts at ROW_PATH_COLUMN
 };
 
 bool has_wildcards(std::string_view text) { return text.find_first_of("*?") != std::string_view::npos; }
 
-// Columns 0-29 of an entry's row: type, attributes, size and time.
+// The columns of an entry's row before its path: type, attributes, size and time.
 void write_columns(char* row, const FileStatus& status) {
     std::memset(row, ' ', ROW_PATH_COLUMN);
     row[0] = status.kind == KIND_DIRECTORY ? 'd' : '-';
     row[1] = status.readOnly ? 'r' : '-';
     row[2] = status.hidden ? 'h' : '-';
     row[3] = status.system ? 's' : '-';
-    // A folder's size says nothing about what it holds.
+    // A folder's size says nothing about what it holds. A size too large for
+    // the columns shows as nines and a plus.
     const uint64_t size = status.kind == KIND_DIRECTORY ? 0 : status.size;
     if (size > kLargestShownSize) {
-        std::memcpy(row + 4, "9999999+", 8);
+        std::memset(row + ROW_SIZE_COLUMN, '9', ROW_SIZE_WIDTH - 1);
+        row[ROW_SIZE_COLUMN + ROW_SIZE_WIDTH - 1] = '+';
     } else {
-        format_number(row + 4, static_cast<unsigned long>(size), 8, false);
+        format_number(row + ROW_SIZE_COLUMN, static_cast<unsigned long>(size), ROW_SIZE_WIDTH, false);
     }
     const LocalTime when = local_time(status.modified);
     char stamp[32];
     std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d", when.year % 10000, when.month, when.day,
                   when.hour, when.minute);
-    std::memcpy(row + 13, stamp, 16);
+    std::memcpy(row + ROW_TIME_COLUMN, stamp, ROW_TIME_WIDTH);
 }
 
 // Appends the row of one entry: `prefix` (the folder part of the name as
@@ -85,7 +95,8 @@ MessageId add_entry(Listing& listing, std::string_view prefix, std::string_view 
 
 MessageId add_not_found_row(Listing& listing, std::string_view name) {
     std::string& row = listing.row;
-    row.assign(kNotFoundRow);
+    row.assign(kNotFound);
+    row.resize(ROW_PATH_COLUMN, ' ');
     row.append(name);
     if (row.size() > static_cast<size_t>(MAX_LINE)) row.resize(MAX_LINE);
     TextLine* after = listing.item->bottomLine->prev;
@@ -153,10 +164,11 @@ MessageId list_all(RingItem* item, char* names) {
     char* cursor = names;
     while (*cursor) {
         char* rest = nullptr;
-        next_token(&cursor, &rest, 0);
+        // The DOS program lists every name in capitals, as DOS names its files.
+        next_token(&cursor, &rest, DOS_PROGRAM ? TOKEN_UPPER : 0);
         char* token = cursor;
         cursor = rest;
-        if (trim_blanks(token) || std::strlen(token) > static_cast<size_t>(MAX_NAME)) continue;
+        if (trim_blanks(token) || std::strlen(token) > static_cast<size_t>(MAX_LISTED_NAME)) continue;
         spell_separators(token);
         if (MessageId failed = list_name(listing, token)) return failed;
     }
@@ -193,7 +205,11 @@ bool is_list_row(const TextLine& line) {
     if (line.flags != LINE_FLIST_ENTRY) return false;
     const char* text = line.text;
     if (std::strlen(text) <= static_cast<size_t>(ROW_PATH_COLUMN)) return false;
-    return (text[0] == '-' || text[0] == 'd') && text[12] == ' ' && text[29] == ' ';
+    if (text[0] != '-' && text[0] != 'd') return false;
+    if (text[ROW_PATH_COLUMN - 1] != ' ') return false;
+    // The not-found row has its words where an entry's row has the blank
+    // before its time (in the DOS program's narrower row).
+    return text[ROW_TIME_COLUMN - 1] == ' ' || std::strncmp(text, kNotFound, sizeof kNotFound - 1) == 0;
 }
 
 bool is_file_row(const TextLine& line) { return line.text && line.text[0] == '-' && !(line.flags & LINE_INFO); }

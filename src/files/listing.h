@@ -5,13 +5,13 @@
 // A row: column 0 `d` (folder) or `-`, 1 `r` read-only, 2 `h` hidden, 3 `s`
 // system (neither a file nor a folder), 4-11 the size, 13-28 the local time of
 // the last change, from 30 the path; a folder's path ends in the separator.
+// The DOS program's rows are a column narrower: the size in 4-10, the time in
+// 12-27, the path from 29 (core/limits.h).
 
 #include "core/messages.h"
 #include "core/state.h"
 
 namespace pled {
-
-inline constexpr int ROW_PATH_COLUMN = 30;
 
 // Appends the rows of every name of `spec` (names quoted or blank-separated)
 // to the current item, a file list. A path that is already a row of it is not

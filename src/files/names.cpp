@@ -14,7 +14,8 @@ MessageId normalise_file_name(char* destination, char** operand, bool noWildcard
     while (*token == ' ') ++token;
     const bool literal = *token == '\'';
     char* rest = nullptr;
-    next_token(&token, &rest, 0);
+    // The DOS program takes every name in capitals, as DOS names its files.
+    next_token(&token, &rest, DOS_PROGRAM ? TOKEN_UPPER : 0);
     trim_blanks(token);
     const size_t length = std::strlen(token);
     if (length == 0 || length > static_cast<size_t>(MAX_NAME)) return MSG_INVALID_FILENAME;

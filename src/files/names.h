@@ -6,7 +6,8 @@
 namespace pled {
 
 // Takes the next name off the operand into `destination` (MAX_NAME characters
-// and a terminator): quotes removed, blanks around it trimmed, separators
+// and a terminator): quotes removed, blanks around it trimmed, in the DOS
+// program upper-cased, separators
 // spelled as the system spells them, and references to the environment
 // expanded by the system's rule (platform/paths.h) unless the name is in
 // single quotes. With `noWildcards` a name holding * or ? is refused.

@@ -16,15 +16,16 @@ inline bool reaches(const char* text, int column) {
     return column == 0 ? text[0] != '\0' : strnlen(text, static_cast<size_t>(column) + 1) > static_cast<size_t>(column);
 }
 
-// Without regard to case letters compare as capitals and every byte as 0-255;
-// otherwise bytes compare as signed values, so those from 128 come before
-// the plain characters. Below 0 when x sorts first, 0 when they are alike.
+// Without regard to case letters compare as capitals and every byte as 0-255
+// (in the DOS program as signed values too); otherwise bytes compare as
+// signed values, so those from 128 come before the plain characters. Below 0
+// when x sorts first, 0 when they are alike.
 template <bool Caseless>
 inline int compare_bytes(unsigned char x, unsigned char y) {
     if (Caseless) {
         x = upper(x);
         y = upper(y);
-        return x == y ? 0 : x < y ? -1 : 1;
+        if (!DOS_PROGRAM) return x == y ? 0 : x < y ? -1 : 1;
     }
     return x == y ? 0 : static_cast<signed char>(x) < static_cast<signed char>(y) ? -1 : 1;
 }
@@ -216,9 +217,9 @@ void file_list_keys(SortRequest* request, bool byDate, bool bySize, bool descend
         // `d` sorts after `-`: folders last ascending, first descending.
         request->keys[count++] = SortKey{0, 1, (editor.displayFlags & SORTDIR_Y) != 0};
     }
-    if (byDate) request->keys[count++] = SortKey{13, 29, descending};
-    if (bySize) request->keys[count++] = SortKey{4, 12, descending};
-    request->keys[count++] = SortKey{30, 290, descending};
+    if (byDate) request->keys[count++] = SortKey{ROW_TIME_COLUMN, ROW_TIME_COLUMN + ROW_TIME_WIDTH, descending};
+    if (bySize) request->keys[count++] = SortKey{ROW_SIZE_COLUMN, ROW_SIZE_COLUMN + ROW_SIZE_WIDTH, descending};
+    request->keys[count++] = SortKey{ROW_PATH_COLUMN, ROW_PATH_COLUMN + ROW_SORTED_PATH_WIDTH, descending};
     request->keyCount = count;
     request->caseless = true;
 }

@@ -9,8 +9,6 @@
 namespace pled {
 namespace {
 
-constexpr int kPathColumn = 30;
-
 // The nth word of a text: words are separated by blanks; one that begins
 // with a quote runs to the next quote of its kind (the quotes are not part
 // of it) or to the end. False when the text has fewer words.
@@ -47,8 +45,8 @@ int lc_start_application(TextLine* line, TextLine*, int count) {
     size_t length = 0;
     bool any = false;
     if (line->flags == LINE_FLIST_ENTRY && line->text[0] == '-' &&
-        strnlen(line->text, LINE_BUFFER) >= static_cast<size_t>(kPathColumn)) {
-        word = line->text + kPathColumn;
+        strnlen(line->text, LINE_BUFFER) >= static_cast<size_t>(ROW_PATH_COLUMN)) {
+        word = line->text + ROW_PATH_COLUMN;
         length = std::strlen(word);
         any = true;
     } else if (line->flags == LINE_TEXT) {

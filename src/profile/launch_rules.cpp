@@ -48,6 +48,9 @@ MessageId copy_command(const char* command, char** out) {
 }  // namespace
 
 MessageId add_launch_rule(const char* text, LaunchRule** list) {
+    // The DOS program starts no program by a rule: it reads SAAB= and SAAE=
+    // and keeps nothing of them.
+    if (DOS_PROGRAM) return MSG_NONE;
     char* work = nullptr;
     if (copy_text(text, &work)) return MSG_RAN_OUT_OF_MEMORY;
     char* method = work;

@@ -28,12 +28,15 @@ struct ProfileName {
 };
 
 // The reference files shown by HELP, in the order they are registered (the
-// newest entry stands first).
+// newest entry stands first). DOS knows the two longer names by their short
+// names only.
 struct ReferenceFile {
     char letter;
     const char* name;
 };
-constexpr ReferenceFile kReferenceFiles[] = {{'O', "PLED-OVue.txt"}, {'H', "PLED-Help.txt"}, {'L', "LICENSE.txt"}};
+constexpr ReferenceFile kReferenceFiles[] = {{'O', DOS_PROGRAM ? "PLED-O~1.txt" : "PLED-OVue.txt"},
+                                             {'H', DOS_PROGRAM ? "PLED-H~1.txt" : "PLED-Help.txt"},
+                                             {'L', "LICENSE.txt"}};
 
 // A block read from a profile file at a time.
 constexpr size_t kReadBlock = 16384;

@@ -25,6 +25,8 @@ constexpr int kLargeCursorFromLastRow = 40;
 const char kNoWindow[] = "Unable to open window for editor!\n";
 const char kTypeUndetermined[] = "\nThe display type/mode cannot be determined!\n";
 const char kTypeUnsupported[] = "\nSorry. This display type not supported!\n";
+// The DOS program is refused a 40-column or graphics mode in its own words.
+const char kModeUnsupported[] = "Sorry! 40 wide display or graphics not supported.\n";
 
 struct ConsoleFailureReport {
     ConsoleFailure failure;
@@ -35,7 +37,7 @@ struct ConsoleFailureReport {
 constexpr ConsoleFailureReport kConsoleFailures[] = {
     {CONSOLE_NO_TERMINAL, 1, {kNoWindow, ""}, 8},
     {CONSOLE_TYPE_UNKNOWN, 0, {kTypeUndetermined, kTypeUnsupported}, 1},
-    {CONSOLE_TYPE_UNSUPPORTED, 0, {kTypeUnsupported, ""}, 1},
+    {CONSOLE_TYPE_UNSUPPORTED, 0, {DOS_PROGRAM ? kModeUnsupported : kTypeUnsupported, ""}, 1},
     {CONSOLE_MODE_REFUSED, 2, {kNoWindow, ""}, 8},
     {CONSOLE_SETUP_FAILED, 3, {kNoWindow, ""}, 8},
     {CONSOLE_CURSOR_UNKNOWN, 4, {kNoWindow, ""}, 8},
