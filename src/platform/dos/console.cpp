@@ -171,6 +171,7 @@ ConsoleFailure console_open(ConsoleInfo& info) {
     info.rows = c.lastRow + 1;
     info.startAttribute = 0x07;
     info.monochrome = c.monochrome;
+    info.charset = CHARSET_CODE_PAGE_ONLY;  // the PC shows its code page alone
     return CONSOLE_OPENED;
 }
 
@@ -186,6 +187,12 @@ void console_write(int column, int row, const char* chars, int length, uint8_t a
         cell[2 * i] = static_cast<uint8_t>(chars[i]);
         cell[2 * i + 1] = attribute;
     }
+}
+
+// The PC's text mode has its code page and nothing else: every byte shows
+// as its glyph.
+void console_write_shaped(int column, int row, const char* chars, const uint8_t*, int length, uint8_t attribute) {
+    console_write(column, row, chars, length, attribute);
 }
 
 void console_place_cursor(int column, int row, int sizePercent) {
