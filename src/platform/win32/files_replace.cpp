@@ -4,7 +4,8 @@
 // by file_rename: ReplaceFileA, which keeps the target's attributes (hidden,
 // system), its access list and its short name, or a move written through
 // where that cannot be done. A kill at any moment leaves the old text or the
-// new one.
+// new one. A read-only or system target is refused, as is one that another
+// program holds without sharing it, or a name past the system's path limit.
 //
 // Windows needs no write over the target in place: a file there has no
 // owner or group that a new file could fail to take, and the replace keeps
@@ -58,16 +59,20 @@ void write_gathered(FileReplacement* to) {
 FileReplacement* replacement_begin(const char* fileName) {
     // A link is written through: the file it leads to gets the text.
     const char* target = resolve_link(fileName, room.target, kNameRoom) == 0 ? room.target : fileName;
+    // A name longer than the system's calls take is refused whole, never cut
+    // to a shorter one that names another file.
+    if (!within_path_limit(target)) return nullptr;
     const FileStatus status = file_status(target);
     if (status.kind == KIND_DIRECTORY || status.kind == KIND_OTHER) return nullptr;
     const bool exists = status.kind == KIND_REGULAR;
-    // A read-only target is refused before anything is written.
-    if (exists && status.readOnly) return nullptr;
+    // A read-only or system target, and one that another program holds
+    // without letting it be written, are refused before anything is written.
+    if (exists && (status.readOnly || status.system || !file_may_be_replaced(target))) return nullptr;
     const size_t folderLength = path_folder_length(target, std::strlen(target));
     if (folderLength >= kNameRoom) return nullptr;
     std::memcpy(room.folder, target, folderLength);
     room.folder[folderLength] = '\0';
-    const FileHandle fresh = file_create_unique(room.folder, RIGHTS_OF_A_NEW_FILE, room.fresh, kNameRoom);
+    const FileHandle fresh = file_create_unique(room.folder, target, RIGHTS_OF_A_NEW_FILE, room.fresh, kNameRoom);
     // Without a new file the target is not written at all.
     if (fresh == NO_FILE) return nullptr;
     replacement = FileReplacement{target, exists, fresh, 0, false};
@@ -107,22 +112,29 @@ ReplacementResult replacement_commit(FileReplacement* to, const char**) {
         file_delete(room.fresh);
         return REPLACEMENT_FAILED;
     }
-    // The target may have become read-only while the text was written.
+    // The target may have become read-only while the text was written, or
+    // another program may hold it now: a replace tried then could leave
+    // files of its own behind.
     if (to->exists && file_status(to->target).readOnly) {
         file_delete(room.fresh);
         return REPLACEMENT_REFUSED;
+    }
+    if (to->exists && !file_may_be_replaced(to->target)) {
+        file_delete(room.fresh);
+        return REPLACEMENT_FAILED;
     }
     if (file_rename(room.fresh, to->target) != 0) {
         file_delete(room.fresh);
         return REPLACEMENT_FAILED;
     }
+    // The target holds the newer text: what killed saves of it left goes.
+    delete_left_overs(room.folder, to->target);
     return REPLACEMENT_DONE;
 }
 
-// A save that was killed leaves its new file behind, under a name that does
-// not say whose it is; rather than take a file of that form that belongs to
-// something else, those files are left alone. No write was cut off, so
-// there is nothing to finish and nothing to report.
+// No write is ever cut off, so there is nothing to finish and nothing to
+// report: a killed save leaves the old text or the new one in the target,
+// and at most its new file beside it, which the target's next save deletes.
 void replacement_finish_interrupted(const char*, bool, InterruptedReport, void*) {}
 
 void replacement_finish_interrupted_in(const char*, const char*, InterruptedReport, void*) {}
