@@ -170,6 +170,10 @@ TEST_F(Win32Save, NamesWithBothSeparatorsAndNamesPastThePathLimit) {
         EXPECT_EQ(names(), (std::vector<std::string>{"sub", "t.txt"}));
         EXPECT_EQ(names("sub\\deep"), (std::vector<std::string>{"a.txt", "b.txt"}));
     }
+    // Opened, such a name is a new file, which cannot be saved.
+    EXPECT_EQ(ed.command("EDIT " + longName), MSG_FILE_NOT_FOUND) << ed.title();
+    EXPECT_EQ(ed.command("SAVE"), MSG_UNABLE_TO_SAVE);
+    EXPECT_EQ(names(), (std::vector<std::string>{"sub", "t.txt"}));
     // A name that is past the limit only once made absolute is refused too.
     const std::string nearLimit(kPathLimit - folder().size() + 5, 'm');
     EXPECT_EQ(ed.command("SAVE " + nearLimit), MSG_UNABLE_TO_SAVE);

@@ -10,7 +10,9 @@
 // Windows needs no write over the target in place: a file there has no
 // owner or group that a new file could fail to take, and the replace keeps
 // the target's other names. So no write is ever cut off, and there is
-// nothing for the next opening or listing of a file to finish.
+// nothing for the next opening or listing of a file to finish. A file in a
+// folder that takes no new file could only be written in place: its save
+// is refused, and the text stays in the editor to be saved elsewhere.
 #include <cstring>
 
 #include "platform/files.h"
