@@ -67,6 +67,14 @@ std::vector<std::string> EditorSession::rows() const {
     return found;
 }
 
+std::string EditorSession::info() const {
+    std::string found = editor.currentItem->pendingInfo ? editor.currentItem->pendingInfo : "";
+    for (TextLine* at = editor.currentItem->topLine; at; at = at->next) {
+        if (at->flags & LINE_INFO) found += std::string("\n") + at->text;
+    }
+    return found;
+}
+
 std::string EditorSession::title() const { return recording_console().row_text(0); }
 
 }  // namespace pled::test

@@ -31,6 +31,8 @@ public:
     // The rows of the current file list.
     std::vector<std::string> rows() const;
     std::string title() const;  // the title row as drawn
+    // The INFO lines of the current item and the one still to be shown.
+    std::string info() const;
 
 private:
     int exitCode_;

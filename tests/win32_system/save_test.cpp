@@ -135,14 +135,70 @@ TEST_F(Win32Save, AFileKeepsTheLineEndsItWasLoadedWithAndANewFileGetsCrLf) {
     EXPECT_EQ(read("fresh.txt"), "a new line\r\n");
 }
 
-TEST_F(Win32Save, AFolderThatTakesNoNewFileOrIsMissingRefusesTheSave) {
+// A folder that takes no new file (as one whose access list lets files be
+// written but not made, shown here by the injected failure of the first
+// new file): the copy, the old text and the record go to PLED-Ref under
+// USERPROFILE, and the file is written in place.
+TEST_F(Win32Save, AFileInAFolderThatTakesNoNewFileIsWrittenInPlace) {
+    make_folder("PLED-Ref");
+    write("t.txt", "old\r\nline\r\n");
+    set_attributes("t.txt", kHidden | kArchive);
+    {
+        EditorSession ed({"t.txt"});
+        ed.command("C old new ALL");
+        inject_file_fault(FAULT_CREATE, 1);
+        EXPECT_EQ(ed.command("SAVE"), MSG_FILE_SAVED);
+        EXPECT_EQ(read("t.txt"), "new\r\nline\r\n");
+        EXPECT_EQ(attributes("t.txt") & kKept, static_cast<unsigned long>(kHidden | kArchive));
+        EXPECT_EQ(names(), (std::vector<std::string>{"PLED-Ref", "t.txt"}));
+        EXPECT_TRUE(names("PLED-Ref").empty());
+
+        // Cut off once the target changed: the next opening finishes it.
+        ed.command("C new newer ALL");
+        inject_file_fault(FAULT_CREATE, 1);
+        inject_file_fault(FAULT_RESERVE, 2);  // the last call, which cuts the file to its size
+        EXPECT_EQ(ed.command("SAVE"), MSG_WRITE_TO_FILE_ERROR);
+        EXPECT_NE(ed.info().find("Complete-Text-Kept-In: " + folder() + "PLED-Ref\\~PL"), std::string::npos)
+            << ed.info();
+    }
+    {
+        EditorSession ed({"t.txt"});
+        EXPECT_EQ(ed.line(1), "newer");
+        EXPECT_NE(ed.info().find("Interrupted-Save-Of-This-File-Was-Finished"), std::string::npos);
+        EXPECT_EQ(read("t.txt"), "newer\r\nline\r\n");
+        EXPECT_TRUE(names("PLED-Ref").empty());
+
+        // Cut off again, and then changed by another program: the saved
+        // text is kept and named, the file is left as the other made it.
+        ed.command("C newer newest ALL");
+        inject_file_fault(FAULT_CREATE, 1);
+        inject_file_fault(FAULT_RESERVE, 2);
+        EXPECT_EQ(ed.command("SAVE"), MSG_WRITE_TO_FILE_ERROR);
+    }
+    write("t.txt", "another program's text\r\n");
+    {
+        EditorSession ed({"t.txt"});
+        EXPECT_EQ(ed.line(1), "another program's text");
+        const std::string lead = "File-Changed-After-An-Interrupted-Save, Its-Text-Is-Kept-In: ";
+        const std::string info = ed.info();
+        const size_t at = info.find(lead);
+        ASSERT_NE(at, std::string::npos) << info;
+        const std::string kept = info.substr(at + lead.size(), info.find('\n', at) - at - lead.size());
+        EXPECT_EQ(kept.rfind(folder() + "PLED-Ref\\~PL", 0), 0u) << kept;
+        EXPECT_EQ(read(kept.substr(folder().size())), "newest\r\nline\r\n");
+        // Saved again, the file holds the newer text: what is kept goes.
+        EXPECT_EQ(ed.command("SAVE"), MSG_FILE_SAVED);
+        EXPECT_TRUE(names("PLED-Ref").empty());
+    }
+}
+
+TEST_F(Win32Save, AFolderThatTakesNoNewFileAnywhereOrIsMissingRefusesTheSave) {
     write("t.txt", "old\r\n");
     EditorSession ed({"t.txt"});
     ed.command("C old new ALL");
-    // No new file can be made beside the target (as in a folder whose access
-    // list allows writing files but not making them).
-    inject_file_fault(FAULT_CREATE, 1);
+    inject_file_fault(FAULT_CREATE, FAULT_EVERY_CALL);
     EXPECT_EQ(ed.command("SAVE"), MSG_UNABLE_TO_SAVE);
+    clear_file_faults();
     EXPECT_EQ(read("t.txt"), "old\r\n");
     EXPECT_EQ(ed.command("SAVE nosuch\\t.txt"), MSG_UNABLE_TO_SAVE);
     EXPECT_EQ(names(), std::vector<std::string>{"t.txt"});

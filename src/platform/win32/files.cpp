@@ -449,23 +449,63 @@ FileHandle file_create_unique(const char* folder, const char* target, FileRights
     return NO_FILE;
 }
 
-void delete_left_overs(const char* folder, const char* target) {
-    unsigned mark[UNIQUE_PART_LENGTH];
-    mark_of(target, mark);
-    static char pattern[MAX_PATH + 16];
-    static char name[MAX_PATH + 16];
+void names_matching(const char* folder, const char* pattern, void (*each)(const char* name, void* context),
+                    void* context) {
+    count_call();
+    static char search[MAX_PATH + 16];
     static WIN32_FIND_DATAA found;
-    const int written = std::snprintf(pattern, sizeof pattern, "%s~PL*.TMP", folder);
-    if (written <= 0 || static_cast<size_t>(written) >= sizeof pattern) return;
-    const HANDLE find = FindFirstFileA(pattern, &found);
+    const int written = std::snprintf(search, sizeof search, "%s%s", folder, pattern);
+    if (written <= 0 || static_cast<size_t>(written) >= sizeof search) return;
+    const HANDLE find = FindFirstFileA(search, &found);
     if (find == INVALID_HANDLE_VALUE) return;
     do {
-        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || !is_left_over_of(found.cFileName, mark)) continue;
-        const int length = std::snprintf(name, sizeof name, "%s%s", folder, found.cFileName);
-        // A new file that a running save still holds cannot be deleted: it stays.
-        if (length > 0 && static_cast<size_t>(length) < sizeof name) file_delete(name);
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) each(found.cFileName, context);
     } while (FindNextFileA(find, &found));
     FindClose(find);
+}
+
+void delete_left_overs(const char* folder, const char* target) {
+    struct Sweep {
+        const char* folder;
+        unsigned mark[UNIQUE_PART_LENGTH];
+    } sweep{folder, {}};
+    mark_of(target, sweep.mark);
+    names_matching(folder, "~PL*.TMP", [](const char* found, void* context) {
+        const Sweep& w = *static_cast<const Sweep*>(context);
+        if (!is_left_over_of(found, w.mark)) return;
+        static char name[MAX_PATH + 16];
+        const int length = std::snprintf(name, sizeof name, "%s%s", w.folder, found);
+        // A new file that a running save still holds cannot be deleted: it stays.
+        if (length > 0 && static_cast<size_t>(length) < sizeof name) file_delete(name);
+    }, &sweep);
+}
+
+FileHandle file_open_write_held(const char* name) {
+    count_call();
+    if (fault_due(FAULT_OPEN_WRITE)) return NO_FILE;
+    return file_of(CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                               nullptr));
+}
+
+int file_set_position(FileHandle file, uint64_t offset) {
+    count_call();
+    LARGE_INTEGER at{};
+    at.QuadPart = static_cast<LONGLONG>(offset);
+    return SetFilePointerEx(handle_of(file), at, nullptr, FILE_BEGIN) ? 0 : -1;
+}
+
+int file_set_end(FileHandle file, uint64_t size) {
+    count_call();
+    if (fault_due(FAULT_RESERVE)) return -1;
+    LARGE_INTEGER at{};
+    at.QuadPart = static_cast<LONGLONG>(size);
+    return SetFilePointerEx(handle_of(file), at, nullptr, FILE_BEGIN) && SetEndOfFile(handle_of(file)) ? 0 : -1;
+}
+
+bool temporary_folder(char* out, size_t size) {
+    if (size > kPathRoom) size = kPathRoom;
+    const DWORD length = GetTempPathA(static_cast<DWORD>(size), out);
+    return length > 0 && length < size;
 }
 
 // ---- Directory search ---------------------------------------------------------

@@ -95,6 +95,20 @@ FileHandle file_create_unique(const char* folder, const char* target, FileRights
 // Deletes the new files that killed saves of `target` left in `folder` (its
 // separator included, or empty); one that a running save holds stays.
 void delete_left_overs(const char* folder, const char* target);
+// Calls `each` with the name of every file of `folder` (its separator
+// included, or empty) that the system's search finds for `pattern`.
+void names_matching(const char* folder, const char* pattern, void (*each)(const char* name, void* context),
+                    void* context);
+// Opens an existing file to be written over in place, held without sharing
+// while it is open. Fails as FAULT_OPEN_WRITE.
+FileHandle file_open_write_held(const char* name);
+// Moves the file's position to `offset` from its start.
+int file_set_position(FileHandle file, uint64_t offset);
+// Gives the file the size `size`, lengthened with zero bytes or cut; the
+// position is left there. Fails as FAULT_RESERVE (the disk has no room).
+int file_set_end(FileHandle file, uint64_t size);
+// The system's temporary folder, with its final separator, into `out`.
+bool temporary_folder(char* out, size_t size);
 // True when the full path of `name` is shorter than the system's path limit
 // (MAX_PATH), which every file call here takes whole.
 bool within_path_limit(const char* name);
