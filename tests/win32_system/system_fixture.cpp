@@ -45,8 +45,8 @@ void SystemTest::SetUp() {
     for (unsigned tries = 0;; ++tries) {
         ASSERT_LT(tries, 100u);
         char name[MAX_PATH + 32];
-        std::snprintf(name, sizeof name, "%spled-w32-%lu-%u\\", temporary, GetCurrentProcessId(),
-                      GetTickCount() + tries);
+        std::snprintf(name, sizeof name, "%spled-w32-%lu-%lu\\", temporary,
+                      static_cast<unsigned long>(GetCurrentProcessId()), static_cast<unsigned long>(GetTickCount() + tries));
         if (CreateDirectoryA(name, nullptr)) {
             folder_ = name;
             break;
@@ -168,13 +168,23 @@ unsigned long run_this_program(const char* variable, const std::string& value) {
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION child{};
-    const BOOL started =
-        CreateProcessA(program, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &child);
+    // Starting a process is not what is tested: under a busy Wine a start
+    // may fail now and then, and is tried again.
+    BOOL started = FALSE;
+    DWORD startError = 0;
+    for (int tries = 0; !started && tries < 3; ++tries) {
+        started = CreateProcessA(program, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &child);
+        startError = GetLastError();
+        if (!started) Sleep(100);
+    }
     SetEnvironmentVariableA(variable, nullptr);
-    if (!started) return ~0ul;
+    if (!started) {
+        ADD_FAILURE() << "the program could not be started again: error " << startError;
+        return ~0ul;
+    }
     WaitForSingleObject(child.hProcess, INFINITE);
     DWORD code = ~DWORD{0};
-    GetExitCodeProcess(child.hProcess, &code);
+    if (!GetExitCodeProcess(child.hProcess, &code)) ADD_FAILURE() << "no exit code: error " << GetLastError();
     CloseHandle(child.hThread);
     CloseHandle(child.hProcess);
     return code;
