@@ -62,8 +62,14 @@ void make_profile_folder(const RingItem* item) {
 MessageId apply_saved_profile(RingItem* item) {
     note_profile_on_disk(item);
     if (MessageId failed = load_profile()) return editor.messageId = failed;
-    // HIDEPROF= has nothing to do here: a hidden file is one whose name begins
-    // with '.', and PLED-Dir cannot be hidden without renaming it.
+    // A HIDEPROF= line in force, the just-saved one included, hides a saved
+    // directory profile (1) or shows it again (any other value); where the
+    // system hides files by their names alone nothing changes. A failure to
+    // read or change the attribute is no failure of the save.
+    const auto hideProf = static_cast<uint8_t>(editor.startFlags & (HIDEPROF_ONE | HIDEPROF_OTHER));
+    if (item->profileKind == PROFILE_DIRECTORY && hideProf) {
+        file_set_hidden(item->fileName, hideProf == HIDEPROF_ONE);
+    }
     editor.displayFlags |= REDRAW_ALL;
     return editor.messageId = MSG_PROFILE_UPDATED;
 }

@@ -2,6 +2,7 @@
 // on every system.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <set>
 #include <string>
@@ -67,6 +68,45 @@ TEST(Win32SaveName, ANameThatDoesNotFitIsRefused) {
     EXPECT_FALSE(unique_name("C:\\dir\\", random, name, 7 + 12));  // no room for the final '\0'
     EXPECT_TRUE(unique_name("C:\\dir\\", random, name, 7 + 13));
     EXPECT_STREQ(name, "C:\\dir\\~PL12345.TMP");
+}
+
+// The first letters of a new file's name tell whose it is, so that the next
+// save of that target knows what a killed save of it left, and nothing else.
+TEST(Win32SaveName, TheMarkOfATargetKnowsItsLeftOversAndNoOtherName) {
+    unsigned mark[UNIQUE_PART_LENGTH] = {0, 0, 7, 8, 9};
+    target_mark("C:\\Work\\Notes.txt", mark);
+    char own[32];
+    ASSERT_TRUE(unique_name("", mark, own, sizeof own));
+    unsigned same[UNIQUE_PART_LENGTH] = {};
+    target_mark("c:/work/NOTES.TXT", same);
+    EXPECT_EQ(same[0], mark[0]);
+    EXPECT_EQ(same[1], mark[1]);
+    unsigned other[UNIQUE_PART_LENGTH] = {};
+    target_mark("C:\\Work\\Notes2.txt", other);
+    EXPECT_TRUE(other[0] != mark[0] || other[1] != mark[1]);
+
+    std::string lower = own;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string head = std::string(own).substr(0, 5);
+    const struct {
+        std::string name;
+        bool leftOver;
+    } cases[] = {
+        {own, true},
+        {lower, true},
+        {head + "ZZZ.TMP", true},
+        {head + "ZZ.TMP", false},
+        {head + "ZZZZ.TMP", false},
+        {head + "Z_Z.TMP", false},
+        {head + "ZZZ.TXT", false},
+        {"~PX" + std::string(own).substr(3), false},
+        {std::string(own) + "x", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(is_left_over_of(c.name.c_str(), mark), c.leftOver) << c.name;
+    // Another target's mark in the name: not its left-over.
+    char others[32];
+    ASSERT_TRUE(unique_name("", other, others, sizeof others));
+    EXPECT_FALSE(is_left_over_of(others, mark)) << others;
 }
 
 }  // namespace

@@ -293,6 +293,10 @@ int file_set_permissions(const char* name, unsigned permissions) {
     return chmod(name, static_cast<mode_t>(permissions)) == 0 ? 0 : -1;
 }
 
+// A hidden file is one whose name begins with '.': no attribute says so, and
+// the file is not renamed for it.
+int file_set_hidden(const char*, bool) { return 1; }
+
 int resolve_link(const char* name, char* out, size_t size) {
     count_call();
     struct stat info {};

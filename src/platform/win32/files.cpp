@@ -286,6 +286,16 @@ int file_set_permissions(const char* name, unsigned permissions) {
     return SetFileAttributesA(name, attributes) ? 0 : -1;
 }
 
+int file_set_hidden(const char* name, bool hidden) {
+    count_call();
+    if (fault_due(FAULT_ATTRIBUTES)) return -1;
+    const DWORD attributes = GetFileAttributesA(name);
+    if (attributes == INVALID_FILE_ATTRIBUTES) return -1;
+    const DWORD wanted = hidden ? attributes | FILE_ATTRIBUTE_HIDDEN : attributes & ~FILE_ATTRIBUTE_HIDDEN;
+    if (wanted == attributes) return 0;
+    return file_set_permissions(name, wanted);
+}
+
 namespace {
 
 bool identity_of_handle(HANDLE handle, bool link, FileIdentity* out) {
@@ -404,11 +414,44 @@ int file_take_attributes(FileHandle file, const char* model) {
     return SetFileInformationByHandle(handle_of(file), FileBasicInfo, &basic, sizeof basic) ? 0 : -1;
 }
 
-FileHandle file_create_unique(const char* folder, FileRights rights, char* name, size_t size) {
+bool within_path_limit(const char* name) {
+    static char full[kPathRoom];
+    const DWORD length = GetFullPathNameA(name, kPathRoom, full, nullptr);
+    return length > 0 && length < MAX_PATH;
+}
+
+// The target is opened as a replace opens it, to be written and taken away,
+// leaving every use to others: it fails only when another program holds the
+// file without sharing it so, or the file may not be written.
+bool file_may_be_replaced(const char* target) {
+    count_call();
+    if (fault_due(FAULT_OPEN_WRITE)) return false;
+    const HANDLE handle = CreateFileA(target, GENERIC_WRITE | DELETE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(handle);
+    return true;
+}
+
+namespace {
+
+// The mark of a target: its full path as the system writes it, letter case
+// aside, the way a name of the folder calls it.
+void mark_of(const char* target, unsigned (&random)[UNIQUE_PART_LENGTH]) {
+    static char full[kPathRoom];
+    const DWORD length = GetFullPathNameA(target, kPathRoom, full, nullptr);
+    target_mark(length > 0 && length < kPathRoom ? full : target, random);
+}
+
+}  // namespace
+
+FileHandle file_create_unique(const char* folder, const char* target, FileRights rights, char* name, size_t size) {
+    unsigned random[UNIQUE_PART_LENGTH];
+    mark_of(target, random);
     for (int tries = 0; tries < 1000; ++tries) {
-        unsigned random[UNIQUE_PART_LENGTH];
-        for (unsigned& letter : random) {
-            if (rand_s(&letter) != 0) return NO_FILE;
+        for (int letter = TARGET_MARK_LENGTH; letter < UNIQUE_PART_LENGTH; ++letter) {
+            if (rand_s(&random[letter]) != 0) return NO_FILE;
         }
         if (!unique_name(folder, random, name, size)) return NO_FILE;
         const FileHandle made = file_create_new(name, rights);
@@ -416,6 +459,65 @@ FileHandle file_create_unique(const char* folder, FileRights rights, char* name,
         if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) return NO_FILE;
     }
     return NO_FILE;
+}
+
+void names_matching(const char* folder, const char* pattern, void (*each)(const char* name, void* context),
+                    void* context) {
+    count_call();
+    static char search[MAX_PATH + 16];
+    static WIN32_FIND_DATAA found;
+    const int written = std::snprintf(search, sizeof search, "%s%s", folder, pattern);
+    if (written <= 0 || static_cast<size_t>(written) >= sizeof search) return;
+    const HANDLE find = FindFirstFileA(search, &found);
+    if (find == INVALID_HANDLE_VALUE) return;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) each(found.cFileName, context);
+    } while (FindNextFileA(find, &found));
+    FindClose(find);
+}
+
+void delete_left_overs(const char* folder, const char* target) {
+    struct Sweep {
+        const char* folder;
+        unsigned mark[UNIQUE_PART_LENGTH];
+    } sweep{folder, {}};
+    mark_of(target, sweep.mark);
+    names_matching(folder, "~PL*.TMP", [](const char* found, void* context) {
+        const Sweep& w = *static_cast<const Sweep*>(context);
+        if (!is_left_over_of(found, w.mark)) return;
+        static char name[MAX_PATH + 16];
+        const int length = std::snprintf(name, sizeof name, "%s%s", w.folder, found);
+        // A new file that a running save still holds cannot be deleted: it stays.
+        if (length > 0 && static_cast<size_t>(length) < sizeof name) file_delete(name);
+    }, &sweep);
+}
+
+FileHandle file_open_write_held(const char* name) {
+    count_call();
+    if (fault_due(FAULT_OPEN_WRITE)) return NO_FILE;
+    return file_of(CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                               nullptr));
+}
+
+int file_set_position(FileHandle file, uint64_t offset) {
+    count_call();
+    LARGE_INTEGER at{};
+    at.QuadPart = static_cast<LONGLONG>(offset);
+    return SetFilePointerEx(handle_of(file), at, nullptr, FILE_BEGIN) ? 0 : -1;
+}
+
+int file_set_end(FileHandle file, uint64_t size) {
+    count_call();
+    if (fault_due(FAULT_RESERVE)) return -1;
+    LARGE_INTEGER at{};
+    at.QuadPart = static_cast<LONGLONG>(size);
+    return SetFilePointerEx(handle_of(file), at, nullptr, FILE_BEGIN) && SetEndOfFile(handle_of(file)) ? 0 : -1;
+}
+
+bool temporary_folder(char* out, size_t size) {
+    if (size > kPathRoom) size = kPathRoom;
+    const DWORD length = GetTempPathA(static_cast<DWORD>(size), out);
+    return length > 0 && length < size;
 }
 
 // ---- Directory search ---------------------------------------------------------
