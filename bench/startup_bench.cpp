@@ -135,5 +135,44 @@ BENCHMARK(FirstPanelProcess)->ArgNames({"lines", "profiles"})
     ->Args({10000000, 0})
     ->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// pled32.exe, the Windows build, started the same way under Wine, with one
+// Wine server kept running (as ./run-tests runs it): PLED32_EXE names the
+// program; without it the benchmark is skipped. The file is named as the
+// Windows program sees it (Wine maps Z: to /).
+void FirstPanelProcessWine(benchmark::State& state) {
+    const char* exe = std::getenv("PLED32_EXE");
+    if (!exe || !*exe) {
+        state.SkipWithError("PLED32_EXE names no pled32.exe");
+        return;
+    }
+    const long lines = state.range(0);
+    const std::string name = generated_file(lines);
+    const std::string expected = first_text(name);
+    std::string windowsName = "Z:" + name;
+    for (char& c : windowsName) {
+        if (c == '/') c = '\\';
+    }
+    for (auto _ : state) {
+        e2e::PtySession session;
+        const fs::path home = session.folder();
+        write(home / "work" / "PLED-Dir", "FILSIZLMT=X\n");
+        e2e::RunOptions options;
+        options.program = PLED_WINE_RUN;
+        const auto start = std::chrono::steady_clock::now();
+        if (!session.start({exe, "-P", "work", windowsName}, options)) {
+            state.SkipWithError("pled32.exe did not start");
+            break;
+        }
+        if (!session.wait_for_text(expected, 30000)) {
+            state.SkipWithError("the first panel did not show");
+            break;
+        }
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(took.count());
+    }
+}
+BENCHMARK(FirstPanelProcessWine)->ArgName("lines")->Arg(1000)->Arg(1000000)
+    ->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace pled::test
