@@ -209,20 +209,29 @@ bool shape_cells(const char* text, int length, int lead, uint8_t* shapes) {
     std::memset(shapes, CELL_FILLER, static_cast<size_t>(i));
     bool any = i > 0;
     while (i < length) {
+        // A run of ASCII, eight bytes at a time: each its glyph.
+        uint64_t word = 0;
+        if (i + 8 <= length && (std::memcpy(&word, text + i, sizeof word), (word & 0x8080808080808080u) == 0)) {
+            std::memset(shapes + i, CELL_GLYPH, sizeof word);
+            i += 8;
+            continue;
+        }
         const auto byte = static_cast<unsigned char>(text[i]);
         if (byte < 0x80) {
             shapes[i++] = CELL_GLYPH;
             continue;
         }
-        const ShownCharacter shown = shown_character(text + i);
-        if (shown.length == 1) {
+        char32_t code = 0;
+        const int bytes = decode_sequence(text + i, &code);
+        const int width = bytes ? width_of(code) : 0;
+        if (width == 0) {
             shapes[i++] = CELL_GLYPH;
             continue;
         }
         any = true;
-        shapes[i] = character_shape(shown.length, shown.width);
-        for (int k = 1; k < shown.length && i + k < length; ++k) shapes[i + k] = CELL_FILLER;
-        i += shown.length;
+        shapes[i] = character_shape(bytes, width);
+        for (int k = 1; k < bytes && i + k < length; ++k) shapes[i + k] = CELL_FILLER;
+        i += bytes;
     }
     return any;
 }
