@@ -397,6 +397,34 @@ TEST(WriteFile, FolderWithoutRoomForANewFileIsWrittenInPlace) {
     EXPECT_TRUE(fs::is_empty(in_folder("PLED-Ref")));
 }
 
+// A write that a listing finished is told again when the file is opened
+// next, but only while it is that file as the listing left it: one made
+// later in its place (an inode is soon given out again) is not taken for it.
+TEST(WriteFile, OnlyTheFileThatAListingFinishedIsToldSoAtItsOpening) {
+    for (const bool replaced : {false, true}) {
+        SCOPED_TRACE(replaced ? "replaced" : "as the listing left it");
+        {
+            EditorDriver ed{{"-E", fixture("abc\n")}};
+            fs::create_directory(in_folder("PLED-Ref"));
+            replace_line_text(ed.item()->topLine->next, "changed", 7);
+            inject_file_fault(FAULT_CREATE, 1);
+            inject_file_fault(FAULT_WRITE, 3);
+            EXPECT_EQ(save_item(ed, "fixture.txt"), MSG_WRITE_TO_FILE_ERROR);
+            run(ed, "FLIST *.txt");
+            EXPECT_EQ(ed.read_file("fixture.txt"), "changed\n");
+            run(ed, "CANCEL ALL");
+        }
+        if (replaced) {
+            fs::remove(in_folder("fixture.txt"));
+            fixture("another file\n");
+        }
+        EditorDriver again{{"-E", "fixture.txt"}};
+        EXPECT_EQ(info_lines(again), replaced ? std::vector<std::string>{}
+                                              : std::vector<std::string>{"*>*>*> Interrupted-Save-Of-This-File-Was-Finished."});
+        fs::remove_all(in_folder("PLED-Ref"));
+    }
+}
+
 TEST(WriteFile, ReadOnlyFilesAndFoldersForAnOrdinaryUser) {
     EditorDriver ed{{"-E", fixture("abc\n", "locked.txt")}};
     fs::create_directory(in_folder("sub"));

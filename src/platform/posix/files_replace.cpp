@@ -540,7 +540,9 @@ void follow_record(const char* recordName, const FileIdentity* wanted, const cha
             file_delete(room.copy);
             file_close(copy);
             tell(INTERRUPTED_FINISHED, nullptr);
-            finishedByListing = now;
+            // As the finished file is now, so that another file that comes
+            // to have its inode later is not taken for it.
+            if (file_identity(room.path, &finishedByListing) != 0) finishedByListing = FileIdentity{};
             return;
         }
     }
@@ -704,6 +706,16 @@ void delete_left_overs(const char* copyName) {
 
 }  // namespace
 
+namespace {
+
+// The same file, unchanged since it was looked at: its inode, size and time.
+bool same_state(const FileIdentity& before, const FileIdentity& now) {
+    return before.device == now.device && before.inode == now.inode && before.size == now.size &&
+           before.modified == now.modified && before.modifiedNanoseconds == now.modifiedNanoseconds;
+}
+
+}  // namespace
+
 void replacement_finish_interrupted(const char* fileName, bool opening, InterruptedReport report, void* context) {
     listener = Listener{report, context};
     FileIdentity identity{};
@@ -714,7 +726,7 @@ void replacement_finish_interrupted(const char* fileName, bool opening, Interrup
     if (opening) {
         const FileIdentity finished = finishedByListing;
         finishedByListing = FileIdentity{};
-        if (finished.inode != 0 && finished.device == identity.device && finished.inode == identity.inode) {
+        if (finished.inode != 0 && same_state(finished, identity)) {
             tell(INTERRUPTED_FINISHED, nullptr);
         }
     }
