@@ -78,9 +78,10 @@ struct Names {
         std::string host;
     };
     std::vector<FolderMount> folderMounts;
-    // The host name and mode of the file deleted last: a new file DOS puts
-    // in its place under the same name takes them, so that a file saved by
-    // the DOS program keeps its host name (its case, its long name).
+    // The host name and mode of the file deleted or renamed away last: a
+    // new file DOS puts in its place under the same name takes them, so that
+    // a file saved by the DOS program keeps its host name (its case, its long
+    // name).
     struct Deleted {
         std::string hostFolder, dosName, hostName;
         unsigned mode = 0;
