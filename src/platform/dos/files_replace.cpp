@@ -29,11 +29,14 @@
 // end was cut off while it was written, before the target changed: it goes,
 // and so does every marked file of the target that no complete record names.
 //
-// A target DOS would not open for writing (read-only, hidden or system, a
-// folder) is refused before anything is written; no attribute is changed.
+// A read-only or system target, or a folder, is refused before anything is
+// written; no attribute is changed. A hidden target (a directory profile
+// that HIDEPROF=1 hid) is saved, and its new text is hidden before it takes
+// the target's place.
 #include <cstdio>
 #include <cstring>
 
+#include "platform/common/gathering.h"
 #include "platform/common/save_names.h"
 #include "platform/dos/dos_calls.h"
 #include "platform/dos/pc.h"
@@ -87,19 +90,14 @@ enum : uint8_t { ATTR_READ_ONLY = 0x01, ATTR_HIDDEN = 0x02, ATTR_SYSTEM = 0x04, 
 
 struct FileReplacement {
     bool exists;
+    bool hidden;
     int fresh;
-    size_t used;
-    bool failed;
+    Gathering out;  // into the new file, in room.block
 };
 
 namespace {
 
 FileReplacement replacement{};
-
-void write_gathered(FileReplacement* to) {
-    if (!to->failed && to->used && file_write(to->fresh, room.block, to->used) != 0) to->failed = true;
-    to->used = 0;
-}
 
 // DOS's buffers onto the disk (disk reset): a rename is there before the next.
 void flush_buffers() { dos::call(0x0D, pc::Registers{}); }
@@ -183,12 +181,7 @@ bool write_record(bool withOld) {
 // Reads the record `path` into `out`; false when it is incomplete or not
 // one of this layer (then it goes, its files with the marked left-overs).
 bool read_record(const char* path, Record* out) {
-    const FileHandle file = file_open_read(path);
-    if (file == NO_FILE) return false;
-    const long got = file_read(file, room.text, sizeof room.text - 1);
-    file_close(file);
-    if (got < 0) return false;
-    room.text[got] = '\0';
+    if (read_small_file(path, room.text, sizeof room.text) < 0) return false;
     std::memcpy(out->path, path, std::strlen(path) + 1);
     char* line = room.text;
     const char* keys[] = {kFirstLine, "target ", "new ", "old "};
@@ -348,25 +341,16 @@ FileReplacement* replacement_begin(const char* fileName) {
     const uint16_t error = dos::get_attributes(room.target, &attributes);
     const bool exists = error == 0;
     if (!exists && error != pc::DOS_FILE_NOT_FOUND) return nullptr;
-    if (exists && (attributes & (ATTR_READ_ONLY | ATTR_HIDDEN | ATTR_SYSTEM | ATTR_DIRECTORY))) return nullptr;
+    if (exists && (attributes & (ATTR_READ_ONLY | ATTR_SYSTEM | ATTR_DIRECTORY))) return nullptr;
     const int handle = create_marked("TMP", room.fresh);
     if (handle < 0) return nullptr;
-    replacement = FileReplacement{exists, handle, 0, false};
+    replacement = FileReplacement{exists, exists && (attributes & ATTR_HIDDEN), handle, Gathering{handle, room.block, kBlock, 0, false}};
     return &replacement;
 }
 
 int replacement_write(FileReplacement* to, const void* bytes, size_t size) {
-    const char* from = static_cast<const char*>(bytes);
-    while (size > 0 && !to->failed) {
-        const size_t room_left = kBlock - to->used;
-        const size_t piece = size < room_left ? size : room_left;
-        std::memcpy(room.block + to->used, from, piece);
-        to->used += piece;
-        from += piece;
-        size -= piece;
-        if (to->used == kBlock) write_gathered(to);
-    }
-    return to->failed ? -1 : 0;
+    out_text(to->out, static_cast<const char*>(bytes), size);
+    return to->out.failed ? -1 : 0;
 }
 
 void replacement_abandon(FileReplacement* to) {
@@ -375,10 +359,11 @@ void replacement_abandon(FileReplacement* to) {
 }
 
 ReplacementResult replacement_commit(FileReplacement* to, const char** keptCopy) {
-    write_gathered(to);
-    if (!to->failed && file_sync(to->fresh) != 0) to->failed = true;
-    if (file_close(to->fresh) != 0) to->failed = true;
-    if (to->failed || (to->exists && !free_marked_name(room.old)) || !write_record(to->exists)) {
+    out_flush(to->out);
+    bool failed = to->out.failed || file_sync(to->fresh) != 0;
+    failed = file_close(to->fresh) != 0 || failed;
+    failed = failed || (to->hidden && file_set_hidden(room.fresh, true) != 0);
+    if (failed || (to->exists && !free_marked_name(room.old)) || !write_record(to->exists)) {
         file_delete(room.fresh);
         return REPLACEMENT_FAILED;
     }

@@ -358,6 +358,7 @@ void file_attributes(Registers& r) {
     mode_t mode = info.st_mode & 07777;
     mode = (r.cx & ATTR_READ_ONLY) ? mode & ~mode_t{0222} : mode | S_IWUSR;
     if (chmod(found.hostPath.c_str(), mode) != 0) return fail(r, DOS_ACCESS_DENIED);
+    if (keep_attributes(found.hostPath, static_cast<uint8_t>(r.cx)) != 0) return fail(r, DOS_ACCESS_DENIED);
     ok(r);
 }
 
