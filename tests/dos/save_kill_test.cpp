@@ -141,5 +141,41 @@ TEST(DosSaveKilled, AtEveryFileCallTheNextOpenOrListingGivesTheOldOrTheNewTextAn
     }
 }
 
+// A file made again after a save was cut off while the file was renamed
+// aside is not written over: the saved text is kept and named at each
+// opening, until the file is saved again.
+TEST(DosSaveKilled, AFileMadeAgainAfterTheCutIsKeptAndTheSavedTextNamed) {
+    DosFolder folder;
+    long nth = 1;
+    for (; nth < 200; ++nth) {
+        ASSERT_EQ(save_in_child(folder, true, true, nth), ENDED_KILLED);
+        if (!folder.exists(kName)) break;
+        clean(folder);
+    }
+    ASSERT_FALSE(folder.exists(kName));
+    folder.write(kName, "made again\r\n");
+    std::string kept;
+    for (int open = 0; open < 2; ++open) {
+        DosDriver again(folder, {kName});
+        std::string info;
+        for (TextLine* line = editor.currentItem->topLine; line; line = line->next) {
+            if (line->flags & LINE_INFO) info += line->text;
+        }
+        const std::string lead = "File-Changed-After-An-Interrupted-Save, Its-Text-Is-Kept-In: C:\\";
+        const size_t at = info.find(lead);
+        ASSERT_NE(at, std::string::npos) << open;
+        kept = info.substr(at + lead.size());
+        EXPECT_EQ(again.line(1), "made again");
+    }
+    EXPECT_TRUE(folder.read(kept) == text_of(true, true)) << kept;
+    {
+        DosDriver ed(folder, {kName});
+        ed.key(word::F2);
+        EXPECT_EQ(ed.message(), MSG_FILE_SAVED);
+    }
+    EXPECT_EQ(entries(folder), std::vector<std::string>{kName});
+    EXPECT_EQ(folder.read(kName), "made again\r\n");
+}
+
 }  // namespace
 }  // namespace pled::test
