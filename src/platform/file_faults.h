@@ -20,6 +20,10 @@ bool fault_due(FaultPoint point);
 [[noreturn]] void kill_this_process();
 void set_injected_error();
 
+// Reads a small file (a save's record) whole into `text` (of `size` bytes),
+// ended with '\0'; its length, or -1 when it could not be opened or read.
+long read_small_file(const char* name, char* text, size_t size);
+
 // Reads `file` to its end into a new block (*bytes, *size), freed with
 // std::free. READ_INPUT_DONE, READ_INPUT_FAILED or READ_INPUT_NO_MEMORY.
 int read_whole_stream(FileHandle file, char** bytes, size_t* size);

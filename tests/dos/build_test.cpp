@@ -11,6 +11,8 @@
 #include <set>
 
 #include "dos/dos_driver.h"
+#include "platform/files.h"
+#include "text/lines.h"
 
 namespace pled::test {
 namespace {
@@ -299,16 +301,57 @@ TEST(DosBuild, DosDecidesWhatCanBeSavedOver) {
     DosFolder folder;
     folder.write("locked.txt", "one\n");
     chmod((fs::path(folder.path()) / "locked.txt").c_str(), 0444);
-    folder.write(".hidden", "two\n");
-    for (const char* name : {"locked.txt", "HIDDEN~1"}) {
-        SCOPED_TRACE(name);
-        DosDriver ed(folder, {name});
+    {
+        DosDriver ed(folder, {"locked.txt"});
         ASSERT_EQ(ed.line(1).empty(), false);
         ed.key(word::F2);
         EXPECT_EQ(ed.message(), MSG_UNABLE_TO_SAVE);
     }
     EXPECT_EQ(folder.read("locked.txt"), "one\n");
-    EXPECT_EQ(folder.read(".hidden"), "two\n");
+    // A hidden file is saved and stays hidden.
+    folder.write(".hidden", "two\n");
+    {
+        DosDriver ed(folder, {"HIDDEN~1"});
+        ed.to_first_line();
+        ed.type("X");
+        ed.key(word::F2);
+        EXPECT_EQ(ed.message(), MSG_FILE_SAVED);
+        EXPECT_TRUE(pled::file_status("HIDDEN~1").hidden);
+    }
+    EXPECT_EQ(folder.read(".hidden"), "Xwo\n");
+}
+
+// DOS keeps the hidden attribute a saved directory profile gets (on the
+// host, in the file's extended attribute), and a hidden profile is saved
+// again.
+TEST(DosBuild, HideprofHidesASavedDirectoryProfileAndShowsItAgain) {
+    DosFolder folder;
+    folder.write("work.txt", "x\n");
+    {
+        DosDriver ed(folder, {"work.txt"});
+        ed.command("SD_PROF");
+        EXPECT_EQ(ed.message(), MSG_FILE_NOT_FOUND);
+        replace_line_text(editor.currentItem->topLine->next, "HIDEPROF=1", 10);
+        for (int save = 0; save < 2; ++save) {
+            ed.command("SAVE");
+            EXPECT_EQ(ed.message(), MSG_PROFILE_UPDATED) << save;
+            EXPECT_TRUE(pled::file_status("PLED-DIR").hidden) << save;
+        }
+        ed.command("FLIST *");
+        for (const std::string& path : paths_of(ed)) EXPECT_EQ(path.find("PLED-DIR"), std::string::npos) << path;
+    }
+    EXPECT_EQ(folder.read("PLED-DIR"), "HIDEPROF=1\r\n");
+    {
+        // Hidden also for the next start of the PC.
+        DosDriver ed(folder, {"work.txt"});
+        EXPECT_TRUE(pled::file_status("PLED-DIR").hidden);
+        ed.command("SD_PROF");
+        replace_line_text(editor.currentItem->topLine->next, "HIDEPROF=0", 10);
+        ed.command("SAVE");
+        EXPECT_EQ(ed.message(), MSG_PROFILE_UPDATED);
+        EXPECT_FALSE(pled::file_status("PLED-DIR").hidden);
+    }
+    EXPECT_EQ(folder.read("PLED-DIR"), "HIDEPROF=0\r\n");
 }
 
 TEST(DosBuild, AFullDiskLeavesTheFileAsItWas) {

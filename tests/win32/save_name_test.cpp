@@ -103,6 +103,13 @@ TEST(Win32SaveName, TheMarkOfATargetKnowsItsLeftOversAndNoOtherName) {
         {std::string(own) + "x", false},
     };
     for (const auto& c : cases) EXPECT_EQ(is_left_over_of(c.name.c_str(), mark), c.leftOver) << c.name;
+    // Another extension (a record of DOS's save) is told apart.
+    char record[32];
+    ASSERT_TRUE(unique_name("", mark, record, sizeof record, "REC"));
+    EXPECT_EQ(std::string(record).substr(0, 8), std::string(own).substr(0, 8));
+    EXPECT_TRUE(is_left_over_of(record, mark, "REC")) << record;
+    EXPECT_FALSE(is_left_over_of(record, mark)) << record;
+    EXPECT_FALSE(is_left_over_of(own, mark, "REC")) << own;
     // Another target's mark in the name: not its left-over.
     char others[32];
     ASSERT_TRUE(unique_name("", other, others, sizeof others));

@@ -2,8 +2,12 @@
 
 #include <cstring>
 
-namespace pled::drive_paths {
+#include "platform/paths.h"
+
+namespace pled {
 namespace {
+
+bool is_separator(char c) { return c == '\\' || c == '/'; }
 
 bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
@@ -15,9 +19,13 @@ const char* without_dot_separator(const char* name) {
 
 }  // namespace
 
-bool is_separator(char c) { return c == '\\' || c == '/'; }
+size_t drive_paths::drive_length(const char* name) { return is_letter(name[0]) && name[1] == ':' ? 2 : 0; }
 
-size_t drive_length(const char* name) { return is_letter(name[0]) && name[1] == ':' ? 2 : 0; }
+using drive_paths::drive_length;
+
+char path_separator() { return '\\'; }
+
+bool is_path_separator(char c) { return is_separator(c); }
 
 void spell_separators(char* name) {
     for (; *name; ++name) {
@@ -25,13 +33,15 @@ void spell_separators(char* name) {
     }
 }
 
-size_t folder_length(const char* name, size_t length) {
+size_t path_folder_length(const char* name, size_t length) {
     const size_t drive = length >= 2 ? drive_length(name) : 0;
     while (length > drive && !is_separator(name[length - 1])) --length;
     return length;
 }
 
-bool is_absolute(const char* name) { return is_separator(name[0]) || drive_length(name) > 0; }
+// A drive letter leads away from the working folder as a root does: "C:x"
+// names x in the current folder of drive C, not in the working folder.
+bool path_is_absolute(const char* name) { return is_separator(name[0]) || drive_length(name) > 0; }
 
 bool cut_last_name(char* path) {
     const size_t drive = drive_length(path);
@@ -44,7 +54,7 @@ bool cut_last_name(char* path) {
     return true;
 }
 
-int join(const char* folder, const char* name, char* out, size_t size) {
+int join_path(const char* folder, const char* name, char* out, size_t size) {
     const size_t folderLength = std::strlen(folder);
     const size_t nameLength = std::strlen(name);
     // "C:" and a name make "C:name", in the drive's current folder.
@@ -68,4 +78,4 @@ bool same_written_name(const char* first, const char* second) {
     }
 }
 
-}  // namespace pled::drive_paths
+}  // namespace pled

@@ -51,6 +51,15 @@ void clear_file_faults() {
 
 void inject_file_kill(long nth) { killCountdown = nth; }
 
+long read_small_file(const char* name, char* text, size_t size) {
+    const FileHandle file = file_open_read(name);
+    if (file == NO_FILE) return -1;
+    const long got = file_read(file, text, size - 1);
+    file_close(file);
+    if (got >= 0) text[got] = '\0';
+    return got;
+}
+
 int read_whole_stream(FileHandle file, char** bytes, size_t* size) {
     *bytes = nullptr;
     *size = 0;

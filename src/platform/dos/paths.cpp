@@ -13,19 +13,6 @@
 
 namespace pled {
 
-char path_separator() { return '\\'; }
-bool is_path_separator(char c) { return drive_paths::is_separator(c); }
-void spell_separators(char* name) { drive_paths::spell_separators(name); }
-size_t path_folder_length(const char* name, size_t length) { return drive_paths::folder_length(name, length); }
-bool path_is_absolute(const char* name) { return drive_paths::is_absolute(name); }
-bool cut_last_name(char* path) { return drive_paths::cut_last_name(path); }
-int join_path(const char* folder, const char* name, char* out, size_t size) {
-    return drive_paths::join(folder, name, out, size);
-}
-bool same_written_name(const char* first, const char* second) {
-    return drive_paths::same_written_name(first, second);
-}
-
 const char* home_folder() {
     const char* profile = environment_value("USERPROFILE");
     return profile && *profile ? profile : nullptr;

@@ -33,6 +33,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/common/gathering.h"
 #include "platform/files.h"
 #include "platform/posix/files_save.h"
 
@@ -154,32 +155,6 @@ const char* kept_path(const char* copyName) {
 }
 
 // ---- Writing in large blocks ----
-
-// Bytes gathered in a block and written to the file when it is full, not
-// one write for each small piece.
-struct Gathering {
-    FileHandle file;
-    char* block;
-    size_t size;
-    size_t used;
-    bool failed;
-};
-
-void out_flush(Gathering& out) {
-    if (!out.failed && out.used && file_write(out.file, out.block, out.used) != 0) out.failed = true;
-    out.used = 0;
-}
-
-void out_text(Gathering& out, const char* text, size_t length) {
-    while (length && !out.failed) {
-        const size_t piece = out.size - out.used < length ? out.size - out.used : length;
-        std::memcpy(out.block + out.used, text, piece);
-        out.used += piece;
-        text += piece;
-        length -= piece;
-        if (out.used == out.size) out_flush(out);
-    }
-}
 
 // ---- Writing the record ----
 
@@ -809,16 +784,9 @@ FileReplacement* replacement_begin(const char* fileName) {
 }
 
 int replacement_write(FileReplacement* to, const void* bytes, size_t size) {
-    Gathering& out = to->out;
     to->size += size;
-    // Most pieces are a line or its end: they fit.
-    if (size < out.size - out.used) {
-        std::memcpy(out.block + out.used, bytes, size);
-        out.used += size;
-    } else {
-        out_text(out, static_cast<const char*>(bytes), size);
-    }
-    return out.failed ? -1 : 0;
+    out_text(to->out, static_cast<const char*>(bytes), size);
+    return to->out.failed ? -1 : 0;
 }
 
 void replacement_abandon(FileReplacement* to) {

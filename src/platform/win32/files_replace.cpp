@@ -30,6 +30,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/common/gathering.h"
+#include "platform/file_faults.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/win32/files_save.h"
@@ -71,18 +73,12 @@ struct FileReplacement {
     bool exists;
     bool inPlace;      // the folder takes no new file: the copy is in room.saveFolder
     FileHandle fresh;  // the new file, named room.fresh
-    size_t used;       // of room.block
-    bool failed;       // a write of the new text failed
+    Gathering out;     // into it, in room.block
 };
 
 namespace {
 
 FileReplacement replacement{};
-
-void write_gathered(FileReplacement* to) {
-    if (!to->failed && to->used && file_write(to->fresh, room.block, to->used) != 0) to->failed = true;
-    to->used = 0;
-}
 
 bool copy_name(const char* text, char* out) {
     const size_t length = std::strlen(text);
@@ -231,12 +227,7 @@ enum RecordRead { RECORD_READ, RECORD_INCOMPLETE, RECORD_UNREADABLE };
 // target), room.fresh (the copy) and room.old. A record cut off while it
 // was written is incomplete: the write it was to announce never began.
 RecordRead read_record(const char* record) {
-    const FileHandle file = file_open_read(record);
-    if (file == NO_FILE) return RECORD_UNREADABLE;
-    const long got = file_read(file, room.text, sizeof room.text - 1);
-    file_close(file);
-    if (got < 0) return RECORD_UNREADABLE;
-    room.text[got] = '\0';
+    if (read_small_file(record, room.text, sizeof room.text) < 0) return RECORD_UNREADABLE;
     char* line = room.text;
     char* names[] = {nullptr, room.named, room.fresh, room.old};
     const char* keys[] = {kFirstLine, "target ", "copy ", "old "};
@@ -336,21 +327,13 @@ FileReplacement* replacement_begin(const char* fileName) {
     }
     // Without a new file the target is not written at all.
     if (fresh == NO_FILE) return nullptr;
-    replacement = FileReplacement{target, exists, inPlace, fresh, 0, false};
+    replacement = FileReplacement{target, exists, inPlace, fresh, Gathering{fresh, room.block, kBlock, 0, false}};
     return &replacement;
 }
 
 int replacement_write(FileReplacement* to, const void* bytes, size_t size) {
-    const char* from = static_cast<const char*>(bytes);
-    while (size && !to->failed) {
-        const size_t piece = kBlock - to->used < size ? kBlock - to->used : size;
-        std::memcpy(room.block + to->used, from, piece);
-        to->used += piece;
-        from += piece;
-        size -= piece;
-        if (to->used == kBlock) write_gathered(to);
-    }
-    return to->failed ? -1 : 0;
+    out_text(to->out, static_cast<const char*>(bytes), size);
+    return to->out.failed ? -1 : 0;
 }
 
 void replacement_abandon(FileReplacement* to) {
@@ -360,11 +343,11 @@ void replacement_abandon(FileReplacement* to) {
 }
 
 ReplacementResult replacement_commit(FileReplacement* to, const char** keptCopy) {
-    write_gathered(to);
+    out_flush(to->out);
     // The new file takes the target's hidden and system attributes itself,
     // so that it has them also where the move stands in for ReplaceFileA;
     // the whole new text is on the disk before the target is touched.
-    if (to->failed || (to->exists && !to->inPlace && file_take_attributes(to->fresh, to->target) != 0) ||
+    if (to->out.failed || (to->exists && !to->inPlace && file_take_attributes(to->fresh, to->target) != 0) ||
         file_sync(to->fresh) != 0) {
         replacement_abandon(to);
         return REPLACEMENT_FAILED;

@@ -55,6 +55,7 @@ struct Dos {
     uint16_t arenaEnd = kArenaStart;
     uint16_t lastReturn = 0;
     int pendingScan = -1;  // the scan code of an extended key, given at the next console read
+    std::vector<std::string> changedFolders;  // host folders whose entries changed since the last disk reset
 };
 Dos dos;
 
@@ -268,6 +269,25 @@ void write_file(Registers& r) {
     ok(r);
 }
 
+// A folder whose entries changed: its entries reach the disk at the next
+// disk reset.
+void folder_changed(const std::string& hostFolder) {
+    std::vector<std::string>& changed = dos.changedFolders;
+    if (std::find(changed.begin(), changed.end(), hostFolder) == changed.end()) changed.push_back(hostFolder);
+}
+
+// Disk reset (0Dh) writes DOS's buffers to the disk: here the entries of
+// the folders that changed.
+void disk_reset() {
+    for (const std::string& folder : dos.changedFolders) {
+        const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) continue;
+        fsync(fd);
+        close(fd);
+    }
+    dos.changedFolders.clear();
+}
+
 void delete_file(Registers& r) {
     Resolved found;
     if (!look_up(r, r.dsdx, false, &found)) return;
@@ -279,6 +299,7 @@ void delete_file(Registers& r) {
     if (unlink(found.hostPath.c_str()) != 0) return fail(r, DOS_ACCESS_DENIED);
     names().deleted = Names::Deleted{found.hostFolder, found.parts.back(), found.entry.host,
                                      known ? static_cast<unsigned>(info.st_mode & 07777) : 0u, true};
+        folder_changed(found.hostFolder);
     ok(r);
 }
 
@@ -293,8 +314,16 @@ void rename_file(Registers& r) {
     unsigned mode = 0;
     const std::string host = host_name_for_new(to.hostFolder, to.parts.back(), &mode);
     const std::string target = join(to.hostFolder, host);
+    struct stat info {};
+    const bool known = stat(from.hostPath.c_str(), &info) == 0;
     if (rename(from.hostPath.c_str(), target.c_str()) != 0) return fail(r, DOS_ACCESS_DENIED);
     if (mode) chmod(target.c_str(), mode);
+    // The name it leaves is free as after a delete: a file DOS puts there
+    // next takes its host name and mode.
+    names().deleted = Names::Deleted{from.hostFolder, from.parts.back(), from.entry.host,
+                                     known ? static_cast<unsigned>(info.st_mode & 07777) : 0u, true};
+    folder_changed(from.hostFolder);
+    folder_changed(to.hostFolder);
     ok(r);
 }
 
@@ -329,6 +358,7 @@ void file_attributes(Registers& r) {
     mode_t mode = info.st_mode & 07777;
     mode = (r.cx & ATTR_READ_ONLY) ? mode & ~mode_t{0222} : mode | S_IWUSR;
     if (chmod(found.hostPath.c_str(), mode) != 0) return fail(r, DOS_ACCESS_DENIED);
+    if (keep_attributes(found.hostPath, static_cast<uint8_t>(r.cx)) != 0) return fail(r, DOS_ACCESS_DENIED);
     ok(r);
 }
 
@@ -663,6 +693,7 @@ void dos_services(Registers& r) {
             console_output(text, std::strcspn(text, "$"));
             break;
         }
+        case 0x0D: disk_reset(); break;
         case 0x0E:
             set_current_drive(static_cast<char>('A' + r.dl()));
             r.set_al(26);

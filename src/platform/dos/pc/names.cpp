@@ -4,9 +4,13 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <set>
@@ -172,6 +176,8 @@ bool directory_match(const std::string& patternForm, const std::string& name) {
     return true;
 }
 
+constexpr char kAttributesName[] = "user.pled16.attributes";
+
 void read_status(const std::string& hostPath, DosEntry& entry) {
     struct stat info {};
     entry.attributes = 0;
@@ -193,7 +199,21 @@ void read_status(const std::string& hostPath, DosEntry& entry) {
     if (!entry.host.empty() && entry.host[0] == '.' && entry.name != "." && entry.name != "..") {
         entry.attributes |= ATTR_HIDDEN;
     }
+    char kept[4] = {};
+    if (getxattr(hostPath.c_str(), kAttributesName, kept, sizeof kept - 1) > 0) {
+        entry.attributes |= static_cast<uint8_t>(std::strtoul(kept, nullptr, 16) & (ATTR_HIDDEN | ATTR_SYSTEM));
+    }
     dos_stamp(info.st_mtime, &entry.time, &entry.date);
+}
+
+int keep_attributes(const std::string& hostPath, uint8_t attributes) {
+    attributes &= ATTR_HIDDEN | ATTR_SYSTEM;
+    if (attributes == 0) {
+        return removexattr(hostPath.c_str(), kAttributesName) == 0 || errno == ENODATA || errno == ENOTSUP ? 0 : -1;
+    }
+    char text[4];
+    std::snprintf(text, sizeof text, "%02X", attributes);
+    return setxattr(hostPath.c_str(), kAttributesName, text, 2, 0);
 }
 
 std::vector<DosEntry> list_host_folder(const std::string& hostFolder, bool dots, bool status) {

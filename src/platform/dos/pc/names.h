@@ -36,6 +36,10 @@ struct DosEntry {
 std::vector<DosEntry> list_host_folder(const std::string& hostFolder, bool dots, bool status);
 // Fills the attributes, size and time of an entry from its host file.
 void read_status(const std::string& hostPath, DosEntry& entry);
+// The hidden and system attributes DOS gave a host file are kept in its
+// extended attribute user.pled16.attributes (a name beginning with '.' is
+// hidden by itself). 0, or -1 where the host's file system keeps none.
+int keep_attributes(const std::string& hostPath, uint8_t attributes);
 
 // The 8.3 form of one component as DOS takes it: capitals, the name cut
 // after 8 characters and the extension after 3. False when it holds a
@@ -78,9 +82,10 @@ struct Names {
         std::string host;
     };
     std::vector<FolderMount> folderMounts;
-    // The host name and mode of the file deleted last: a new file DOS puts
-    // in its place under the same name takes them, so that a file saved by
-    // the DOS program keeps its host name (its case, its long name).
+    // The host name and mode of the file deleted or renamed away last: a
+    // new file DOS puts in its place under the same name takes them, so that
+    // a file saved by the DOS program keeps its host name (its case, its long
+    // name).
     struct Deleted {
         std::string hostFolder, dosName, hostName;
         unsigned mode = 0;
