@@ -70,8 +70,9 @@ int file_set_permissions(const char* name, unsigned permissions);
 // Gives a file the hidden attribute, or takes it away, where the system
 // hides files by an attribute (Windows); written only when it changes.
 // Returns 0 when the file is now as asked, -1 when its attributes could not
-// be read or written, and 1 where a file is hidden by its name alone (POSIX:
-// a name that begins with '.'), which this leaves as it is.
+// be read or written, and 1 where this leaves the file as it is: where a
+// file is hidden by its name alone (POSIX: a name that begins with '.'), and
+// in the DOS program, which changes no attribute of the files it saves.
 int file_set_hidden(const char* name, bool hidden);
 
 // What a name leads to now: which file (device and inode), its size, time of

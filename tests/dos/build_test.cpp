@@ -308,23 +308,22 @@ TEST(DosBuild, DosDecidesWhatCanBeSavedOver) {
         EXPECT_EQ(ed.message(), MSG_UNABLE_TO_SAVE);
     }
     EXPECT_EQ(folder.read("locked.txt"), "one\n");
-    // A hidden file is saved and stays hidden.
+    // So is a hidden file: DOS's open for writing refuses it (pled32 writes it).
     folder.write(".hidden", "two\n");
     {
         DosDriver ed(folder, {"HIDDEN~1"});
         ed.to_first_line();
         ed.type("X");
         ed.key(word::F2);
-        EXPECT_EQ(ed.message(), MSG_FILE_SAVED);
+        EXPECT_EQ(ed.message(), MSG_UNABLE_TO_SAVE);
         EXPECT_TRUE(pled::file_status("HIDDEN~1").hidden);
     }
-    EXPECT_EQ(folder.read(".hidden"), "Xwo\n");
+    EXPECT_EQ(folder.read(".hidden"), "two\n");
 }
 
-// DOS keeps the hidden attribute a saved directory profile gets (on the
-// host, in the file's extended attribute), and a hidden profile is saved
-// again.
-TEST(DosBuild, HideprofHidesASavedDirectoryProfileAndShowsItAgain) {
+// HIDEPROF= is read and has no effect in the DOS program: a saved
+// directory profile keeps its attributes, and the settings still apply.
+TEST(DosBuild, HideprofLeavesASavedDirectoryProfileAsItIs) {
     DosFolder folder;
     folder.write("work.txt", "x\n");
     {
@@ -335,23 +334,11 @@ TEST(DosBuild, HideprofHidesASavedDirectoryProfileAndShowsItAgain) {
         for (int save = 0; save < 2; ++save) {
             ed.command("SAVE");
             EXPECT_EQ(ed.message(), MSG_PROFILE_UPDATED) << save;
-            EXPECT_TRUE(pled::file_status("PLED-DIR").hidden) << save;
+            EXPECT_FALSE(pled::file_status("PLED-DIR").hidden) << save;
         }
-        ed.command("FLIST *");
-        for (const std::string& path : paths_of(ed)) EXPECT_EQ(path.find("PLED-DIR"), std::string::npos) << path;
+        EXPECT_NE(editor.startFlags & HIDEPROF_ONE, 0);
     }
     EXPECT_EQ(folder.read("PLED-DIR"), "HIDEPROF=1\r\n");
-    {
-        // Hidden also for the next start of the PC.
-        DosDriver ed(folder, {"work.txt"});
-        EXPECT_TRUE(pled::file_status("PLED-DIR").hidden);
-        ed.command("SD_PROF");
-        replace_line_text(editor.currentItem->topLine->next, "HIDEPROF=0", 10);
-        ed.command("SAVE");
-        EXPECT_EQ(ed.message(), MSG_PROFILE_UPDATED);
-        EXPECT_FALSE(pled::file_status("PLED-DIR").hidden);
-    }
-    EXPECT_EQ(folder.read("PLED-DIR"), "HIDEPROF=0\r\n");
 }
 
 TEST(DosBuild, AFullDiskLeavesTheFileAsItWas) {

@@ -241,17 +241,9 @@ int file_set_permissions(const char* name, unsigned permissions) {
     return failed(dos::set_attributes(name, static_cast<uint8_t>(permissions & 0x27))) ? -1 : 0;
 }
 
-// DOS hides a file by its attribute, as Windows does; a folder too.
-int file_set_hidden(const char* name, bool hidden) {
-    count_call();
-    uint8_t attributes = 0;
-    if (failed(dos::get_attributes(name, &attributes))) return -1;
-    const uint8_t wanted = hidden ? attributes | ATTR_HIDDEN : attributes & ~ATTR_HIDDEN;
-    if (wanted == attributes) return 0;
-    if (fault_due(FAULT_ATTRIBUTES)) return -1;
-    // Set attributes takes neither the folder bit nor the volume bit.
-    return failed(dos::set_attributes(name, static_cast<uint8_t>(wanted & 0x27))) ? -1 : 0;
-}
+// The DOS program changes no attribute of a file it saves: HIDEPROF= is
+// read and leaves a saved directory profile as it is.
+int file_set_hidden(const char*, bool) { return 1; }
 
 int file_identity(const char* name, FileIdentity* out) {
     count_call();

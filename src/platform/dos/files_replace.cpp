@@ -29,10 +29,9 @@
 // end was cut off while it was written, before the target changed: it goes,
 // and so does every marked file of the target that no complete record names.
 //
-// A read-only or system target, or a folder, is refused before anything is
-// written; no attribute is changed. A hidden target (a directory profile
-// that HIDEPROF=1 hid) is saved, and its new text is hidden before it takes
-// the target's place.
+// A read-only, hidden or system target, or a folder, is refused before
+// anything is written, as DOS's own open for writing would refuse it; no
+// attribute is changed.
 #include <cstdio>
 #include <cstring>
 
@@ -90,7 +89,6 @@ enum : uint8_t { ATTR_READ_ONLY = 0x01, ATTR_HIDDEN = 0x02, ATTR_SYSTEM = 0x04, 
 
 struct FileReplacement {
     bool exists;
-    bool hidden;
     int fresh;
     Gathering out;  // into the new file, in room.block
 };
@@ -341,10 +339,10 @@ FileReplacement* replacement_begin(const char* fileName) {
     const uint16_t error = dos::get_attributes(room.target, &attributes);
     const bool exists = error == 0;
     if (!exists && error != pc::DOS_FILE_NOT_FOUND) return nullptr;
-    if (exists && (attributes & (ATTR_READ_ONLY | ATTR_SYSTEM | ATTR_DIRECTORY))) return nullptr;
+    if (exists && (attributes & (ATTR_READ_ONLY | ATTR_HIDDEN | ATTR_SYSTEM | ATTR_DIRECTORY))) return nullptr;
     const int handle = create_marked("TMP", room.fresh);
     if (handle < 0) return nullptr;
-    replacement = FileReplacement{exists, exists && (attributes & ATTR_HIDDEN), handle, Gathering{handle, room.block, kBlock, 0, false}};
+    replacement = FileReplacement{exists, handle, Gathering{handle, room.block, kBlock, 0, false}};
     return &replacement;
 }
 
@@ -362,7 +360,6 @@ ReplacementResult replacement_commit(FileReplacement* to, const char** keptCopy)
     out_flush(to->out);
     bool failed = to->out.failed || file_sync(to->fresh) != 0;
     failed = file_close(to->fresh) != 0 || failed;
-    failed = failed || (to->hidden && file_set_hidden(room.fresh, true) != 0);
     if (failed || (to->exists && !free_marked_name(room.old)) || !write_record(to->exists)) {
         file_delete(room.fresh);
         return REPLACEMENT_FAILED;
