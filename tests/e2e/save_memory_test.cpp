@@ -67,7 +67,12 @@ TEST(SaveOutOfMemory, SaveAndSaveUnderAnotherNameWorkAfterMemoryRanOut) {
     session.send(SHIFT_HOME + "SAVE other.txt" + ENTER);
     EXPECT_TRUE(session.wait_until([&] { return lines_of(session.folder() + "/other.txt") == saved; }, 20000))
         << session.screen_text();
-    EXPECT_NE(session.row_text(0).find("FILE SAVED"), std::string::npos) << session.screen_text();
+    // The file is complete once it is renamed into place; the title follows
+    // when the save has flushed the folder and the panel is drawn again.
+    EXPECT_TRUE(session.wait_until([&] {
+        const std::string title = session.row_text(0);
+        return title.find("FILE SAVED") != std::string::npos && title.find("BUSY") == std::string::npos;
+    }, 20000)) << session.screen_text();
     // Every line the item holds was written.
     EXPECT_NE(session.row_text(24).find(std::to_string(saved)), std::string::npos) << session.row_text(24);
 }
