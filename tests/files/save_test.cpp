@@ -18,6 +18,7 @@
 #include "platform/files.h"
 #include "platform/posix/files_save.h"
 #include "support/driver.h"
+#include "text/journal.h"
 #include "support/file_text.h"
 #include "support/ordinary_user.h"
 #include "text/lines.h"
@@ -41,9 +42,13 @@ unsigned mode_of(const std::string& name) {
 }
 
 // The names in the test folder, so that a left-over temporary file shows.
+// The reference folder (HOME is the test folder) holds the recovery files
+// of the editing, not a save's.
 std::vector<std::string> folder_names() {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(test_folder())) names.push_back(entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(test_folder())) {
+        if (entry.path().filename() != "PLED-Ref") names.push_back(entry.path().filename());
+    }
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -442,6 +447,9 @@ TEST(WriteFile, AFailureLeavesTheOldFileAndNoNewOne) {
 }
 
 TEST(WriteFile, TargetsThatCannotBeWritten) {
+    // The journal's recovery file would make the reference folder, which
+    // the replacement could then fall back on.
+    set_journal_enabled(false);
     EditorDriver ed{{"-E", fixture("abc\n")}};
     fs::create_directory(in_folder("folder"));
     EXPECT_EQ(save_item(ed, "folder"), MSG_UNABLE_TO_SAVE);
@@ -466,6 +474,8 @@ TEST(WriteFile, TargetsThatCannotBeWritten) {
 // The target's folder takes no new file: the copy and the record of the
 // write in place go to the reference folder, and nothing stays there.
 TEST(WriteFile, FolderWithoutRoomForANewFileIsWrittenInPlace) {
+    // The journal would keep its recovery file there too.
+    set_journal_enabled(false);
     EditorDriver ed{{"-E", fixture("abc\n")}};
     fs::create_directory(in_folder("PLED-Ref"));
     fs::permissions(in_folder("fixture.txt"), fs::perms(0604));
