@@ -585,12 +585,25 @@ int undo_or_redo(int count, JournalPlace* place, bool undo) {
 
 // ---- shared with the recovery file -------------------------------------------------------
 
+// Compared eight bytes at a time where they agree, as most of two versions
+// of a line do.
 TextDelta text_delta(const char* oldText, size_t oldLength, const char* newText, size_t newLength) {
     const size_t shorter = oldLength < newLength ? oldLength : newLength;
     size_t prefix = 0;
+    for (uint64_t a = 0, b = 0; prefix + 8 <= shorter; prefix += 8) {
+        std::memcpy(&a, oldText + prefix, 8);
+        std::memcpy(&b, newText + prefix, 8);
+        if (a != b) break;
+    }
     while (prefix < shorter && oldText[prefix] == newText[prefix]) ++prefix;
     size_t suffix = 0;
-    while (suffix < shorter - prefix && oldText[oldLength - 1 - suffix] == newText[newLength - 1 - suffix]) ++suffix;
+    const size_t room = shorter - prefix;
+    for (uint64_t a = 0, b = 0; suffix + 8 <= room; suffix += 8) {
+        std::memcpy(&a, oldText + oldLength - suffix - 8, 8);
+        std::memcpy(&b, newText + newLength - suffix - 8, 8);
+        if (a != b) break;
+    }
+    while (suffix < room && oldText[oldLength - 1 - suffix] == newText[newLength - 1 - suffix]) ++suffix;
     return TextDelta{prefix, suffix, oldText + prefix, oldLength - prefix - suffix, newText + prefix,
                      newLength - prefix - suffix};
 }
@@ -721,11 +734,10 @@ bool journal_takes_deleted(TextLine* line) {
     });
 }
 
-void journal_replaced(TextLine* line, const char* old, size_t oldLength) {
+void journal_replaced(TextLine* line, const char* old, size_t oldLength, size_t newLength) {
     Journal* journal = active_journal();
     if (!journal || !is_file_line(line)) return;
-    const char* text = line->text;
-    const TextDelta delta = text_delta(old, oldLength, text, std::strlen(text));
+    const TextDelta delta = text_delta(old, oldLength, line->text, newLength);
     if (delta.oldLength == 0 && delta.newLength == 0) return;
     if (append_replace(journal, line, delta)) recovery_replace(journal, line, delta);
 }

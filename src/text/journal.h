@@ -59,8 +59,9 @@ void journal_linked(TextLine* first, TextLine* last);
 // `line`, a text line, is about to leave the list for good. True when the
 // journal keeps it (with its text) for UNDO: the caller then frees neither.
 bool journal_takes_deleted(TextLine* line);
-// The text of `line` was `old` (still readable) and is now line->text.
-void journal_replaced(TextLine* line, const char* old, size_t oldLength);
+// The text of `line` was `old` (still readable) and is now line->text, of
+// `newLength` bytes.
+void journal_replaced(TextLine* line, const char* old, size_t oldLength, size_t newLength);
 // The line was put under edit; `old` is its text before, valid until the
 // edit ends.
 void journal_edit_begun(TextLine* line, const char* old);

@@ -297,7 +297,7 @@ MessageId replace_line_text(TextLine* line, const char* text, size_t length) {
     char* record = store_take_record(item->store, old);
     pass_read_tabs(item->store, record, copy);
     line->text = copy;
-    journal_replaced(line, old, std::strlen(old));
+    journal_replaced(line, old, std::strlen(old), length);
     free_line_text(item, old);
     return MSG_NONE;
 }
@@ -306,7 +306,7 @@ void give_line_text(TextLine* line, char* text) {
     // The text given up is another line's now, and unchanged.
     const char* old = line->text;
     line->text = text;
-    journal_replaced(line, old, std::strlen(old));
+    journal_replaced(line, old, std::strlen(old), std::strlen(text));
 }
 
 MessageId set_pending_info(RingItem* item, const char* text) {

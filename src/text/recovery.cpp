@@ -76,23 +76,25 @@ namespace {
 
 // ---- checks and numbers ------------------------------------------------------------------
 
-// A check of a record: a 64-bit mix of its bytes, eight at a time, folded
-// to 32 bits. It finds a record cut short or written over; it is no seal.
+// A check of a record: a mix of its bytes, eight at a time, folded to 32
+// bits. It finds a record cut short or written over; it is no seal, and
+// it is cheap, since every change of a text makes a record.
 uint32_t check_of(const uint8_t* bytes, size_t size) {
     uint64_t hash = 0x9E3779B97F4A7C15ull ^ size;
     while (size >= 8) {
         uint64_t word = 0;
         std::memcpy(&word, bytes, 8);
-        hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
-        hash ^= hash >> 32;
+        hash ^= word;
+        hash = ((hash << 27) | (hash >> 37)) * 5 + 0x52DCE729;
         bytes += 8;
         size -= 8;
     }
     uint64_t word = 0;
     for (size_t i = 0; i < size; ++i) word |= static_cast<uint64_t>(bytes[i]) << (8 * i);
-    hash = (hash ^ word) * 0xC4CEB9FE1A85EC53ull;
-    hash ^= hash >> 29;
-    return static_cast<uint32_t>(hash ^ (hash >> 32));
+    hash ^= word;
+    hash *= 0xFF51AFD7ED558CCDull;
+    hash ^= hash >> 33;
+    return static_cast<uint32_t>(hash ^ (hash >> 29));
 }
 
 size_t number_size(uint64_t value) {
@@ -190,27 +192,37 @@ void give_up(Recovery& recovery, MessageId why) {
     tell(why);
 }
 
-// A record: its kind, the length of its body, the body `fill` writes (of
-// `bodySize` bytes), and its check.
+bool write_pending(Journal* journal, uint64_t most);
+
+// A record: its kind, the length of its body, the body `fill` writes (at
+// most `most` bytes), and its check. The length takes as many bytes as the
+// longest body would, high bits set on all but the last, so that it is
+// written after the body without moving it.
 template <typename Fill>
-void add_record(Journal* journal, uint8_t kind, size_t bodySize, Fill fill) {
+void add_record(Journal* journal, uint8_t kind, size_t most, Fill fill) {
     Recovery& recovery = journal->recovery;
     if (recovery.failed || !recovery.made) return;
-    const size_t size = 1 + number_size(bodySize) + bodySize + 4;
-    uint8_t* start = stream_room(recovery, size);
+    // Long work writes as it goes, so that what waits stays small.
+    if (recovery.end - recovery.written >= kWriteRound && !write_pending(journal, 0) && recovery.failed) return;
+    const size_t width = number_size(most);
+    uint8_t* start = stream_room(recovery, 1 + width + most + 4);
     if (!start) {
         give_up(recovery, MSG_RECOVERY_NOT_WRITTEN);
         return;
     }
-    uint8_t* at = start;
-    *at++ = kind;
-    at = put_number(at, bodySize);
-    at = fill(at);
+    start[0] = kind;
+    uint8_t* body = start + 1 + width;
+    uint8_t* at = fill(body);
+    size_t length = static_cast<size_t>(at - body);
+    for (size_t i = 0; i < width; ++i, length >>= 7) {
+        start[1 + i] = static_cast<uint8_t>((length & 0x7F) | (i + 1 < width ? 0x80 : 0));
+    }
     at = put_fixed(at, check_of(start, static_cast<size_t>(at - start)), 4);
+    const bool firstWaiting = recovery.written == recovery.end;
     std::atomic_signal_fence(std::memory_order_release);
     recovery.tail->used += static_cast<uint32_t>(at - start);
     recovery.end += static_cast<uint64_t>(at - start);
-    ask_for_idle_work(kRecoveryWriteWithin);
+    if (firstWaiting) ask_for_idle_work(kRecoveryWriteWithin);
 }
 
 // ---- names and places ---------------------------------------------------------------------
@@ -472,7 +484,7 @@ void write_edit_in_progress(Journal* journal) {
         return;
     }
     const uint32_t id = line->journalId;
-    add_record(journal, FILE_SET, number_size(id) + number_size(length) + length, [&](uint8_t* at) {
+    add_record(journal, FILE_SET, 2 * 5 + length, [&](uint8_t* at) {
         at = put_number(at, id);
         at = put_number(at, length);
         std::memcpy(at, copy, length);
@@ -728,9 +740,8 @@ void recovery_link(Journal* journal, TextLine* first, TextLine* last, TextLine* 
         if (count == 0) return;
         const uint32_t firstId = recovery.nextId;
         recovery.nextId += static_cast<uint32_t>(count);
-        const size_t body = number_size(anchorId) + number_size(firstId) + number_size(count) + bytes;
         TextLine* stop = walk;
-        add_record(journal, FILE_LINK, body, [&](uint8_t* at) {
+        add_record(journal, FILE_LINK, 3 * 5 + bytes, [&](uint8_t* at) {
             at = put_number(at, anchorId);
             at = put_number(at, firstId);
             at = put_number(at, count);
@@ -755,14 +766,13 @@ void recovery_link(Journal* journal, TextLine* first, TextLine* last, TextLine* 
 void recovery_unlink(Journal* journal, TextLine* line) {
     if (!recovery_prepare(journal)) return;
     const uint32_t id = line->journalId;
-    add_record(journal, FILE_UNLINK, number_size(id), [&](uint8_t* at) { return put_number(at, id); });
+    add_record(journal, FILE_UNLINK, 5, [&](uint8_t* at) { return put_number(at, id); });
 }
 
 void recovery_move(Journal* journal, TextLine* first, TextLine* last, TextLine* anchor) {
     if (!recovery_prepare(journal)) return;
     const uint32_t ids[3] = {first->journalId, last->journalId, anchor->journalId};
-    add_record(journal, FILE_MOVE, number_size(ids[0]) + number_size(ids[1]) + number_size(ids[2]),
-               [&](uint8_t* at) {
+    add_record(journal, FILE_MOVE, 3 * 5, [&](uint8_t* at) {
                    for (const uint32_t id : ids) at = put_number(at, id);
                    return at;
                });
@@ -771,10 +781,7 @@ void recovery_move(Journal* journal, TextLine* first, TextLine* last, TextLine* 
 void recovery_replace(Journal* journal, TextLine* line, const TextDelta& delta) {
     if (!recovery_prepare(journal)) return;
     const uint32_t id = line->journalId;
-    const size_t body = number_size(id) + number_size(delta.prefix) + number_size(delta.suffix) +
-                        number_size(delta.oldLength) + number_size(delta.newLength) + delta.oldLength +
-                        delta.newLength;
-    add_record(journal, FILE_REPLACE, body, [&](uint8_t* at) {
+    add_record(journal, FILE_REPLACE, 5 * 5 + delta.oldLength + delta.newLength, [&](uint8_t* at) {
         at = put_number(at, id);
         at = put_number(at, delta.prefix);
         at = put_number(at, delta.suffix);
@@ -800,7 +807,7 @@ void recovery_edit_ended(Journal* journal, TextLine* line) {
             // The file has the text in progress: the end of the edit sets it.
             if (recovery_prepare(journal)) {
                 const uint32_t id = line->journalId;
-                add_record(journal, FILE_SET, number_size(id) + number_size(length) + length, [&](uint8_t* at) {
+                add_record(journal, FILE_SET, 2 * 5 + length, [&](uint8_t* at) {
                     at = put_number(at, id);
                     at = put_number(at, length);
                     std::memcpy(at, text, length);
