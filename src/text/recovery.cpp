@@ -595,8 +595,11 @@ bool replay(const std::vector<Change>& changes, uint32_t baseLines) {
             const uint64_t newLength = scan.number();
             const char* oldMiddle = scan.bytes(oldLength);
             const char* newMiddle = scan.bytes(newLength);
-            if (scan.bad || !line || line == item->topLine) return false;
-            const size_t have = std::strlen(line->text);
+            if (scan.bad || !line || line == item->topLine || prefix > MAX_LINE || suffix > MAX_LINE) return false;
+            size_t have = std::strlen(line->text);
+            // A SAVE under another name cut the trailing blanks off the
+            // lines the changes were made to; the file still has them.
+            while (have > prefix + oldLength + suffix && line->text[have - 1] == ' ') --have;
             if (have != prefix + oldLength + suffix || prefix + newLength + suffix > MAX_LINE ||
                 std::memcmp(line->text + prefix, oldMiddle, oldLength) != 0) {
                 return false;

@@ -11,6 +11,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -187,6 +189,53 @@ TEST(Recovery, ADamagedFileGivesBackWhatIsWholeOrNothing) {
         EXPECT_EQ(texts(ed), c.text);
         EXPECT_THAT(info_row(ed), HasSubstr(c.info));
         run(ed, "CANCEL");
+    }
+}
+
+// A file whose stamp reads the same while its text is not the one the
+// changes were made to (changed in place, its time put back): the changes
+// do not fit it, and nothing of them stays.
+TEST(Recovery, ChangesThatDoNotFitTheTextAreTakenBackWhole) {
+    const std::string kept = session_that_dies("one\ntwo\nthree\nfour\n");
+    const auto when = fs::last_write_time(test_folder() + "/fixture.txt");
+    {
+        std::fstream file(test_folder() + "/fixture.txt", std::ios::in | std::ios::out | std::ios::binary);
+        file.write("ONE", 3);
+    }
+    fs::last_write_time(test_folder() + "/fixture.txt", when);
+    write_bytes(recovery_name(), kept);
+    EditorDriver ed{{"-E", "fixture.txt"}};
+    run(ed, "RECOVER");
+    EXPECT_EQ(ed.message(), MSG_COMMAND_FAILED);
+    EXPECT_THAT(info_row(ed), HasSubstr("Recovery-File-Does-Not-Fit-The-File"));
+    EXPECT_EQ(texts(ed), "ONE|two|three|four|");
+    EXPECT_FALSE(ed.item()->itemFlags & ITEM_MODIFIED);
+}
+
+// Whatever bytes a recovery file holds, RECOVER brings back whole records
+// or nothing, and never touches the file.
+TEST(Recovery, AnyDamageIsSurvived) {
+    const std::string file = "one\ntwo\nthree\nfour\n";
+    const std::string kept = session_that_dies(file);
+    std::mt19937 random(7);
+    for (int round = 0; round < 60; ++round) {
+        std::string bytes = kept;
+        const size_t at = random() % bytes.size();
+        switch (round % 3) {
+        case 0: bytes[at] = static_cast<char>(bytes[at] ^ (1 + random() % 255)); break;
+        case 1: bytes.resize(at); break;
+        default: bytes.insert(at, 1, static_cast<char>(random())); break;
+        }
+        write_bytes(recovery_name(), bytes);
+        EditorDriver ed{{"-E", "fixture.txt"}};
+        run(ed, "RECOVER");
+        // The text after each record of the session, in turn.
+        const std::set<std::string> whole{"one|two|three|four|", "one|three|four|", "0ne|three|four|",
+                                          "0ne|three|f0ur|", "NEW|three|f0ur|"};
+        EXPECT_TRUE(whole.count(texts(ed))) << round << ": " << texts(ed);
+        EXPECT_EQ(ed.read_file("fixture.txt"), file);
+        run(ed, "CANCEL");
+        fs::remove(recovery_name());
     }
 }
 
