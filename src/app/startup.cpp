@@ -36,8 +36,8 @@ bool consoleOpen = false;
 // A recovery file that had to go elsewhere, or could not be written, is
 // told on the title row, once.
 void show_recovery_notice() {
-    // An error of the command stands; the notice waits for the next key.
-    if (message_beeps(editor.messageId)) return;
+    // What the command said stands; the notice waits for a key that says nothing.
+    if (editor.messageId != MSG_NONE) return;
     const MessageId notice = take_recovery_notice();
     if (!notice) return;
     editor.messageId = notice;
