@@ -24,7 +24,8 @@ enum RecordKind : uint8_t {
     RECORD_LINK = 1,     // first, last, anchor: the lines were linked behind the anchor
     RECORD_UNLINK = 2,   // line, anchor: the line left the list (the journal keeps it)
     RECORD_MOVE = 3,     // first, last, from, to: the lines went from behind `from` to behind `to`
-    RECORD_REPLACE = 4,  // line, prefix, suffix, old and new middle: the text changed
+    RECORD_REPLACE = 4,  // line, the read record of the other text, prefix, suffix, old and new
+                         // middle: the text changed
     RECORD_FLAGS = 5,    // line, before, after: the flags changed
 };
 
@@ -106,6 +107,13 @@ struct Reader {
     uint8_t byte() { return *at++; }
     TextLine* line() {
         TextLine* value = nullptr;
+        std::memcpy(&value, at, sizeof value);
+        at += sizeof value;
+        return value;
+    }
+    // A read record (text/tabs.h), kept in the log where it can be swapped.
+    char* line_record() {
+        char* value = nullptr;
         std::memcpy(&value, at, sizeof value);
         at += sizeof value;
         return value;
@@ -208,6 +216,19 @@ void free_line(RingItem* item, TextLine* line) {
     store_free_line(item->store, line);
 }
 
+// A read record the journal owns: a text of the store, or the mark.
+void drop_record(RingItem* item, char* record) {
+    if (record && record != kReadWithLeadingTabs) store_free_text(item->store, record);
+}
+
+// The journal's own copy of a text's read record (the mark needs none).
+// Null when there is none or memory ran out (the text is then saved with
+// its blanks, as any changed text is).
+char* kept_record(RingItem* item, const char* record) {
+    if (!record || record == kReadWithLeadingTabs) return const_cast<char*>(record);
+    return store_copy_text(item->store, record, std::strlen(record));
+}
+
 // The steps undone can never be redone once a new change is made: the lines
 // only they had made go back to the store.
 void cut_redo(Journal* journal) {
@@ -233,6 +254,7 @@ void cut_redo(Journal* journal) {
                 for (int i = 0; i < 4; ++i) reader.line();
             } else if (kind == RECORD_REPLACE) {
                 reader.line();
+                drop_record(item, reader.line_record());
                 reader.number();
                 reader.number();
                 const size_t oldLength = reader.number();
@@ -284,11 +306,13 @@ void drop_history(Journal* journal) {
     journal->savedAt = -1;
 }
 
-bool append_replace(Journal* journal, TextLine* line, const TextDelta& delta) {
-    const size_t most = 1 + sizeof(void*) + 4 * 10 + delta.oldLength + delta.newLength;
-    return append(journal, most, true, [&](Writer& w) {
+// `record` is the read record of the text before (owned by the record now).
+bool append_replace(Journal* journal, TextLine* line, const TextDelta& delta, char* record) {
+    const size_t most = 1 + 2 * sizeof(void*) + 4 * 10 + delta.oldLength + delta.newLength;
+    const bool kept = append(journal, most, true, [&](Writer& w) {
         w.byte(RECORD_REPLACE);
         w.pointer(line);
+        w.pointer(record);
         w.number(delta.prefix);
         w.number(delta.suffix);
         w.number(delta.oldLength);
@@ -296,6 +320,17 @@ bool append_replace(Journal* journal, TextLine* line, const TextDelta& delta) {
         w.bytes(delta.oldMiddle, delta.oldLength);
         w.bytes(delta.newMiddle, delta.newLength);
     });
+    if (!kept) drop_record(journal->item, record);
+    return kept;
+}
+
+// The read record of the text the steps of the line under edit last saw:
+// that of the text before the edit, or, after a split, what a changed text
+// gets of it.
+char* edit_old_record(Journal* journal, const char* record) {
+    if (!record) return nullptr;
+    if (journal->editWasSplit) return record_after_change(record);
+    return kept_record(journal->item, record);
 }
 
 // The text of the line under edit as ending the edit now would leave it.
@@ -313,7 +348,7 @@ void split_edit(Journal* journal) {
     const size_t length = edit_text_length(item);
     const TextDelta delta = text_delta(journal->editOld, journal->editOldLength, item->editBuffer, length);
     if (!delta.oldLength && !delta.newLength) return;
-    if (!append_replace(journal, journal->editLine, delta)) return;
+    if (!append_replace(journal, journal->editLine, delta, edit_old_record(journal, store_record(item->store, item->editBuffer)))) return;
     try {
         journal->editSplit.assign(item->editBuffer, length);
     } catch (const std::bad_alloc&) {
@@ -323,6 +358,7 @@ void split_edit(Journal* journal) {
     }
     journal->editOld = journal->editSplit.c_str();
     journal->editOldLength = length;
+    journal->editWasSplit = true;
 }
 
 // ---- doing and undoing ---------------------------------------------------------------
@@ -370,22 +406,28 @@ void attach(RingItem* item, TextLine* first, TextLine* last, TextLine* anchor) {
 
 // Gives the line the text of `length` bytes at `text`, the record of what
 // it was read with passed on. False when memory ran out.
-bool put_text(RingItem* item, TextLine* line, const char* text, size_t length) {
+// The text gets the read record the step kept for it, and the step keeps
+// the one of the text it takes the place of: each version of the line is
+// saved as it would have been.
+bool put_text(RingItem* item, TextLine* line, const char* text, size_t length, uint8_t* recordField) {
     char* copy = store_copy_text(item->store, text, length);
     if (!copy) return false;
     char* old = line->text;
-    char* record = store_take_record(item->store, old);
+    char* taken = store_take_record(item->store, old);
     if (old != item->editBuffer) store_free_text(item->store, old);
-    pass_read_tabs(item->store, record, copy);
     line->text = copy;
+    char* kept = nullptr;
+    std::memcpy(&kept, recordField, sizeof kept);
+    if (kept && store_set_record(item->store, copy, kept)) drop_record(item, kept);
+    std::memcpy(recordField, &taken, sizeof taken);
     return true;
 }
 
 // The text a line had before (or after) a change: its text now with the
 // other middle. A text shortened meanwhile by the trailing blanks SAVE cuts
 // off has them again first.
-bool swap_middle(Journal* journal, TextLine* line, size_t prefix, size_t suffix, const char* from,
-                 size_t fromLength, const char* to, size_t toLength) {
+bool swap_middle(Journal* journal, TextLine* line, uint8_t* recordField, size_t prefix, size_t suffix,
+                 const char* from, size_t fromLength, const char* to, size_t toLength) {
     char built[2 * LINE_BUFFER + 4];
     const size_t expected = prefix + fromLength + suffix;
     const size_t length = prefix + toLength + suffix;
@@ -395,7 +437,7 @@ bool swap_middle(Journal* journal, TextLine* line, size_t prefix, size_t suffix,
     if (have < expected) std::memset(built + have, ' ', expected - have);
     std::memmove(built + prefix + toLength, built + prefix + fromLength, suffix);
     std::memcpy(built + prefix, to, toLength);
-    if (!put_text(journal->item, line, built, length)) return false;
+    if (!put_text(journal->item, line, built, length, recordField)) return false;
     recovery_replace(journal, line, TextDelta{prefix, suffix, from, fromLength, to, toLength});
     return true;
 }
@@ -481,14 +523,17 @@ void apply_record(Journal* journal, uint8_t kind, Reader& reader, bool undo, App
     }
     case RECORD_REPLACE: {
         TextLine* line = reader.line();
+        uint8_t* recordField = const_cast<uint8_t*>(reader.at);
+        reader.line_record();
         const size_t prefix = reader.number();
         const size_t suffix = reader.number();
         const size_t oldLength = reader.number();
         const size_t newLength = reader.number();
         const char* oldMiddle = reader.bytes(oldLength);
         const char* newMiddle = reader.bytes(newLength);
-        const bool done = undo ? swap_middle(journal, line, prefix, suffix, newMiddle, newLength, oldMiddle, oldLength)
-                               : swap_middle(journal, line, prefix, suffix, oldMiddle, oldLength, newMiddle, newLength);
+        const bool done =
+            undo ? swap_middle(journal, line, recordField, prefix, suffix, newMiddle, newLength, oldMiddle, oldLength)
+                 : swap_middle(journal, line, recordField, prefix, suffix, oldMiddle, oldLength, newMiddle, newLength);
         if (!done) applied.failed = true;
         note(applied.text, line, static_cast<int>(undo ? prefix : prefix + newLength));
         break;
@@ -734,12 +779,22 @@ bool journal_takes_deleted(TextLine* line) {
     });
 }
 
-void journal_replaced(TextLine* line, const char* old, size_t oldLength, size_t newLength) {
+void journal_replaced(TextLine* line, const char* old, size_t oldLength, size_t newLength, const char* oldRecord) {
     Journal* journal = active_journal();
     if (!journal || !is_file_line(line)) return;
     const TextDelta delta = text_delta(old, oldLength, line->text, newLength);
     if (delta.oldLength == 0 && delta.newLength == 0) return;
-    if (append_replace(journal, line, delta)) recovery_replace(journal, line, delta);
+    if (append_replace(journal, line, delta, kept_record(journal->item, oldRecord))) {
+        recovery_replace(journal, line, delta);
+    }
+}
+
+void journal_text_handed(TextLine* line, const char* old) {
+    Journal* journal = active_journal();
+    if (!journal || !is_file_line(line)) return;
+    const LineStore* store = journal->item->store;
+    const char* record = store_has_records(store) ? store_record(store, old) : nullptr;
+    journal_replaced(line, old, std::strlen(old), std::strlen(line->text), record);
 }
 
 void journal_edit_begun(TextLine* line, const char* old) {
@@ -752,20 +807,22 @@ void journal_edit_begun(TextLine* line, const char* old) {
     journal->editLine = line;
     journal->editFirst = journal->editOld = old;
     journal->editOldLength = std::strlen(old);
+    journal->editWasSplit = false;
     journal->editByTyping = eventKind == JOURNAL_TYPING;
 }
 
-void journal_edit_ended(TextLine* line) {
+void journal_edit_ended(TextLine* line, const char* record) {
     Journal* journal = active_journal();
     if (!journal || journal->editLine != line) return;
     journal->editLine = nullptr;
     const size_t length = std::strlen(line->text);
     const TextDelta delta = text_delta(journal->editOld, journal->editOldLength, line->text, length);
-    if (delta.oldLength || delta.newLength) append_replace(journal, line, delta);
+    if (delta.oldLength || delta.newLength) append_replace(journal, line, delta, edit_old_record(journal, record));
     // The recovery file is told of the edit by its own rule: it may have
     // been given the text in progress already.
     recovery_edit_ended(journal, line);
     journal->editSplit.clear();
+    journal->editWasSplit = false;
 }
 
 void journal_flags_changed(TextLine* line, uint32_t before) {

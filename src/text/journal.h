@@ -59,14 +59,18 @@ void journal_linked(TextLine* first, TextLine* last);
 // `line`, a text line, is about to leave the list for good. True when the
 // journal keeps it (with its text) for UNDO: the caller then frees neither.
 bool journal_takes_deleted(TextLine* line);
-// The text of `line` was `old` (still readable) and is now line->text, of
+// The text of `line` was `old` (still readable), with `oldRecord` as the
+// record of what it was read with (text/tabs.h), and is now line->text, of
 // `newLength` bytes.
-void journal_replaced(TextLine* line, const char* old, size_t oldLength, size_t newLength);
+void journal_replaced(TextLine* line, const char* old, size_t oldLength, size_t newLength, const char* oldRecord);
+// The same for a text handed round (SORT): `old` keeps its own record.
+void journal_text_handed(TextLine* line, const char* old);
 // The line was put under edit; `old` is its text before, valid until the
 // edit ends.
 void journal_edit_begun(TextLine* line, const char* old);
-// The edit of `line` ended with line->text.
-void journal_edit_ended(TextLine* line);
+// The edit of `line` ended with line->text; `record` is the record of what
+// the line was read with, which its text before the edit had.
+void journal_edit_ended(TextLine* line, const char* record);
 // The flags of `line` were `before` and are now line->flags.
 void journal_flags_changed(TextLine* line, uint32_t before);
 // The lines first to last were moved; `oldPrevious` stood before them.

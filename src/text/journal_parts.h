@@ -97,6 +97,7 @@ struct Journal {
     const char* editOld;
     size_t editOldLength;
     std::string editSplit;
+    bool editWasSplit;
     bool editByTyping;     // the edit is a run of typing: typing keys go on with it
     Recovery recovery;
 };

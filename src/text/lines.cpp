@@ -254,10 +254,12 @@ MessageId commit_line_edit() {
             editor.displayFlags |= REDRAW_ALL;
             return MSG_RAN_OUT_OF_MEMORY;
         }
-        pass_read_tabs(item->store, store_take_record(item->store, buffer), copy);
+        char* record = store_take_record(item->store, buffer);
         line->text = copy;
         item->editLine = nullptr;
-        journal_edit_ended(line);
+        // The journal keeps what the text before the edit was read with.
+        journal_edit_ended(line, record);
+        pass_read_tabs(item->store, record, copy);
         return MSG_NONE;
     }
     item->editLine = nullptr;
@@ -295,9 +297,9 @@ MessageId replace_line_text(TextLine* line, const char* text, size_t length) {
     if (!copy) return editor.messageId = MSG_RAN_OUT_OF_MEMORY;
     char* old = line->text;
     char* record = store_take_record(item->store, old);
-    pass_read_tabs(item->store, record, copy);
     line->text = copy;
-    journal_replaced(line, old, std::strlen(old), length);
+    journal_replaced(line, old, std::strlen(old), length, record);
+    pass_read_tabs(item->store, record, copy);
     free_line_text(item, old);
     return MSG_NONE;
 }
@@ -306,7 +308,7 @@ void give_line_text(TextLine* line, char* text) {
     // The text given up is another line's now, and unchanged.
     const char* old = line->text;
     line->text = text;
-    journal_replaced(line, old, std::strlen(old), std::strlen(text));
+    journal_text_handed(line, old);
 }
 
 MessageId set_pending_info(RingItem* item, const char* text) {

@@ -236,6 +236,25 @@ TEST(Undo, TheTextAsSavedIsNotModified) {
     EXPECT_FALSE(ed.item()->itemFlags & ITEM_MODIFIED);
 }
 
+// A line read with tabs is saved as it was read while it is unchanged: so
+// too once UNDO took its change back, and after REDO as a changed line is.
+TEST(Undo, ATextUndoneIsSavedAsItWasRead) {
+    const std::string file = "a\tb\tc\n\tlead\nplain\nz\ty\n";
+    for (const bool redone : {false, true}) {
+        SCOPED_TRACE(redone);
+        EditorDriver ed{{"-E", fixture(file)}};
+        type_on(ed, 1, 1, "X");
+        ed.press(VK_DOWN);
+        run(ed, "C lead LEAD ALL");
+        run(ed, "SORT");
+        run(ed, "UNDO 3");
+        EXPECT_FALSE(ed.item()->itemFlags & ITEM_MODIFIED);
+        if (redone) run(ed, "REDO 3");
+        run(ed, "SAVE");
+        EXPECT_EQ(ed.read_file("fixture.txt"), redone ? "\tLEAD\naX      b       c\nplain\nz\ty\n" : file);
+    }
+}
+
 // What held a line that UNDO takes away lets go of it: the cursor, a
 // label, a pending command, the marked area.
 TEST(Undo, WhatHeldALineTheUndoTakesAwayLetsGo) {
