@@ -908,13 +908,24 @@ MessageId take_recovery_notice() {
 
 // ---- RECOVER ------------------------------------------------------------------------------------
 
-void recover_changes() {
+namespace {
+
+// The journal of the current item when a recovery file of an earlier
+// session was found for it; else null, and the message says so.
+Journal* journal_with_found_file() {
     RingItem* item = editor.currentItem;
     Journal* journal = item ? item->journal : nullptr;
-    if (!journal || !journal->recovery.found) {
-        editor.messageId = MSG_NO_CHANGES_KEPT;
-        return;
-    }
+    if (journal && journal->recovery.found) return journal;
+    editor.messageId = MSG_NO_CHANGES_KEPT;
+    return nullptr;
+}
+
+}  // namespace
+
+void recover_changes() {
+    Journal* journal = journal_with_found_file();
+    if (!journal) return;
+    RingItem* item = journal->item;
     Recovery& recovery = journal->recovery;
     if (commit_line_edit()) return;
     if ((item->itemFlags & ITEM_MODIFIED) || journal_can_undo()) {
@@ -977,12 +988,8 @@ void recover_changes() {
 }
 
 void discard_recovered_changes() {
-    RingItem* item = editor.currentItem;
-    Journal* journal = item ? item->journal : nullptr;
-    if (!journal || !journal->recovery.found) {
-        editor.messageId = MSG_NO_CHANGES_KEPT;
-        return;
-    }
+    Journal* journal = journal_with_found_file();
+    if (!journal) return;
     Recovery& recovery = journal->recovery;
     drop_found_hold(recovery);
     file_delete(recovery.found);

@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 
+#include "core/helpers.h"
 #include "input/input_keys.h"
 #include "linecmds/line_keys.h"
 #include "support/driver.h"
@@ -276,6 +277,27 @@ TEST(Undo, WhatHeldALineTheUndoTakesAwayLetsGo) {
     EXPECT_EQ(ed.message(), MSG_LINE_LABEL_NOT_FOUND);
     redo(ed, "2");
     EXPECT_EQ(texts(ed), "a|new|b|c|");
+}
+
+// Memory that runs out while the journal keeps a change: the change is made
+// all the same, and what UNDO can take back is whole (or nothing).
+TEST(Undo, MemoryRunningOutNeverStopsAChangeNorHalvesAStep) {
+    for (int nth = 1; nth <= 6; ++nth) {
+        SCOPED_TRACE(nth);
+        EditorDriver ed{{"-E", fixture("a\nb\nc\nd\n")}};
+        enter(ed, 4, "d");
+        in_prefix(ed, 1, "dd");
+        in_prefix(ed, 2, "dd");
+        inject_allocation_failure(nth);
+        ed.press(VK_RETURN);
+        inject_allocation_failure(0);
+        EXPECT_EQ(texts(ed), "c|");
+        undo(ed, "9");
+        // Either every step is there, or those before the failure went.
+        EXPECT_TRUE(texts(ed) == "a|b|c|d|" || texts(ed) == "a|b|c|" || texts(ed) == "c|") << texts(ed);
+        redo(ed, "9");
+        EXPECT_EQ(texts(ed), "c|");
+    }
 }
 
 // A global move changes two items in one step: UNDO in either takes it
