@@ -845,7 +845,7 @@ void journal_flags_changed(TextLine* line, uint32_t before) {
     });
 }
 
-void journal_moved(TextLine* first, TextLine* last, TextLine* oldPrevious) {
+void journal_moved(TextLine* first, TextLine* last, TextLine* oldAnchor) {
     Journal* journal = active_journal();
     if (!journal) return;
     // The text lines among them; special lines at their ends are left out.
@@ -854,8 +854,6 @@ void journal_moved(TextLine* first, TextLine* last, TextLine* oldPrevious) {
     if (!is_file_line(from)) return;
     TextLine* to = last;
     while (!is_file_line(to)) to = to->prev;
-    TextLine* oldAnchor = oldPrevious;
-    while (oldAnchor->prev && !is_file_line(oldAnchor)) oldAnchor = oldAnchor->prev;
     TextLine* newAnchor = anchor_before(from);
     if (!append(journal, 1 + 4 * sizeof(void*), true, [&](Writer& w) {
             w.byte(RECORD_MOVE);
@@ -895,6 +893,7 @@ size_t journal_bytes(const RingItem* item) {
 }
 
 Journal* first_journal() { return journals; }
+
 
 
 

@@ -73,8 +73,9 @@ void journal_edit_begun(TextLine* line, const char* old);
 void journal_edit_ended(TextLine* line, const char* record);
 // The flags of `line` were `before` and are now line->flags.
 void journal_flags_changed(TextLine* line, uint32_t before);
-// The lines first to last were moved; `oldPrevious` stood before them.
-void journal_moved(TextLine* first, TextLine* last, TextLine* oldPrevious);
+// The lines first to last were moved; `oldAnchor`, the nearest text line
+// (or the top marker) before them, is where they stood.
+void journal_moved(TextLine* first, TextLine* last, TextLine* oldAnchor);
 
 // ---- UNDO and REDO ----------------------------------------------------------------
 

@@ -350,7 +350,10 @@ void delete_range(TextLine* first, TextLine* last) {
 void move_lines_after(TextLine* first, TextLine* last, TextLine* after) {
     RingItem* item = editor.currentItem;
     journal_prepare();
-    TextLine* const oldPrevious = first->prev;
+    // Where the lines stood, as the nearest text line before them: taken
+    // before they move, since they may move in front of it.
+    TextLine* oldAnchor = first->prev;
+    while (oldAnchor->prev && oldAnchor->flags >= LINE_SPECIAL_FROM) oldAnchor = oldAnchor->prev;
     drop_marking_in_current_item();
     // The prefix entries of the moved lines stand together in the list; they
     // are taken out and put back where the lines now stand.
@@ -397,7 +400,7 @@ void move_lines_after(TextLine* first, TextLine* last, TextLine* after) {
         lastRecord->next = *link;
         *link = firstRecord;
     }
-    journal_moved(first, last, oldPrevious);
+    journal_moved(first, last, oldAnchor);
 }
 
 }  // namespace pled
