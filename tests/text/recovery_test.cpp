@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/random_editing.h"
 #include "input/input_keys.h"
 #include "linecmds/line_keys.h"
 #include "platform/files.h"
@@ -188,6 +189,42 @@ TEST(Recovery, ADamagedFileGivesBackWhatIsWholeOrNothing) {
         run(ed, "RECOVER");
         EXPECT_EQ(texts(ed), c.text);
         EXPECT_THAT(info_row(ed), HasSubstr(c.info));
+        run(ed, "CANCEL");
+    }
+}
+
+// Random editing, with UNDO and REDO among it, kept and replayed: the text
+// RECOVER brings back is the text the session had.
+TEST(Recovery, RandomEditingComesBackExactly) {
+    std::mt19937 random(20270102);
+    std::string file;
+    for (int i = 1; i <= 24; ++i) file += "line " + std::to_string(i) + " of words\n";
+    fixture(file);
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        std::string made;
+        std::string kept;
+        {
+            EditorDriver ed{{"-E", "fixture.txt"}};
+            for (int action = 0; action < 30; ++action) {
+                if (random() % 5 == 0) {
+                    run(ed, random() % 3 ? "UNDO 2" : "REDO");
+                    set_command_line(ed, "");
+                } else {
+                    random_action(ed, random, action);
+                }
+                if (action == 15) ed.pause();
+            }
+            made = texts(ed);
+            ed.pause();
+            if (!fs::exists(recovery_name())) continue;  // nothing was changed
+            kept = bytes_of(recovery_name());
+        }
+        write_bytes(recovery_name(), kept);
+        EditorDriver ed{{"-E", "fixture.txt"}};
+        run(ed, "RECOVER");
+        EXPECT_EQ(ed.message(), MSG_CHANGES_RECOVERED);
+        EXPECT_EQ(texts(ed), made);
         run(ed, "CANCEL");
     }
 }
