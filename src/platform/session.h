@@ -73,4 +73,8 @@ int file_write_at(FileHandle file, const void* bytes, size_t size, uint64_t offs
 // The folder of the user's temporary files.
 const char* temporary_folder();
 
+// Removes a folder that holds nothing. Returns 0, or -1 when it holds
+// something or cannot be removed.
+int remove_empty_folder(const char* name);
+
 }  // namespace pled

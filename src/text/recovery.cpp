@@ -64,6 +64,13 @@ constexpr char kNotWrittenInfo[] = "*>*>*> Recovery-File-Not-Written (Disk-Full?
 // The first notice not yet given.
 MessageId notice = MSG_NONE;
 
+// The folders of the recovery files in the reference folder, and whether
+// this program made the reference folder itself: a clean end takes away
+// what it made, once nothing is left in it.
+std::string recoveryFolder;
+std::string referenceFolder;
+bool referenceMade = false;
+
 void tell(MessageId id) {
     if (notice == MSG_NONE) notice = id;
 }
@@ -278,8 +285,12 @@ std::vector<Candidate> candidates(const std::string& path, bool makeFolders) {
         if (join_path(home, kReferenceFolder, reference, sizeof reference) == 0 &&
             join_path(reference, kRecoveryFolder, joined, sizeof joined) == 0) {
             if (makeFolders) {
-                if (file_status(reference).kind == KIND_MISSING) make_directory(reference);
+                if (file_status(reference).kind == KIND_MISSING && make_directory(reference) == 0) {
+                    referenceMade = true;
+                }
                 if (file_status(joined).kind == KIND_MISSING) make_directory(joined);
+                referenceFolder = reference;
+                recoveryFolder = joined;
             }
             std::string base = joined;
             if (join_path(base.c_str(), mapped.c_str(), joined, sizeof joined) == 0) {
@@ -830,7 +841,16 @@ void recovery_end_epoch(Journal* journal) {
         file_close(recovery.file);
         recovery.file = NO_FILE;
     }
-    if (recovery.made && recovery.path) file_delete(recovery.path);
+    if (recovery.made && recovery.path) {
+        file_delete(recovery.path);
+        // The folder goes once it holds no file of any editor, and the
+        // reference folder with it when this program made it.
+        if (recovery.place == RECOVERY_REFERENCE && !recoveryFolder.empty() &&
+            remove_empty_folder(recoveryFolder.c_str()) == 0 && referenceMade &&
+            remove_empty_folder(referenceFolder.c_str()) == 0) {
+            referenceMade = false;
+        }
+    }
     release(recovery.path);
     recovery.path = nullptr;
     free_stream(recovery);

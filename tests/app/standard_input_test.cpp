@@ -43,13 +43,10 @@ private:
     int saved_ = -1;
 };
 
-// The names in the test folder, hidden ones included, but for the
-// reference folder (HOME is the test folder), which keeps the recovery files.
+// The names in the test folder, hidden ones included.
 std::vector<std::string> folder_names() {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(test_folder())) {
-        if (entry.path().filename() != "PLED-Ref") names.push_back(entry.path().filename());
-    }
+    for (const auto& entry : fs::directory_iterator(test_folder())) names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     return names;
 }

@@ -225,9 +225,7 @@ TEST_F(Day, FromAFileListThroughTwoFilesAndTheGlobalProfileAndOut) {
     EXPECT_EQ(file("keep.txt"), "untouched\r\n");
     EXPECT_EQ(file("PLED-Ref/PLED-Gbl"), "FKEY5=PWD\n");
     EXPECT_EQ(entries(session.folder()), (std::set<std::string>{"PLED-Ref", "keep.txt", "notes.txt", "todo.txt"}));
-    // The recovery files of the editing went with the clean end; their folder stays.
-    EXPECT_EQ(entries(session.folder() + "/PLED-Ref"), (std::set<std::string>{"PLED-Gbl", "PLED-Rcv"}));
-    EXPECT_EQ(entries(session.folder() + "/PLED-Ref/PLED-Rcv"), std::set<std::string>{});
+    EXPECT_EQ(entries(session.folder() + "/PLED-Ref"), std::set<std::string>{"PLED-Gbl"});
 }
 
 }  // namespace

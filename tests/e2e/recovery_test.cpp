@@ -81,7 +81,7 @@ TEST(Recovery, WhatWasTypedBeforeTheEndComesBack) {
         ASSERT_TRUE(next.wait_for_text("FILE SAVED")) << next.screen_text();
         const std::string saved = test::read_file(session.folder() + "/a.txt");
         EXPECT_EQ(saved.substr(0, 16), "TYPED line\nthird") << saved;
-        EXPECT_TRUE(fs::is_empty(next.folder() + "/PLED-Ref/PLED-Rcv"));
+        EXPECT_FALSE(fs::exists(next.folder() + "/PLED-Ref/PLED-Rcv"));
         next.send(F3);
         EXPECT_TRUE(next.wait_for_exit()) << next.screen_text();
     }

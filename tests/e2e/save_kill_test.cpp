@@ -203,7 +203,7 @@ TEST(SaveKilled, AtAnyMomentLeavesTheOldOrTheNewTextAndNothingTheNextSaveKeeps) 
     next.send(F2);
     ASSERT_TRUE(next.wait_for_text("FILE SAVED")) << next.screen_text();
     EXPECT_EQ(read_file(next.folder() + "/a.txt"), changed);
-    EXPECT_EQ(entries(next.folder()), (std::set<std::string>{"PLED-Ref", "a.txt"}));
+    EXPECT_EQ(entries(next.folder()), std::set<std::string>{"a.txt"});
 }
 
 TEST(SaveKilled, InPlaceAtAnyMomentGivesTheOldOrTheNewTextOnBothNamesAfterTheNextStart) {

@@ -53,7 +53,11 @@ std::vector<std::string> names_in(const std::string& folder) {
 
 std::string bytes_of(const std::string& path) { return read_file(path); }
 
+// Puts a recovery file back where a session that died would have left it
+// (a clean end takes the folder away with its last file).
 void write_bytes(const std::string& path, const std::string& bytes) {
+    std::error_code ignored;
+    fs::create_directories(fs::path(path).parent_path(), ignored);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
@@ -87,8 +91,8 @@ std::string info_row(const EditorDriver& ed) {
 
 TEST(Recovery, TheChangesOfASessionThatDiedAreBroughtBack) {
     const std::string kept = session_that_dies("one\ntwo\nthree\nfour\n");
-    // The clean end removed it.
-    EXPECT_FALSE(fs::exists(recovery_name()));
+    // The clean end removed it, and the folders it made.
+    EXPECT_FALSE(fs::exists(test_folder() + "/PLED-Ref"));
     write_bytes(recovery_name(), kept);
 
     EditorDriver ed{{"-E", "fixture.txt"}};

@@ -107,6 +107,11 @@ int file_write_at(FileHandle file, const void* bytes, size_t size, uint64_t offs
     return 0;
 }
 
+int remove_empty_folder(const char* name) {
+    count_call();
+    return rmdir(name) == 0 ? 0 : -1;
+}
+
 const char* temporary_folder() {
     const char* folder = std::getenv("TMPDIR");
     return folder && folder[0] == '/' ? folder : "/tmp";

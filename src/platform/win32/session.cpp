@@ -80,6 +80,11 @@ int file_write_at(FileHandle file, const void* bytes, size_t size, uint64_t offs
     return 0;
 }
 
+int remove_empty_folder(const char* name) {
+    count_call();
+    return RemoveDirectoryA(name) ? 0 : -1;
+}
+
 const char* temporary_folder() {
     if (!temporaryFolder[0]) {
         const DWORD length = GetTempPathA(sizeof temporaryFolder, temporaryFolder);
