@@ -8,10 +8,10 @@
 #include <fstream>
 
 #include "core/helpers.h"
-#include "app/startup.h"
-#include "platform/files.h"
 #include "platform/session.h"
 #include "text/journal.h"
+#include "app/startup.h"
+#include "platform/files.h"
 #include "support/file_text.h"
 
 namespace pled::test {
