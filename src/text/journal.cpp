@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "core/helpers.h"
@@ -27,6 +28,7 @@ enum RecordKind : uint8_t {
     RECORD_REPLACE = 4,  // line, the read record of the other text, prefix, suffix, old and new
                          // middle: the text changed
     RECORD_FLAGS = 5,    // line, before, after: the flags changed
+    RECORD_PERMUTE = 6,  // block: the texts of lines were handed round (SORT)
 };
 
 constexpr uint32_t kChunkBytes = 1u << 20;
@@ -107,6 +109,12 @@ struct Reader {
     uint8_t byte() { return *at++; }
     TextLine* line() {
         TextLine* value = nullptr;
+        std::memcpy(&value, at, sizeof value);
+        at += sizeof value;
+        return value;
+    }
+    PermuteBlock* permute() {
+        PermuteBlock* value = nullptr;
         std::memcpy(&value, at, sizeof value);
         at += sizeof value;
         return value;
@@ -216,6 +224,20 @@ void free_line(RingItem* item, TextLine* line) {
     store_free_line(item->store, line);
 }
 
+void free_permute(Journal* journal, PermuteBlock* block) {
+    if (block->prev) {
+        block->prev->next = block->next;
+    } else {
+        journal->permutes = block->next;
+    }
+    if (block->next) block->next->prev = block->prev;
+    std::free(block);
+}
+
+void free_every_permute(Journal* journal) {
+    while (journal->permutes) free_permute(journal, journal->permutes);
+}
+
 // A read record the journal owns: a text of the store, or the mark.
 void drop_record(RingItem* item, char* record) {
     if (record && record != kReadWithLeadingTabs) store_free_text(item->store, record);
@@ -235,7 +257,7 @@ void cut_redo(Journal* journal) {
     if (journal->done >= journal->steps.size()) return;
     RingItem* item = journal->item;
     for (size_t i = journal->done; i < journal->steps.size(); ++i) {
-        each_record(journal->steps[i], false, [item](uint8_t kind, Reader& reader) {
+        each_record(journal->steps[i], false, [item, journal](uint8_t kind, Reader& reader) {
             if (kind == RECORD_LINK) {
                 TextLine* first = reader.line();
                 TextLine* last = reader.line();
@@ -247,6 +269,8 @@ void cut_redo(Journal* journal) {
                     if (end) break;
                     line = next;
                 }
+            } else if (kind == RECORD_PERMUTE) {
+                free_permute(journal, reader.permute());
             } else if (kind == RECORD_UNLINK || kind == RECORD_FLAGS) {
                 reader.line();
                 reader.line();
@@ -298,6 +322,7 @@ void close_step(Journal* journal) {
 // What memory could not hold cannot be undone: every step goes. The lines
 // the steps kept stay in the item's store until it is closed.
 void drop_history(Journal* journal) {
+    free_every_permute(journal);
     free_chunks(journal->first);
     journal->first = journal->last = nullptr;
     journal->steps.clear();
@@ -538,6 +563,27 @@ void apply_record(Journal* journal, uint8_t kind, Reader& reader, bool undo, App
         note(applied.text, line, static_cast<int>(undo ? prefix : prefix + newLength));
         break;
     }
+    case RECORD_PERMUTE: {
+        const PermuteBlock& block = *reader.permute();
+        std::unique_ptr<char*[]> texts(allocation_should_fail() ? nullptr : new (std::nothrow) char*[block.count]);
+        if (!texts) {
+            applied.failed = true;
+            break;
+        }
+        // Forwards lines[k] takes the text of lines[from[k]]; backwards it
+        // gives it back.
+        if (undo) {
+            for (size_t k = 0; k < block.count; ++k) texts[k] = block.lines[k]->text;
+            for (size_t k = 0; k < block.count; ++k) block.lines[block.from[k]]->text = texts[k];
+        } else {
+            for (size_t k = 0; k < block.count; ++k) texts[k] = block.lines[k]->text;
+            for (size_t k = 0; k < block.count; ++k) block.lines[k]->text = texts[block.from[k]];
+        }
+        recovery_prepare(journal);
+        recovery_permute(journal, block, undo);
+        note(applied.text, block.lines[0], 0);
+        break;
+    }
     case RECORD_FLAGS: {
         TextLine* line = reader.line();
         uint32_t before = 0;
@@ -725,6 +771,7 @@ void journal_close(RingItem* item) {
             break;
         }
     }
+    free_every_permute(journal);
     free_chunks(journal->first);
     item->journal = nullptr;
     delete journal;
@@ -795,6 +842,41 @@ void journal_text_handed(TextLine* line, const char* old) {
     const LineStore* store = journal->item->store;
     const char* record = store_has_records(store) ? store_record(store, old) : nullptr;
     journal_replaced(line, old, std::strlen(old), std::strlen(line->text), record);
+}
+
+bool journal_active() { return active_journal() != nullptr; }
+
+void journal_handed_round(TextLine* const* lines, const HandedText* texts, size_t count) {
+    Journal* journal = active_journal();
+    if (!journal || count == 0) return;
+    const size_t bytes = sizeof(PermuteBlock) + count * (sizeof(TextLine*) + sizeof(uint32_t));
+    void* memory = allocation_should_fail() ? nullptr : std::malloc(bytes);
+    if (!memory) {
+        drop_history(journal);
+        journal_notice(MSG_RAN_OUT_OF_MEMORY);
+        recovery_handed_round(journal, lines, texts, count);
+        return;
+    }
+    PermuteBlock* block = static_cast<PermuteBlock*>(memory);
+    block->count = count;
+    block->lines = reinterpret_cast<TextLine**>(block + 1);
+    block->from = reinterpret_cast<uint32_t*>(block->lines + count);
+    for (size_t k = 0; k < count; ++k) {
+        block->lines[k] = lines[k];
+        block->from[k] = texts[k].from;
+    }
+    block->prev = nullptr;
+    block->next = journal->permutes;
+    if (journal->permutes) journal->permutes->prev = block;
+    journal->permutes = block;
+    if (!append(journal, 1 + sizeof(void*), true, [&](Writer& w) {
+            w.byte(RECORD_PERMUTE);
+            w.pointer(block);
+        })) {
+        recovery_handed_round(journal, lines, texts, count);
+        return;
+    }
+    recovery_handed_round(journal, lines, texts, count);
 }
 
 void journal_edit_begun(TextLine* line, const char* old) {

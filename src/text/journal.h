@@ -65,6 +65,12 @@ bool journal_takes_deleted(TextLine* line);
 void journal_replaced(TextLine* line, const char* old, size_t oldLength, size_t newLength, const char* oldRecord);
 // The same for a text handed round (SORT): `old` keeps its own record.
 void journal_text_handed(TextLine* line, const char* old);
+// The texts of the lines were handed round (hand_texts_round).
+struct HandedText;
+void journal_handed_round(TextLine* const* lines, const HandedText* texts, size_t count);
+// True when changes of the current item are being journaled, so that SORT
+// keeps the order it hands the texts round in.
+bool journal_active();
 // The line was put under edit; `old` is its text before, valid until the
 // edit ends.
 void journal_edit_begun(TextLine* line, const char* old);

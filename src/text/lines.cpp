@@ -304,6 +304,11 @@ MessageId replace_line_text(TextLine* line, const char* text, size_t length) {
     return MSG_NONE;
 }
 
+void hand_texts_round(TextLine* const* lines, const HandedText* texts, size_t count) {
+    for (size_t k = 0; k < count; ++k) lines[k]->text = texts[k].text;
+    journal_handed_round(lines, texts, count);
+}
+
 void give_line_text(TextLine* line, char* text) {
     // The text given up is another line's now, and unchanged.
     const char* old = line->text;

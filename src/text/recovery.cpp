@@ -31,6 +31,7 @@ enum FileRecord : uint8_t {
     FILE_MOVE = 3,
     FILE_REPLACE = 4,
     FILE_SET = 5,
+    FILE_PERMUTE = 6,
 };
 
 constexpr char kReferenceFolder[] = "PLED-Ref";
@@ -621,6 +622,31 @@ bool replay(const std::vector<Change>& changes, uint32_t baseLines) {
             if (replace_line_text(line, text, prefix + newLength + suffix)) return false;
             break;
         }
+        case FILE_PERMUTE: {
+            const uint64_t count = scan.number();
+            if (scan.bad || count == 0 || count > change.size) return false;
+            std::vector<TextLine*> takers(count);
+            std::vector<HandedText> texts(count);
+            std::vector<uint32_t> placeOf(lines.size(), UINT32_MAX);
+            std::vector<uint64_t> givers(count);
+            for (uint64_t k = 0; k < count; ++k) {
+                const uint64_t taker = scan.number();
+                givers[k] = scan.number();
+                takers[k] = line_of(taker);
+                if (scan.bad || !takers[k] || taker == 0 || placeOf[taker] != UINT32_MAX) return false;
+                placeOf[taker] = static_cast<uint32_t>(k);
+            }
+            // Each line gives its text to one line of them, and takes one.
+            std::vector<bool> given(count, false);
+            for (uint64_t k = 0; k < count; ++k) {
+                const uint64_t giver = givers[k];
+                if (giver >= placeOf.size() || placeOf[giver] == UINT32_MAX || given[placeOf[giver]]) return false;
+                given[placeOf[giver]] = true;
+                texts[k] = {lines[giver]->text, placeOf[giver]};
+            }
+            hand_texts_round(takers.data(), texts.data(), count);
+            break;
+        }
         case FILE_SET: {
             TextLine* line = line_of(scan.number());
             const uint64_t length = scan.number();
@@ -806,6 +832,38 @@ void recovery_replace(Journal* journal, TextLine* line, const TextDelta& delta) 
         if (delta.newLength) std::memcpy(at, delta.newMiddle, delta.newLength);
         return at + delta.newLength;
     });
+}
+
+namespace {
+
+// A permute record: the count, then for each line that took another's text
+// its number and the number of the line whose text it took.
+template <typename Pair>
+void add_permute(Journal* journal, size_t count, Pair pair) {
+    if (!recovery_prepare(journal)) return;
+    add_record(journal, FILE_PERMUTE, 5 + count * 10, [&](uint8_t* at) {
+        at = put_number(at, count);
+        for (size_t k = 0; k < count; ++k) {
+            const auto [target, source] = pair(k);
+            at = put_number(at, target->journalId);
+            at = put_number(at, source->journalId);
+        }
+        return at;
+    });
+}
+
+}  // namespace
+
+void recovery_permute(Journal* journal, const PermuteBlock& block, bool backwards) {
+    add_permute(journal, block.count, [&](size_t k) {
+        TextLine* taker = block.lines[k];
+        TextLine* giver = block.lines[block.from[k]];
+        return backwards ? std::pair<TextLine*, TextLine*>{giver, taker} : std::pair<TextLine*, TextLine*>{taker, giver};
+    });
+}
+
+void recovery_handed_round(Journal* journal, TextLine* const* lines, const HandedText* texts, size_t count) {
+    add_permute(journal, count, [&](size_t k) { return std::pair<TextLine*, TextLine*>{lines[k], lines[texts[k].from]}; });
 }
 
 void recovery_edit_ended(Journal* journal, TextLine* line) {

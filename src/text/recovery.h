@@ -31,6 +31,8 @@
 //              middle: the text kept its first prefix and last suffix bytes
 //              and the old middle became the new one
 //   5 set      number, length, bytes: the text of the line under edit
+//   6 permute  count, then count pairs of numbers: the first line of each
+//              pair takes the text the second had (SORT)
 //
 // A record that is cut short or fails its check ends what is replayed: the
 // whole records before it are brought back. RECOVER refuses a file whose
