@@ -113,6 +113,11 @@ TEST(Undo, EveryKindOfChangeIsUndoneAndRedoneExactly) {
              run(ed, "RCHANGE");
          }, 2},
         {"SORT", "pear\napple\nfig\nbanana\n", [](EditorDriver& ed) { run(ed, "SORT"); }, 1},
+        {"SORT of the shown lines", "pear\napple\nfig\nbanana\nkiwi\n", [](EditorDriver& ed) {
+             enter(ed, 2, "x");
+             run(ed, "SORT 1 5 D NX");
+             EXPECT_EQ(lines_of(), "pear|apple(x)|kiwi|fig|banana|");
+         }, 1, "pear|apple(x)|fig|banana|kiwi|"},
         {"TAB IN", "        a\n  b\n        c d\n", [](EditorDriver& ed) { run(ed, "TAB IN"); }, 1},
         {"paste of lines", five, [](EditorDriver& ed) {
              ed.press(VK_HOME, MOD_SHIFT);
