@@ -8,6 +8,7 @@
 #include "input/typing.h"
 #include "screen/console_ops.h"
 #include "screen/panel.h"
+#include "text/journal.h"
 
 namespace pled {
 namespace {
@@ -17,6 +18,10 @@ using KeyAction = int (*)(uint32_t modifiers);
 struct KeyRow {
     uint16_t key;
     KeyAction action;  // null: the key is kept for an action that is not there yet
+    // What the key is to the steps of UNDO: a typing key goes on with a run
+    // of typing on its line, a moving one changes no text of itself, any
+    // other is a step of its own.
+    JournalEvent journal;
 };
 
 template <size_t N>
@@ -70,46 +75,59 @@ int paste_onto_blanks(uint32_t modifiers) { return paste_in(PASTE_ONTO_BLANKS, m
 int paste_inserted(uint32_t modifiers) { return paste_in(PASTE_INSERTED, modifiers); }
 int paste_plain(uint32_t) { return paste_clipboard(PASTE_TYPED); }
 
+// UNDO and REDO of one step, as the commands typed.
+int undo_step(uint32_t) { return run_paging_key("UNDO"); }
+int redo_step(uint32_t) { return run_paging_key("REDO"); }
+
 // Alt+Up and Alt+Down go to the indentation of the new line.
 int indented_up(uint32_t modifiers) { return cursor_up(modifiers | MOD_LEFT_ALT); }
 int indented_down(uint32_t modifiers) { return cursor_down(modifiers | MOD_LEFT_ALT); }
 
+constexpr JournalEvent kTyping = JOURNAL_TYPING;
+constexpr JournalEvent kMoving = JOURNAL_MOVING;
+constexpr JournalEvent kChanging = JOURNAL_CHANGING;
+
 // Keys below the digits, with any Shift or Ctrl state.
 constexpr KeyRow kPlainKeys[] = {
-    {VK_BACK, backspace_key},  {VK_TAB, tab_key},         {VK_RETURN, enter_key},
-    {VK_ESCAPE, escape},       {VK_SPACE, type_blank},    {VK_PRIOR, page_up},
-    {VK_NEXT, page_down},      {VK_END, cursor_end},      {VK_HOME, cursor_home},
-    {VK_LEFT, cursor_left},    {VK_UP, cursor_up},        {VK_RIGHT, cursor_right},
-    {VK_DOWN, cursor_down},    {VK_INSERT, insert_key},   {VK_DELETE, delete_at_cursor},
+    {VK_BACK, backspace_key, kTyping},     {VK_TAB, tab_key, kMoving},       {VK_RETURN, enter_key, kChanging},
+    {VK_ESCAPE, escape, kMoving},      {VK_SPACE, type_blank, kTyping},  {VK_PRIOR, page_up, kChanging},
+    {VK_NEXT, page_down, kChanging},   {VK_END, cursor_end, kMoving},    {VK_HOME, cursor_home, kMoving},
+    {VK_LEFT, cursor_left, kMoving},   {VK_UP, cursor_up, kMoving},      {VK_RIGHT, cursor_right, kMoving},
+    {VK_DOWN, cursor_down, kMoving},   {VK_INSERT, insert_key, kMoving}, {VK_DELETE, delete_at_cursor, kTyping},
 };
 
 // Alt chords that are not digits of a character code.
 constexpr KeyRow kAltKeys[] = {
-    {VK_UP, indented_up},  // enhanced only: the keypad's Up is the digit 8
-    {VK_DOWN, indented_down},
-    {letter('M'), mark},
-    {letter('U'), drop_mark},
-    {letter('C'), copy},
-    {letter('F'), cut},
-    {letter('V'), copy_and_blank},
-    {letter('D'), delete_area},
-    {letter('B'), blank_area},
-    {letter('P'), paste_typed},
-    {letter('O'), paste_onto_blanks},
-    {letter('I'), paste_inserted},
+    {VK_UP, indented_up, kMoving},  // enhanced only: the keypad's Up is the digit 8
+    {VK_DOWN, indented_down, kMoving},
+    {letter('M'), mark, kChanging},
+    {letter('U'), drop_mark, kChanging},
+    {letter('C'), copy, kChanging},
+    {letter('F'), cut, kChanging},
+    {letter('V'), copy_and_blank, kChanging},
+    {letter('D'), delete_area, kChanging},
+    {letter('B'), blank_area, kChanging},
+    {letter('P'), paste_typed, kChanging},
+    {letter('O'), paste_onto_blanks, kChanging},
+    {letter('I'), paste_inserted, kChanging},
+    {letter('Z'), undo_step, kChanging},
+    {letter('Y'), redo_step, kChanging},
 };
 
 constexpr KeyRow kCtrlKeys[] = {
-    {letter('C'), copy},
-    {letter('X'), cut},
-    {letter('V'), paste_plain},
-    {letter('E'), erase_line_end},
-    {letter('Z'), erase_line_end_and_down},
-    {VK_ADD, cursor_next_line},
+    {letter('C'), copy, kChanging},
+    {letter('X'), cut, kChanging},
+    {letter('V'), paste_plain, kChanging},
+    {letter('E'), erase_line_end, kTyping},
+    {letter('Z'), erase_line_end_and_down, kTyping},
+    {VK_ADD, cursor_next_line, kMoving},
 };
 
 int run_row(const KeyRow* row, uint32_t modifiers) {
     if (!row || !row->action) return 0;
+    // Ctrl+Backspace deletes the line: no typing.
+    const bool lineDeleted = row->key == VK_BACK && ctrl_held(modifiers);
+    journal_event(lineDeleted ? JOURNAL_CHANGING : row->journal);
     return row->action(modifiers);
 }
 
@@ -150,6 +168,7 @@ void alt_key(const InputEvent& event) {
         return;
     }
     if (digit >= 0) {
+        journal_event(JOURNAL_MOVING);
         // The code is typed when Alt is released; it wraps at 256.
         editor.altNumber = (editor.altNumber * 10 + digit) % 256;
         return;
@@ -194,9 +213,11 @@ char without_caps_lock(const InputEvent& event) {
 void character_key(const InputEvent& event) {
     if (event.character == 0) return;
     if (event.virtualKey == VK_ADD && !(event.modifiers & MOD_NUM_LOCK)) {
+        journal_event(JOURNAL_MOVING);
         cursor_next_line(event.modifiers);
         return;
     }
+    journal_event(JOURNAL_TYPING);
     type_character(without_caps_lock(event));
 }
 
@@ -231,6 +252,7 @@ void key_pressed(const InputEvent& event) {
         } else if (ctrl_held(modifiers)) {
             slot += 24;
         }
+        journal_event(JOURNAL_CHANGING);
         run_function_key(slot);
         return;
     }
@@ -250,6 +272,7 @@ void key_released(const InputEvent& event) {
     if (event.virtualKey != VK_MENU || editor.altNumber == 0) return;
     const char code = static_cast<char>(editor.altNumber);
     editor.altNumber = 0;
+    journal_event(JOURNAL_TYPING);
     type_character(code);
 }
 
@@ -257,6 +280,7 @@ void key_released(const InputEvent& event) {
 void pasted(const InputEvent& event) {
     clear_message();
     editor.searchWrapPending = 0;
+    journal_event(JOURNAL_CHANGING);
     type_pasted_text(event.text, event.length);
 }
 

@@ -13,12 +13,14 @@
 #include "core/state.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "platform/session.h"
 #include "profile/help_files.h"
 #include "profile/profile.h"
 #include "screen/console_ops.h"
 #include "screen/panel.h"
 #include "text/file_stamp.h"
 #include "text/load.h"
+#include "text/recovery.h"
 
 namespace pled {
 namespace {
@@ -30,6 +32,25 @@ const char kStandardInputContext[] = "Standard Input";
 const char kReadError[] = "READ FROM FILE ERROR";
 
 bool consoleOpen = false;
+
+// A recovery file that had to go elsewhere, or could not be written, is
+// told on the title row, once.
+void show_recovery_notice() {
+    // What the command said stands; the notice waits for a key that says nothing.
+    if (editor.messageId != MSG_NONE) return;
+    const MessageId notice = take_recovery_notice();
+    if (!notice) return;
+    editor.messageId = notice;
+    if (notice == MSG_RECOVERY_NOT_WRITTEN) warning_beep();
+    if (editor.currentItem) draw_title();
+}
+
+// The work of the input loop between keys: the recovery files written.
+int write_in_background() {
+    const int again = write_recovery_some();
+    show_recovery_notice();
+    return again;
+}
 
 void free_history_ring(HistoryNode* ring) {
     if (!ring) return;
@@ -304,6 +325,8 @@ int start_editor(int argc, char** argv) {
         return failure == CONSOLE_OUT_OF_MEMORY ? fatal_error(kOutOfMemory, "OpenConsole") : failure;
     }
     consoleOpen = true;
+    set_idle_work(write_in_background);
+    set_last_write(last_write_of_recovery_files);
 
     if (init_editor()) {
         drop_input();
@@ -416,6 +439,7 @@ bool editor_step() {
     if (!editor.currentItem || editor.endRequested) return false;
     redraw_if_due();
     handle_event();
+    show_recovery_notice();
     sound_message_beep();
     return editor.currentItem && !editor.endRequested;
 }
@@ -428,6 +452,8 @@ int finish_editor() {
         if (editor.currentItem == before) break;  // cannot happen; never loop forever
     }
     editor.endRequested = false;
+    set_idle_work(nullptr);
+    set_last_write(nullptr);
     if (consoleOpen) {
         restore_console();
         consoleOpen = false;
@@ -437,6 +463,8 @@ int finish_editor() {
 }
 
 int run_editor(int argc, char** argv) {
+    // A crash writes what the recovery files lack before the program ends.
+    catch_crashes();
     int result = start_editor(argc, argv);
     if (result != EDITOR_RUNNING) return result;
     while (editor_step()) {

@@ -42,6 +42,11 @@ bool refused_without_name(RingItem* item);
 void cmd_copy(char* operand);
 void cmd_rcwrap(char* operand);
 
+// The journal of changes.
+void cmd_undo(char* operand);
+void cmd_redo(char* operand);
+void cmd_recover(char* operand);
+
 // Find and change.
 void cmd_find(char* operand);
 void cmd_change(char* operand);

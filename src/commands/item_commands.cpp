@@ -6,6 +6,7 @@
 #include "files/names.h"
 #include "profile/profile_edit.h"
 #include "text/file_stamp.h"
+#include "text/journal.h"
 #include "text/lines.h"
 #include "text/load.h"
 #include "text/save.h"
@@ -94,6 +95,9 @@ void cmd_save(char* operand) {
         editor.messageId = MSG_RAN_OUT_OF_MEMORY;
         return;
     }
+    // The file holds the text: the changes kept for its recovery go, and
+    // UNDO knows the text as saved.
+    if (ownFile || unnamed) journal_saved(item);
     if (profileSave) {
         apply_saved_profile(item);
         return;

@@ -76,6 +76,9 @@ const CommandEntry primaryCommandTable[] = {
 #if !defined(PLED16)
     {cmd_rap, kAnyMode, "RAP"},
 #endif
+    {cmd_undo, PC_BEFORE_LINE_COMMANDS | uint32_t{MODE_EDIT}, "UNDO"},
+    {cmd_redo, PC_BEFORE_LINE_COMMANDS | uint32_t{MODE_EDIT}, "REDO"},
+    {cmd_recover, PC_BEFORE_LINE_COMMANDS | uint32_t{MODE_EDIT}, "RECOVER"},
     {cmd_sg_prof, kAnyMode, "SG_PROF"},
     {cmd_sd_prof, kAnyMode, "SD_PROF"},
     {cmd_setprof, kAnyMode, "SETPROF"},

@@ -11,6 +11,7 @@
 namespace pled {
 
 struct LineStore;  // the block allocator of an item's lines and texts (text/store.h)
+struct Journal;    // the changes of an item kept for UNDO, REDO and RECOVER (text/journal.h)
 
 // ---- TextLine ---------------------------------------------------------------
 
@@ -35,6 +36,9 @@ struct TextLine {
     LineCommand* lineCommand;
     char* text;
     uint32_t flags;
+    // The number the item's recovery file knows the line by (text/journal.h);
+    // it fills the room the flags leave, so a line costs nothing more.
+    uint32_t journalId;
 };
 
 // ---- LineCommand --------------------------------------------------------------
@@ -134,6 +138,9 @@ struct RingItem {
 
     LineStore* store;           // owns the memory of the lines and their texts
     uint8_t lineEnds;           // LineEndKind saving writes (text/load.h: line_end_bytes)
+    // The changes made to the lines, for UNDO, REDO and the recovery file;
+    // null for a file list and while an item is being loaded.
+    Journal* journal;
 };
 
 // ---- EditorState ------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <memory>
 #include <new>
 
+#include "text/journal.h"
 #include "text/lines.h"
 
 namespace pled {
@@ -92,51 +93,56 @@ constexpr size_t kFetchAhead = 8;
 
 inline void fetch(const char* text) { __builtin_prefetch(text); }
 
-template <class Less>
-void insertion_sort(char** texts, size_t count, Less less) {
+// What is sorted: texts, or, where the journal keeps the order they are
+// handed round in, texts with the places they come from.
+inline const char* text_of(const char* text) { return text; }
+inline const char* text_of(const HandedText& handed) { return handed.text; }
+
+template <class T, class Less>
+void insertion_sort(T* items, size_t count, Less less) {
     for (size_t i = 1; i < count; ++i) {
-        char* text = texts[i];
+        T item = items[i];
         size_t j = i;
-        for (; j > 0 && less(text, texts[j - 1]); --j) texts[j] = texts[j - 1];
-        texts[j] = text;
+        for (; j > 0 && less(text_of(item), text_of(items[j - 1])); --j) items[j] = items[j - 1];
+        items[j] = item;
     }
 }
 
 // Merges the run moved out to `left` with the run `right` that follows the
 // place it came from; on a tie the left one goes first.
-template <class Less>
-void merge_runs(char** left, size_t leftCount, char** right, size_t rightCount, char** out, Less less) {
+template <class T, class Less>
+void merge_runs(T* left, size_t leftCount, T* right, size_t rightCount, T* out, Less less) {
     for (size_t d = 0; d < kFetchAhead; ++d) {
-        if (d < leftCount) fetch(left[d]);
-        if (d < rightCount) fetch(right[d]);
+        if (d < leftCount) fetch(text_of(left[d]));
+        if (d < rightCount) fetch(text_of(right[d]));
     }
     size_t i = 0;
     size_t j = 0;
     while (i < leftCount && j < rightCount) {
-        if (less(right[j], left[i])) {
+        if (less(text_of(right[j]), text_of(left[i]))) {
             *out++ = right[j++];
-            if (j + kFetchAhead < rightCount) fetch(right[j + kFetchAhead]);
+            if (j + kFetchAhead < rightCount) fetch(text_of(right[j + kFetchAhead]));
         } else {
             *out++ = left[i++];
-            if (i + kFetchAhead < leftCount) fetch(left[i + kFetchAhead]);
+            if (i + kFetchAhead < leftCount) fetch(text_of(left[i + kFetchAhead]));
         }
     }
     // What is left of the right run is already in its place.
     while (i < leftCount) *out++ = left[i++];
 }
 
-template <class Less>
-void merge_sort(char** texts, size_t count, char** buffer, Less less) {
+template <class T, class Less>
+void merge_sort(T* items, size_t count, T* buffer, Less less) {
     if (count <= kInsertionRun) {
-        insertion_sort(texts, count, less);
+        insertion_sort(items, count, less);
         return;
     }
     const size_t half = count / 2;
-    merge_sort(texts, half, buffer, less);
-    merge_sort(texts + half, count - half, buffer, less);
-    if (!less(texts[half], texts[half - 1])) return;
-    std::memcpy(buffer, texts, half * sizeof(char*));
-    merge_runs(buffer, half, texts + half, count - half, texts, less);
+    merge_sort(items, half, buffer, less);
+    merge_sort(items + half, count - half, buffer, less);
+    if (!less(text_of(items[half]), text_of(items[half - 1]))) return;
+    std::memcpy(static_cast<void*>(buffer), items, half * sizeof(T));
+    merge_runs(buffer, half, items + half, count - half, items, less);
 }
 
 bool takes_part(const TextLine* line, int filter) {
@@ -145,6 +151,80 @@ bool takes_part(const TextLine* line, int filter) {
     if (filter == SORT_EXCLUDED_ONLY) return excluded;
     if (filter == SORT_SHOWN_ONLY) return !excluded;
     return true;
+}
+
+template <class T>
+void sort_items(const SortRequest& request, T* items, size_t count, T* buffer) {
+    const SortKey* keys = request.keys;
+    const int keyCount = request.keyCount;
+    if (request.caseless) {
+        merge_sort(items, count, buffer, [keys, keyCount](const char* a, const char* b) {
+            return compare_keys<true>(a, b, keys, keyCount) < 0;
+        });
+    } else if (keyCount == 1 && keys[0].first == 0 && keys[0].end >= SORT_WHOLE_LINE && !keys[0].descending) {
+        // The plain SORT: the whole line, ascending; no line reaches the end
+        // of its key.
+        merge_sort(items, count, buffer, [](const char* a, const char* b) {
+            size_t i = 0;
+            while (a[i] == b[i] && a[i]) ++i;
+            if (a[i] == b[i]) return false;
+            if (!a[i]) return rest_against_blanks<false>(b, static_cast<int>(i), SORT_WHOLE_LINE) > 0;
+            if (!b[i]) return rest_against_blanks<false>(a, static_cast<int>(i), SORT_WHOLE_LINE) < 0;
+            return static_cast<signed char>(a[i]) < static_cast<signed char>(b[i]);
+        });
+    } else {
+        merge_sort(items, count, buffer, [keys, keyCount](const char* a, const char* b) {
+            return compare_keys<false>(a, b, keys, keyCount) < 0;
+        });
+    }
+}
+
+// Only the text pointers move; the merges need half as many again. 1 when
+// a line has another text now, 0 when none has, -1 when memory ran out.
+int sort_texts(const SortRequest& request, TextLine* first, TextLine* stop, size_t count) {
+    std::unique_ptr<char*[]> texts(new (std::nothrow) char*[count]);
+    std::unique_ptr<char*[]> buffer(new (std::nothrow) char*[count / 2]);
+    if (!texts || !buffer) return -1;
+    size_t n = 0;
+    for (TextLine* line = first; line != stop; line = line->next) {
+        if (takes_part(line, request.filter)) texts[n++] = line->text;
+    }
+    sort_items(request, texts.get(), count, buffer.get());
+    buffer.reset();
+    bool changed = false;
+    n = 0;
+    for (TextLine* line = first; line != stop; line = line->next) {
+        if (!takes_part(line, request.filter)) continue;
+        char* text = texts[n++];
+        if (line->text != text) {
+            give_line_text(line, text);
+            changed = true;
+        }
+    }
+    return changed ? 1 : 0;
+}
+
+// The same where the journal keeps the changes: each text goes with the
+// place it comes from, and they are handed round at once, so that UNDO
+// knows the order and never has to compare texts.
+int sort_handed(const SortRequest& request, TextLine* first, TextLine* stop, size_t count) {
+    std::unique_ptr<HandedText[]> texts(new (std::nothrow) HandedText[count]);
+    std::unique_ptr<HandedText[]> buffer(new (std::nothrow) HandedText[count / 2]);
+    std::unique_ptr<TextLine*[]> lines(new (std::nothrow) TextLine*[count]);
+    if (!texts || !buffer || !lines || count > UINT32_MAX) return -1;
+    size_t n = 0;
+    for (TextLine* line = first; line != stop; line = line->next) {
+        if (!takes_part(line, request.filter)) continue;
+        lines[n] = line;
+        texts[n] = {line->text, static_cast<uint32_t>(n)};
+        ++n;
+    }
+    sort_items(request, texts.get(), count, buffer.get());
+    buffer.reset();
+    bool changed = false;
+    for (size_t k = 0; k < count && !changed; ++k) changed = texts[k].from != k;
+    if (changed) hand_texts_round(lines.get(), texts.get(), count);
+    return changed ? 1 : 0;
 }
 
 }  // namespace
@@ -164,50 +244,9 @@ MessageId sort_lines(const SortRequest& request) {
         if (takes_part(line, request.filter)) ++count;
     }
     if (count < 2) return MSG_NONE;
-    // Only the text pointers move; the merges need half as many again.
-    std::unique_ptr<char*[]> texts(new (std::nothrow) char*[count]);
-    std::unique_ptr<char*[]> buffer(new (std::nothrow) char*[count / 2]);
-    if (!texts || !buffer) return editor.messageId = MSG_RAN_OUT_OF_MEMORY;
-    size_t n = 0;
-    for (TextLine* line = first; line != stop; line = line->next) {
-        if (takes_part(line, request.filter)) texts[n++] = line->text;
-    }
-
-    const SortKey* keys = request.keys;
-    const int keyCount = request.keyCount;
-    if (request.caseless) {
-        merge_sort(texts.get(), count, buffer.get(), [keys, keyCount](const char* a, const char* b) {
-            return compare_keys<true>(a, b, keys, keyCount) < 0;
-        });
-    } else if (keyCount == 1 && keys[0].first == 0 && keys[0].end >= SORT_WHOLE_LINE && !keys[0].descending) {
-        // The plain SORT: the whole line, ascending; no line reaches the end
-        // of its key.
-        merge_sort(texts.get(), count, buffer.get(), [](const char* a, const char* b) {
-            size_t i = 0;
-            while (a[i] == b[i] && a[i]) ++i;
-            if (a[i] == b[i]) return false;
-            if (!a[i]) return rest_against_blanks<false>(b, static_cast<int>(i), SORT_WHOLE_LINE) > 0;
-            if (!b[i]) return rest_against_blanks<false>(a, static_cast<int>(i), SORT_WHOLE_LINE) < 0;
-            return static_cast<signed char>(a[i]) < static_cast<signed char>(b[i]);
-        });
-    } else {
-        merge_sort(texts.get(), count, buffer.get(), [keys, keyCount](const char* a, const char* b) {
-            return compare_keys<false>(a, b, keys, keyCount) < 0;
-        });
-    }
-    buffer.reset();
-
-    bool changed = false;
-    n = 0;
-    for (TextLine* line = first; line != stop; line = line->next) {
-        if (!takes_part(line, request.filter)) continue;
-        char* text = texts[n++];
-        if (line->text != text) {
-            give_line_text(line, text);
-            changed = true;
-        }
-    }
-    if (changed) item->itemFlags |= ITEM_MODIFIED;
+    const int sorted = journal_active() ? sort_handed(request, first, stop, count) : sort_texts(request, first, stop, count);
+    if (sorted < 0) return editor.messageId = MSG_RAN_OUT_OF_MEMORY;
+    if (sorted > 0) item->itemFlags |= ITEM_MODIFIED;
     return MSG_NONE;
 }
 

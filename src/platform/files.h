@@ -212,11 +212,13 @@ LocalTime local_time(int64_t seconds);
 // record of a write in place), FAULT_ATTRIBUTES when the new file cannot take
 // the target's owner and attributes (it is then written in place),
 // FAULT_OPEN_WRITE when the target cannot be opened to be written in place,
-// and FAULT_RESERVE when the disk has no room for the text in place.
+// and FAULT_RESERVE when the disk has no room for the text in place. The
+// recovery files (platform/session.h) fail as FAULT_RECOVERY, when one is
+// made or written, apart from the files of a save.
 enum FaultPoint : uint8_t {
     FAULT_OPEN_READ, FAULT_READ, FAULT_CLOSE, FAULT_CREATE, FAULT_WRITE, FAULT_SYNC,
     FAULT_RENAME, FAULT_ATTRIBUTES, FAULT_OPEN_WRITE, FAULT_DIRECTORY_READ,
-    FAULT_DIRECTORY_OPEN, FAULT_WRITE_CHECK, FAULT_RESERVE, FAULT_POINT_COUNT
+    FAULT_DIRECTORY_OPEN, FAULT_WRITE_CHECK, FAULT_RESERVE, FAULT_RECOVERY, FAULT_POINT_COUNT
 };
 inline constexpr int FAULT_EVERY_CALL = -1;
 void inject_file_fault(FaultPoint point, int nth);

@@ -5,6 +5,7 @@
 
 #include "core/helpers.h"
 #include "text/file_stamp.h"
+#include "text/journal.h"
 #include "text/lines.h"
 #include "text/load.h"
 #include "text/replace.h"
@@ -190,7 +191,11 @@ MessageId open_item(const char* fileName, bool editMode, bool emptyOnly, ShowLoa
     note_file_on_disk(item);
     LoadDetails details{};
     const MessageId result = read_file_into_lines(item->fileName, item->topLine, &details);
-    return take_load_result(item, result, details, editMode);
+    const MessageId loaded = take_load_result(item, result, details, editMode);
+    // The changes made from here on are kept; without the memory for that
+    // the item is edited all the same.
+    journal_open(item);
+    return loaded;
 }
 
 MessageId open_text_item(const char* bytes, size_t size, bool editMode, ShowLoading showLoading) {
@@ -201,7 +206,9 @@ MessageId open_text_item(const char* bytes, size_t size, bool editMode, ShowLoad
     if (showLoading) showLoading();
     LoadDetails details{};
     const MessageId result = read_bytes_into_lines(bytes, size, item->topLine, &details);
-    return take_load_result(item, result, details, editMode);
+    const MessageId loaded = take_load_result(item, result, details, editMode);
+    journal_open(item);
+    return loaded;
 }
 
 int close_item(int options, ShowLoading showLoading) {
@@ -214,6 +221,7 @@ int close_item(int options, ShowLoading showLoading) {
         return 0;
     }
 
+    journal_close(item);
     forget_item(item);
     free_records(item);
     free_item_parts(item);

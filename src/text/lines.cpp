@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/helpers.h"
+#include "text/journal.h"
 #include "text/store.h"
 #include "text/tabs.h"
 
@@ -69,6 +70,8 @@ MessageId insert_line_after(TextLine* line, const char* text, size_t length, uin
         if (copy) store_free_text(item->store, copy);
         return editor.messageId = MSG_RAN_OUT_OF_MEMORY;
     }
+    // A special line is no line of the text: the journal does not see it.
+    if (flags < LINE_SPECIAL_FROM) journal_prepare();
     fresh->next = line->next;
     line->next->prev = fresh;
     line->next = fresh;
@@ -76,6 +79,7 @@ MessageId insert_line_after(TextLine* line, const char* text, size_t length, uin
     fresh->text = copy;
     fresh->flags = flags;
     if (flags & kCountedLine) ++item->lineCount;
+    journal_linked(fresh, fresh);
     return editor.messageId = MSG_NONE;
 }
 
@@ -88,6 +92,8 @@ MessageId insert_lines_after(TextLine* line, const LineSpan* spans, size_t count
     char* text = store_new_texts(item->store, textBytes);
     TextLine* fresh = text ? store_new_lines(item->store, count) : nullptr;
     if (!fresh) return editor.messageId = MSG_RAN_OUT_OF_MEMORY;
+    if (flags < LINE_SPECIAL_FROM) journal_prepare();
+    TextLine* const first = fresh;
     TextLine* previous = line;
     TextLine* following = line->next;
     for (size_t i = 0; i < count; ++i, ++fresh) {
@@ -103,6 +109,7 @@ MessageId insert_lines_after(TextLine* line, const LineSpan* spans, size_t count
     previous->next = following;
     following->prev = previous;
     if (flags & kCountedLine) item->lineCount += static_cast<int>(count);
+    journal_linked(first, previous);
     return editor.messageId = MSG_NONE;
 }
 
@@ -114,12 +121,15 @@ int delete_line(TextLine* line) {
     // under edit; dropping that edit would leave the tab text without a home.
     if (item->editLine == line && tabs_under_edit(item)) return 1;
 
+    if (line->flags < LINE_SPECIAL_FROM) journal_prepare();
+    // The journal keeps a text line with its text, for UNDO.
+    const bool kept = journal_takes_deleted(line);
     if (line->flags & kCountedLine) {
         --item->lineCount;
         item->itemFlags |= ITEM_MODIFIED;
     }
     // A line whose edit could not be committed holds the edit buffer.
-    if (item->editLine != line) free_line_text(item, line->text);
+    if (!kept && item->editLine != line) free_line_text(item, line->text);
     forget_line(item, line);
     drop_marking_in_current_item();
     line->prev->next = line->next;
@@ -129,7 +139,7 @@ int delete_line(TextLine* line) {
         std::memset(record->labelText, ' ', sizeof record->labelText);
         release_line_command(record);
     }
-    store_free_line(item->store, line);
+    if (!kept) store_free_line(item->store, line);
     return 0;
 }
 
@@ -196,6 +206,9 @@ MessageId begin_line_edit(TextLine* line) {
         return MSG_NONE;
     }
     char* old = line->text;
+    // The text before the edit stays readable until the edit ends: in the
+    // line history, or as the empty text.
+    journal_edit_begun(line, old[0] && !is_constant_text(old) ? old : "");
     fill_edit_buffer(item->editBuffer, old);
     // What the line was read with waits in the edit for the text it ends with.
     if (char* record = store_take_record(item->store, old)) store_set_record(item->store, item->editBuffer, record);
@@ -241,8 +254,13 @@ MessageId commit_line_edit() {
             editor.displayFlags |= REDRAW_ALL;
             return MSG_RAN_OUT_OF_MEMORY;
         }
-        pass_read_tabs(item->store, store_take_record(item->store, buffer), copy);
+        char* record = store_take_record(item->store, buffer);
         line->text = copy;
+        item->editLine = nullptr;
+        // The journal keeps what the text before the edit was read with.
+        journal_edit_ended(line, record);
+        pass_read_tabs(item->store, record, copy);
+        return MSG_NONE;
     }
     item->editLine = nullptr;
     return MSG_NONE;
@@ -277,14 +295,26 @@ MessageId replace_line_text(TextLine* line, const char* text, size_t length) {
     if (item->editLine == line && commit_line_edit()) return MSG_RAN_OUT_OF_MEMORY;
     char* copy = store_copy_text(item->store, text, length);
     if (!copy) return editor.messageId = MSG_RAN_OUT_OF_MEMORY;
-    char* record = store_take_record(item->store, line->text);
-    free_line_text(item, line->text);
-    pass_read_tabs(item->store, record, copy);
+    char* old = line->text;
+    char* record = store_take_record(item->store, old);
     line->text = copy;
+    journal_replaced(line, old, std::strlen(old), length, record);
+    pass_read_tabs(item->store, record, copy);
+    free_line_text(item, old);
     return MSG_NONE;
 }
 
-void give_line_text(TextLine* line, char* text) { line->text = text; }
+void hand_texts_round(TextLine* const* lines, const HandedText* texts, size_t count) {
+    for (size_t k = 0; k < count; ++k) lines[k]->text = texts[k].text;
+    journal_handed_round(lines, texts, count);
+}
+
+void give_line_text(TextLine* line, char* text) {
+    // The text given up is another line's now, and unchanged.
+    const char* old = line->text;
+    line->text = text;
+    journal_text_handed(line, old);
+}
 
 MessageId set_pending_info(RingItem* item, const char* text) {
     char* info = nullptr;
@@ -298,10 +328,14 @@ void set_line_flags(TextLine* line, uint32_t set, uint32_t clear) {
     RingItem* item = editor.currentItem;
     const uint32_t before = line->flags;
     const uint32_t after = (before & ~clear) | set;
+    if (before == after) return;
+    // A special line made a text line is a new line of the text.
+    if (before >= LINE_SPECIAL_FROM && after < LINE_SPECIAL_FROM) journal_prepare();
     line->flags = after;
     const bool countedBefore = before & kCountedLine;
     const bool countedAfter = after & kCountedLine;
     if (item && countedBefore != countedAfter) item->lineCount += countedAfter ? 1 : -1;
+    journal_flags_changed(line, before);
 }
 
 void delete_range(TextLine* first, TextLine* last) {
@@ -320,6 +354,11 @@ void delete_range(TextLine* first, TextLine* last) {
 
 void move_lines_after(TextLine* first, TextLine* last, TextLine* after) {
     RingItem* item = editor.currentItem;
+    journal_prepare();
+    // Where the lines stood, as the nearest text line before them: taken
+    // before they move, since they may move in front of it.
+    TextLine* oldAnchor = first->prev;
+    while (oldAnchor->prev && oldAnchor->flags >= LINE_SPECIAL_FROM) oldAnchor = oldAnchor->prev;
     drop_marking_in_current_item();
     // The prefix entries of the moved lines stand together in the list; they
     // are taken out and put back where the lines now stand.
@@ -366,6 +405,7 @@ void move_lines_after(TextLine* first, TextLine* last, TextLine* after) {
         lastRecord->next = *link;
         *link = firstRecord;
     }
+    journal_moved(first, last, oldAnchor);
 }
 
 }  // namespace pled

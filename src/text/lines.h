@@ -5,6 +5,7 @@
 // holds it (forget_line). They work on the current item.
 
 #include <cstddef>
+#include <cstdint>
 
 #include "core/state.h"
 
@@ -38,6 +39,16 @@ int first_plain_line(TextLine** line);
 // Gives a line a new text (a copy of `text`); the old one is freed. The line
 // must not be under edit. Returns 0 or 1.
 MessageId replace_line_text(TextLine* line, const char* text, size_t length);
+// Hands the texts of `count` lines of the current item round, as SORT orders
+// them: lines[k] takes texts[k].text, the text lines[texts[k].from] had, so
+// that `from` runs over every k once. The texts keep what they were read
+// with. None of the lines may be under edit.
+struct HandedText {
+    char* text;
+    uint32_t from;
+};
+void hand_texts_round(TextLine* const* lines, const HandedText* texts, size_t count);
+
 // Puts `text`, a text of the current item that another of its lines gave up,
 // on `line` in place of its own, without copying it. Whoever hands texts
 // round this way gives every text a line again (SORT). The line must not be

@@ -143,6 +143,11 @@ void pass_read_tabs(LineStore* store, char* record, char* text) {
     if (leading) store_set_record(store, text, kReadWithLeadingTabs);
 }
 
+char* record_after_change(const char* record) {
+    if (!record) return nullptr;
+    return record == kReadWithLeadingTabs || leading_tab(record) ? kReadWithLeadingTabs : nullptr;
+}
+
 MessageId copy_read_tabs(const LineStore* from, const char* text, LineStore* to, char* copy) {
     const char* record = store_has_records(from) ? store_record(from, text) : nullptr;
     if (!record) return MSG_NONE;

@@ -45,6 +45,10 @@ LeadingTabs leading_tabs(const char* text, size_t length);
 // was read with tabs in its indentation, and is given back otherwise.
 void pass_read_tabs(LineStore* store, char* record, char* text);
 
+// The record a changed text gets from `record`, that of the text it was
+// changed from (as pass_read_tabs gives it): kReadWithLeadingTabs or none.
+char* record_after_change(const char* record);
+
 // `copy` (a text of `to`) was made of `text` (a text of `from`): it gets a
 // copy of the record of `text`, if any. Returns 0, or 1 when memory ran out
 // (the copy is then without record).

@@ -13,6 +13,7 @@
 #include "linecmds/line_keys.h"
 #include "screen/screen_support.h"
 #include "support/driver.h"
+#include "text/journal.h"
 #include "text/lines.h"
 
 namespace pled::test {
@@ -136,6 +137,8 @@ TEST(HeldLines, TheCursorOfAnIDoesNotOutliveARefusedCommand) {
 // the addresses of lines. The store gives a deleted line's address to the
 // next new line: that line must not be taken for the one that was deleted.
 TEST(HeldLines, ANewLineAtTheAddressOfADeletedOneIsNotTakenForIt) {
+    // The journal keeps a deleted line for UNDO: without it the address comes back at once.
+    set_journal_enabled(false);
     EditorDriver ed{{"-E", fixture(numbered_lines(40))}};
     const auto mark_and_draw = [&ed](int first, int last, int shown) {
         editor.markedItem = ed.item();

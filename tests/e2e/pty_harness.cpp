@@ -300,8 +300,18 @@ void PtySession::reap() {
     if (pid_ > 0 && !exited_ && waitpid(pid_, &status_, WNOHANG) == pid_) exited_ = true;
 }
 
+void PtySession::hang_up() {
+    if (master_ >= 0) close(master_);
+    master_ = -1;
+}
+
 bool PtySession::pump(int timeoutMs) {
-    if (master_ < 0) return false;
+    if (master_ < 0) {
+        // Nothing more can be read: only the end of the program is waited for.
+        reap();
+        if (!exited_) usleep(static_cast<useconds_t>(timeoutMs > 10 ? 10000 : timeoutMs * 1000));
+        return false;
+    }
     struct pollfd wait = {master_, POLLIN, 0};
     const int ready = poll(&wait, 1, timeoutMs);
     bool read_any = false;

@@ -69,6 +69,8 @@ public:
     void send(const std::string& bytes);
     void resize(int columns, int rows);
     void send_signal(int signal);
+    // The terminal goes away (its window closed): the master side is closed.
+    void hang_up();
     // Sends the answers held so far (holdAnswers); later ones go at once.
     void release_answers();
 

@@ -92,6 +92,8 @@ KillRun kill_saving(const std::string& original, const std::string& changed, Clo
     bool leftOver = false;
     for (const std::string& name : entries(session.folder())) {
         if (name == "a.txt" || (inPlace && name == "b.txt")) continue;
+        // The reference folder keeps the recovery file of the change: a kill is no clean end.
+        if (name == "PLED-Ref") continue;
         if (!left_by_a_save(session.folder(), name)) return {BROKEN, "left behind: " + name};
         leftOver = true;
     }

@@ -25,6 +25,7 @@
 #include "support/driver.h"
 #include "support/file_text.h"
 #include "support/ordinary_user.h"
+#include "text/journal.h"
 #include "text/lines.h"
 #include "text/save.h"
 
@@ -363,6 +364,8 @@ TEST(WriteFile, TargetsThatCannotBeWrittenOnThisSystem) {
 // The target's folder takes no new file: the copy and the record of the
 // write in place go to the reference folder, and nothing stays there.
 TEST(WriteFile, FolderWithoutRoomForANewFileIsWrittenInPlace) {
+    // The journal would keep its recovery file there too.
+    set_journal_enabled(false);
     EditorDriver ed{{"-E", fixture("abc\n")}};
     fs::create_directory(in_folder("PLED-Ref"));
     fs::permissions(in_folder("fixture.txt"), fs::perms(0604));
@@ -401,6 +404,8 @@ TEST(WriteFile, FolderWithoutRoomForANewFileIsWrittenInPlace) {
 // next, but only while it is that file as the listing left it: one made
 // later in its place (an inode is soon given out again) is not taken for it.
 TEST(WriteFile, OnlyTheFileThatAListingFinishedIsToldSoAtItsOpening) {
+    // The journal would keep its recovery file in the reference folder too.
+    set_journal_enabled(false);
     for (const bool replaced : {false, true}) {
         SCOPED_TRACE(replaced ? "replaced" : "as the listing left it");
         {

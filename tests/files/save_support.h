@@ -19,10 +19,12 @@ inline MessageId save_item(EditorDriver& ed, const std::string& name) {
 }
 
 // The names in the test folder, so that a left-over temporary file shows.
+// The reference folder (HOME is the test folder) holds the recovery files
+// of the editing, not a save's.
 inline std::vector<std::string> folder_names() {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(test_folder())) {
-        names.push_back(entry.path().filename().string());
+        if (entry.path().filename() != "PLED-Ref") names.push_back(entry.path().filename().string());
     }
     std::sort(names.begin(), names.end());
     return names;

@@ -9,6 +9,7 @@
 #include "files/save_support.h"
 #include "platform/files.h"
 #include "support/driver.h"
+#include "text/journal.h"
 #include "text/lines.h"
 #include "text/save.h"
 
@@ -105,6 +106,9 @@ TEST(WriteFile, AFailureLeavesTheOldFileAndNoNewOne) {
 }
 
 TEST(WriteFile, TargetsThatCannotBeWritten) {
+    // The journal's recovery file would make the reference folder, which
+    // the replacement could then fall back on.
+    set_journal_enabled(false);
     EditorDriver ed{{"-E", fixture("abc\n")}};
     fs::create_directory(in_folder("folder"));
     EXPECT_EQ(save_item(ed, "folder"), MSG_UNABLE_TO_SAVE);

@@ -9,6 +9,7 @@
 #include "files/ring.h"
 #include "linecmds/line_keys.h"
 #include "support/driver.h"
+#include "text/journal.h"
 #include "text/lines.h"
 #include "text/load.h"
 
@@ -332,6 +333,8 @@ TEST(GlobalCopyMove, AGAInAClosedItemIsNoDestination) {
 }
 
 TEST(GlobalCopyMove, OutOfMemoryEndsTheMoveWithEachLineInOneItem) {
+    // The allocations counted are the move's own, not those of the journal.
+    set_journal_enabled(false);
     TwoFiles t{"a1\na2\na3\na4\n"};
     step_right(t.ed);
     enter_in_prefix(t.ed, row_of(1), "ga");

@@ -8,6 +8,8 @@
 #include <random>
 
 #include "core/helpers.h"
+#include "platform/session.h"
+#include "text/journal.h"
 #include "app/startup.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -35,6 +37,7 @@ class FolderCleaner : public ::testing::EmptyTestEventListener {
             folder.clear();
         }
         inject_allocation_failure(0);
+        set_journal_enabled(true);
         clear_file_faults();
     }
 };
@@ -200,6 +203,11 @@ void EditorDriver::release(uint16_t virtualKey, uint32_t modifiers) { send(key_u
 
 void EditorDriver::type(std::string_view text) {
     for (char c : text) recording_console().events.push_back(char_key(c));
+    run_queue();
+}
+
+void EditorDriver::pause() {
+    run_idle_work();
     run_queue();
 }
 

@@ -56,6 +56,9 @@ public:
     void type(std::string_view text);       // printable characters as key presses
     void send(const InputEvent& event);     // any event
     void resize(int columns, int rows);
+    // The user pauses: the work the input loop does while it waits for a
+    // key (writing the recovery files) runs until it has nothing left.
+    void pause();
 
     // State of the program.
     bool running() const { return exitCode_ < 0; }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "support/driver.h"
+#include "text/journal.h"
 #include "text/lines.h"
 #include "text/store.h"
 
@@ -24,7 +25,10 @@ std::string numbered_lines(int count, const char* lineEnd) {
     return content;
 }
 
+// The journal keeps deleted lines and replaced texts for UNDO; it is off
+// here, so that the store's own reuse shows.
 TEST(LoadedTexts, AreReusedAfterDeletesAndSurviveEdits) {
+    set_journal_enabled(false);
     for (const char* lineEnd : {"\n", "\r\n"}) {
         EditorDriver ed{{fixture(numbered_lines(4000, lineEnd))}};
         ASSERT_EQ(ed.line_count(), 4000);
@@ -62,6 +66,7 @@ TEST(LoadedTexts, AreReusedAfterDeletesAndSurviveEdits) {
 // one size step larger may take it only when it is long enough; a text of the
 // usual kind owns no more than its step.
 TEST(LoadedTexts, AreTakenByLargerRequestsOnlyWhenLongEnough) {
+    set_journal_enabled(false);
     const struct {
         size_t length;   // of the loaded line
         size_t tooLong;  // a request the freed text must not serve

@@ -24,6 +24,7 @@
 #include "platform/posix/keys.h"
 #include "platform/posix/terminal_output.h"
 #include "platform/posix/terminfo.h"
+#include "platform/session.h"
 
 namespace pled {
 namespace {
@@ -112,6 +113,8 @@ void give_back_terminal(int when) {
 
 void end_by_signal(int signal) {
     const int savedErrno = errno;
+    // What the editor keeps of the changes since a save goes out first.
+    run_last_write();
     give_back_terminal(TCSANOW);
     struct sigaction standard {};
     standard.sa_handler = SIG_DFL;
@@ -397,7 +400,9 @@ bool read_input() {
 }
 
 [[noreturn]] void terminal_lost() {
-    // The same end as a hangup: the terminal given back, the program ended by SIGHUP.
+    // The same end as a hangup: the last write, the terminal given back, the
+    // program ended by SIGHUP.
+    run_last_write();
     give_back_terminal(TCSANOW);
     signal(SIGHUP, SIG_DFL);
     raise(SIGHUP);
@@ -645,6 +650,9 @@ InputEvent console_read_event() {
     flush_output();
     for (;;) {
         int timeout = -1;
+        // The editor's work between keys runs when it is due, also while keys
+        // keep coming.
+        run_idle_work_if_due(monotonic_ms());
         if (session.active) {
             take_keyboard();
             const int64_t now = monotonic_ms();
@@ -652,6 +660,8 @@ InputEvent console_read_event() {
             if (step.ready) return event;
             if (step.wakeAt >= 0) timeout = step.wakeAt > now ? static_cast<int>(step.wakeAt - now) : 0;
         }
+        const int idle = idle_work_wait(monotonic_ms());
+        if (idle >= 0 && (timeout < 0 || idle < timeout)) timeout = idle;
         // While the terminal is given back for a stop, only the notices count.
         struct pollfd wait[2] = {{session.active ? INPUT : -1, POLLIN, 0}, {session.noticePipe[0], POLLIN, 0}};
         const int ready = poll(wait, 2, timeout);

@@ -1,0 +1,120 @@
+// The POSIX part of platform/session.h: the crashes caught for the last
+// write, the held files that keep the changes, and the temporary folder.
+// The ending signals are the terminal's (terminal.cpp), which runs the last
+// write before it gives the terminal back.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "platform/file_faults.h"
+#include "platform/session.h"
+
+namespace pled {
+namespace {
+
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+// The last write, then the crash goes on as it would have: the handler is
+// the default one again, and the signal comes back when this returns (or at
+// once, for one raised by the program itself).
+void crashed(int signal) {
+    run_last_write();
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    sigemptyset(&standard.sa_mask);
+    sigaction(signal, &standard, nullptr);
+    raise(signal);
+}
+
+}  // namespace
+
+void catch_crashes() {
+    for (const int signal : kCrashSignals) {
+        struct sigaction action {};
+        action.sa_handler = crashed;
+        sigfillset(&action.sa_mask);
+        // A second fault inside the handler ends the program at once.
+        action.sa_flags = SA_RESETHAND | SA_NODEFER;
+        sigaction(signal, &action, nullptr);
+    }
+}
+
+FileHandle held_file_create(const char* name) {
+    count_call();
+    if (fault_due(FAULT_RECOVERY)) return NO_FILE;
+    int fd = -1;
+    do {
+        fd = open(name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return NO_FILE;
+    // The hold ends with the file's last handle, also when the program is killed.
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        close(fd);
+        unlink(name);
+        return NO_FILE;
+    }
+    return fd;
+}
+
+FileHandle held_file_open(const char* name, HeldOpen* result) {
+    count_call();
+    *result = HELD_REFUSED;
+    int fd = -1;
+    do {
+        fd = open(name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) *result = HELD_MISSING;
+        return NO_FILE;
+    }
+    // Only a file of this user's own is read: one that another user made
+    // where this user's would be (a shared temporary folder) is not.
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid() ||
+        (info.st_mode & (S_IWGRP | S_IWOTH)) || fcntl(fd, F_SETFL, 0) != 0) {
+        close(fd);
+        return NO_FILE;
+    }
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK) *result = HELD_ELSEWHERE;
+        close(fd);
+        return NO_FILE;
+    }
+    *result = HELD_OPENED;
+    return fd;
+}
+
+int file_write_at(FileHandle file, const void* bytes, size_t size, uint64_t offset) {
+    count_call();
+    if (fault_due(FAULT_RECOVERY)) return -1;
+    const char* at = static_cast<const char*>(bytes);
+    while (size > 0) {
+        const ssize_t count = pwrite(static_cast<int>(file), at, size, static_cast<off_t>(offset));
+        if (count < 0) {
+            if (errno == EINTR) continue;
+            return -1;
+        }
+        if (count == 0) return -1;
+        at += count;
+        size -= static_cast<size_t>(count);
+        offset += static_cast<uint64_t>(count);
+    }
+    return 0;
+}
+
+int remove_empty_folder(const char* name) {
+    count_call();
+    return rmdir(name) == 0 ? 0 : -1;
+}
+
+const char* temporary_folder() {
+    const char* folder = std::getenv("TMPDIR");
+    return folder && folder[0] == '/' ? folder : "/tmp";
+}
+
+}  // namespace pled
