@@ -19,6 +19,9 @@ inline constexpr int MAX_LISTED_NAME = 129;
 // many characters of the path.
 inline constexpr int ROW_SIZE_WIDTH = 7;
 inline constexpr int ROW_SORTED_PATH_WIDTH = 80;
+// The journal of an item's changes grows by blocks of this many bytes, each
+// holding whole records (the largest: a line's old and new text).
+inline constexpr unsigned JOURNAL_BLOCK = 16u << 10;
 #else
 inline constexpr bool DOS_PROGRAM = false;
 inline constexpr int MAX_LINE = 8099;
@@ -28,6 +31,7 @@ inline constexpr int MAX_DIRECTORY = 260;
 inline constexpr int MAX_LISTED_NAME = MAX_NAME;
 inline constexpr int ROW_SIZE_WIDTH = 8;
 inline constexpr int ROW_SORTED_PATH_WIDTH = 260;
+inline constexpr unsigned JOURNAL_BLOCK = 1u << 20;
 #endif
 
 inline constexpr int LINE_BUFFER = MAX_LINE + 1;       // 8100: a line buffer, also the read chunk

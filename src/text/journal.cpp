@@ -6,6 +6,7 @@
 #include <new>
 
 #include "core/helpers.h"
+#include "core/limits.h"
 #include "platform/session.h"
 #include "text/journal_parts.h"
 #include "text/lines.h"
@@ -31,7 +32,7 @@ enum RecordKind : uint8_t {
     RECORD_PERMUTE = 6,  // block: the texts of lines were handed round (SORT)
 };
 
-constexpr uint32_t kChunkBytes = 1u << 20;
+constexpr uint32_t kChunkBytes = JOURNAL_BLOCK;
 constexpr uint32_t kCountedLine = LINE_TEXT | LINE_FLIST_ENTRY;
 
 bool enabled = true;

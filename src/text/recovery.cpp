@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/helpers.h"
+#include "core/limits.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/session.h"
@@ -253,16 +254,30 @@ bool name_from_root(const char* name, std::string* out) {
     }
 }
 
+uint64_t path_digest(const std::string& path) {
+    uint64_t digest = 14695981039346656037ull;
+    for (const char c : path) digest = (digest ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return digest;
+}
+
+// The DOS program's names are short (8.3): a recovery file is named by a
+// digest of the path alone, `XXXXXXXX.RCV`, its further slots `.RC2` to
+// `.RC4`, in every place.
+std::string short_name(const std::string& path) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%08llX.RCV", static_cast<unsigned long long>(path_digest(path) & 0xFFFFFFFFu));
+    return name;
+}
+
 // The path with each separator and drive colon made `%`; a long one keeps
 // its end, after a digest of the whole.
 std::string mapped_name(const std::string& path) {
+    if (DOS_PROGRAM) return short_name(path);
     std::string name;
     for (const char c : path) name.push_back(is_path_separator(c) || c == ':' ? '%' : c);
     if (name.size() > kLongestName) {
-        uint64_t digest = 14695981039346656037ull;
-        for (const char c : path) digest = (digest ^ static_cast<unsigned char>(c)) * 1099511628211ull;
         char head[20];
-        std::snprintf(head, sizeof head, "%016llx~", static_cast<unsigned long long>(digest));
+        std::snprintf(head, sizeof head, "%016llx~", static_cast<unsigned long long>(path_digest(path)));
         name = head + name.substr(name.size() - (kLongestName - 17));
     }
     return name + kRecoverySuffix;
@@ -300,7 +315,8 @@ std::vector<Candidate> candidates(const std::string& path, bool makeFolders) {
         }
     }
     const size_t folderLength = path_folder_length(path.c_str(), path.size());
-    const std::string beside = path.substr(0, folderLength) + "." + path.substr(folderLength) + kBesideSuffix;
+    const std::string beside = DOS_PROGRAM ? path.substr(0, folderLength) + short_name(path)
+                                           : path.substr(0, folderLength) + "." + path.substr(folderLength) + kBesideSuffix;
     bases.emplace_back(beside, RECOVERY_BESIDE);
     if (join_path(temporary_folder(), mapped.c_str(), joined, sizeof joined) == 0) {
         bases.emplace_back(joined, RECOVERY_TEMPORARY);
@@ -308,7 +324,9 @@ std::vector<Candidate> candidates(const std::string& path, bool makeFolders) {
     for (const auto& [base, place] : bases) {
         for (int slot = 1; slot <= kSlots; ++slot) {
             std::string name = base;
-            if (slot > 1) {
+            if (slot > 1 && DOS_PROGRAM) {
+                name.back() = static_cast<char>('0' + slot);
+            } else if (slot > 1) {
                 name.push_back('-');
                 name.push_back(static_cast<char>('0' + slot));
             }

@@ -87,7 +87,9 @@ TEST(DosBuild, SortColumnsAndProfileLinesEndAtTheDosLineLength) {
     EXPECT_EQ(ed.message(), MSG_INVALID_PARAMETERS);
     std::memset(editor.commandLine, 0, WORK_BUFFER_SIZE);
     ed.command("SORT 1 1000");
-    EXPECT_EQ(ed.message(), MSG_NONE);
+    // Sorted; the title may tell where the first write of the recovery file
+    // went instead (the PC's reference folder takes none).
+    EXPECT_TRUE(ed.message() == MSG_NONE || ed.message() == MSG_RECOVERY_BESIDE_FILE) << ed.message();
     EXPECT_EQ(ed.line(1), "a");
 }
 

@@ -346,6 +346,9 @@ TEST(WriteFile, SymbolicLinkIsWrittenThrough) {
 }
 
 TEST(WriteFile, TargetsThatCannotBeWrittenOnThisSystem) {
+    // The journal's recovery file would make the reference folder, which
+    // the replacement could then fall back on.
+    set_journal_enabled(false);
     EditorDriver ed{{"-E", fixture("abc\n")}};
     EXPECT_EQ(save_item(ed, "/dev/null"), MSG_UNABLE_TO_SAVE);
     // No new file beside the target, nor a copy anywhere: the old file is

@@ -10,6 +10,7 @@
 #include "core/messages.h"
 #include "platform/files.h"
 #include "platform/win32/files_save.h"
+#include "text/journal.h"
 #include "text/lines.h"
 #include "win32_system/editor_session.h"
 #include "win32_system/system_fixture.h"
@@ -82,7 +83,15 @@ TEST_F(Win32Save, TheTargetKeepsItsAttributesOrIsRefusedUnchanged) {
     }
 }
 
+// Without the journal for a test: its recovery file would stand in the
+// folders whose every name the test checks.
+struct WithoutJournal {
+    WithoutJournal() { set_journal_enabled(false); }
+    ~WithoutJournal() { set_journal_enabled(true); }
+};
+
 TEST_F(Win32Save, AFileLockedByAnotherProgramIsRefusedAndNothingIsLost) {
+    const WithoutJournal withoutJournal;
     write("t.txt", "old\r\n");
     EditorSession ed({"t.txt"});
     ed.command("C old new ALL");
@@ -193,6 +202,7 @@ TEST_F(Win32Save, AFileInAFolderThatTakesNoNewFileIsWrittenInPlace) {
 }
 
 TEST_F(Win32Save, AFolderThatTakesNoNewFileAnywhereOrIsMissingRefusesTheSave) {
+    const WithoutJournal withoutJournal;
     write("t.txt", "old\r\n");
     EditorSession ed({"t.txt"});
     ed.command("C old new ALL");
