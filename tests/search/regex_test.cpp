@@ -67,6 +67,7 @@ TEST(SearchStrings, HitsOfHexStringsAndExpressions) {
         {true, "ab1 ab2 ab3\n", "F R'ab\\d' LAST", 1, 8, 3, 1},
         {true, "a\nb\na\n", "F R'a' X", 0, 0, 0, 0},                // X: excluded lines only, none are
         {true, "a\xff" "b\n", "F R'b'", 1, 2, 1, 1},                // a byte that is no character
+        {true, "a\n\n  \nb\n", "X R'^\\s*$' ALL", 2, 0, 0, 2},       // empty lines hold an empty hit
     };
     for (const Case& c : cases) {
         if (c.regex && !regex_available()) continue;
