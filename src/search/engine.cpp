@@ -607,7 +607,6 @@ int replace_at(ChangeBuffer& buffer, int n, int searchLength, int* replaced) {
         }
         keep_column_in_view(VIEW_APPLY);
         keep_line_in_view();
-        item->itemFlags |= ITEM_MODIFIED;
     }
     return s.backward ? n : n + replaceLength;
 }
@@ -784,7 +783,12 @@ bool change_in_line(const Pattern& pattern, const SearchState& s, TextLine* line
         if (buffer.line && buffer.underEdit) close_change(buffer);
         return false;
     }
-    return !buffer.line || close_change(buffer) == MSG_NONE;
+    if (!buffer.line) return true;
+    if (close_change(buffer)) return false;
+    // The item is changed once a changed line is written back, not before:
+    // a line whose change was refused leaves it as it was.
+    item->itemFlags |= ITEM_MODIFIED;
+    return true;
 }
 
 // Walks from the start towards `stop` (not included) over the lines the

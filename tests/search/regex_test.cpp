@@ -168,10 +168,17 @@ TEST(SearchStrings, TooLongReplacementLeavesAllOfItsLine) {
     // The second line would pass 8100 characters at its third hit: its first
     // two stay unchanged too; the line before keeps its change.
     const std::string longLine = std::string(8080, 'y') + "ab ab ab";
-    EditorDriver ed{{"-E", fixture("ab\n" + longLine + "\nab\n")}};
-    run(ed, "C R'(a)(b)' '\\1\\2\\0\\0\\0' ALL");
-    EXPECT_EQ(ed.message(), MSG_LINE_WOULD_BE_TOO_BIG);
-    EXPECT_TRUE(text_lines(ed) == "abababab|" + longLine + "|ab") << "the long line changed";
+    {
+        EditorDriver ed{{"-E", fixture("ab\n" + longLine + "\nab\n")}};
+        run(ed, "C R'(a)(b)' '\\1\\2\\0\\0\\0' ALL");
+        EXPECT_EQ(ed.message(), MSG_LINE_WOULD_BE_TOO_BIG);
+        EXPECT_TRUE(text_lines(ed) == "abababab|" + longLine + "|ab") << "the long line changed";
+    }
+    // Refused in the only line it hits, a change leaves the item unchanged.
+    EditorDriver alone{{"-E", fixture(longLine + "\n", "alone.txt")}};
+    run(alone, "C R'(a)(b)' '\\1\\2\\0\\0\\0' ALL");
+    EXPECT_EQ(alone.message(), MSG_LINE_WOULD_BE_TOO_BIG);
+    EXPECT_FALSE(alone.item()->itemFlags & ITEM_MODIFIED);
 }
 
 TEST(SearchStrings, BacktrackingWithoutEndStopsWithAMessage) {
