@@ -19,9 +19,11 @@ namespace {
 namespace fs = std::filesystem;
 
 // Lines of common words, about 60 bytes each; every third line holds the
-// word "value", which no other line holds. Made once in /tmp.
-std::string words_file(long lines) {
-    const std::string name = "/tmp/pled-bench-search-" + std::to_string(lines) + "-lines.txt";
+// word "value", which no other line holds. With `pairs` every line holds a
+// word=number pair in place of "value" instead. Made once in /tmp.
+std::string words_file(long lines, bool pairs = false) {
+    const std::string name =
+        "/tmp/pled-bench-search-" + std::to_string(lines) + (pairs ? "-pairs" : "") + "-lines.txt";
     std::error_code error;
     if (fs::exists(name, error) && fs::file_size(name, error) > 0) return name;
     static const char* const kWords[] = {
@@ -44,9 +46,13 @@ std::string words_file(long lines) {
     for (long i = 0; i < lines; ++i) {
         const size_t target = 45 + next() % 30;
         std::string line;
-        const size_t valueAt = i % 3 == 0 ? next() % 6 : SIZE_MAX;
+        const size_t valueAt = pairs || i % 3 == 0 ? next() % 6 : SIZE_MAX;
         for (size_t w = 0; line.size() < target; ++w) {
-            line += w == valueAt ? "value" : kWords[next() % kWordCount];
+            if (w == valueAt && pairs) {
+                line += std::string(kWords[next() % kWordCount]) + "=" + std::to_string(next() % 100000);
+            } else {
+                line += w == valueAt ? "value" : kWords[next() % kWordCount];
+            }
             line += ' ';
         }
         line.pop_back();
@@ -64,10 +70,10 @@ std::string words_file(long lines) {
 }
 
 // Opens the file as a new item of the benchmarks' editor, as pled32 would.
-RingItem* open_words(long lines) {
+RingItem* open_words(long lines, bool pairs = false) {
     bench::bench_editor();
     editor.optionFlags |= NO_SIZE_LIMIT;
-    const std::string name = words_file(lines);
+    const std::string name = words_file(lines, pairs);
     open_item(name.c_str(), true, false);
     RingItem* item = editor.currentItem;
     if (item->lineCount != lines) return nullptr;
@@ -98,10 +104,13 @@ long resident_kilobytes() {
     return 0;
 }
 
-// C value amount ALL, then SAVE under a name in the test folder. Every run
-// starts from the file as loaded.
+// C value amount ALL (or, with the second argument, a change by a regular
+// expression that swaps the two sides of every word=number pair), then SAVE
+// under a name in the test folder. Every run starts from the file as loaded.
 void ChangeAllAndSave(benchmark::State& state) {
     const long lines = state.range(0);
+    const bool pairs = state.range(1) != 0;
+    const char* change = pairs ? "C R'(\\w+)=(\\d+)' '\\2=\\1' ALL" : "C value amount ALL";
     const std::string target = (fs::path(test_folder()) / "changed.txt").string();
     const std::string save = "SAVE " + target;
     double growth = 0;
@@ -109,7 +118,7 @@ void ChangeAllAndSave(benchmark::State& state) {
     long hits = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        RingItem* item = open_words(lines);
+        RingItem* item = open_words(lines, pairs);
         if (!item) {
             state.SkipWithError("the file did not load whole");
             break;
@@ -117,7 +126,7 @@ void ChangeAllAndSave(benchmark::State& state) {
         const double before = static_cast<double>(store_bytes(item->store));
         const double residentBefore = static_cast<double>(resident_kilobytes());
         state.ResumeTiming();
-        enter("C value amount ALL");
+        enter(change);
         hits = editor.messageValue;
         const bool changed = editor.messageId == MSG_CHARS_CHANGED;
         enter(save.c_str());
@@ -133,12 +142,14 @@ void ChangeAllAndSave(benchmark::State& state) {
         }
         state.ResumeTiming();
     }
+    state.SetLabel(change);
     state.counters["hits"] = static_cast<double>(hits);
     state.counters["store_after_per_before"] = growth;
     state.counters["resident_after_per_before"] = residentGrowth;
 }
-BENCHMARK(ChangeAllAndSave)->Arg(1000000)->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(ChangeAllAndSave)->Arg(10000000)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(ChangeAllAndSave)->Args({1000000, 0})->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(ChangeAllAndSave)->Args({10000000, 0})->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(ChangeAllAndSave)->Args({1000000, 1})->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // Searches over one loaded item of 10^7 lines: each argument is a command.
 const char* const kSearches[] = {
@@ -149,6 +160,7 @@ const char* const kSearches[] = {
     "F the ALL",
     "F zq ALL",
     "X the",
+    "F R'\\bval[a-z]+\\b' ALL",  // a regular expression
 };
 
 void SearchLargeItem(benchmark::State& state) {
@@ -170,7 +182,7 @@ void SearchLargeItem(benchmark::State& state) {
     state.counters["hits"] = static_cast<double>(hits);
     close_words();
 }
-BENCHMARK(SearchLargeItem)->DenseRange(0, 6)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(SearchLargeItem)->DenseRange(0, 7)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace pled::test

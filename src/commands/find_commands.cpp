@@ -45,7 +45,8 @@ void cmd_change(char* operand) {
     char* rest = operand;
     if (fail(parse_search_string(&rest, STRING_SEARCH, false))) return;
     if (fail(parse_search_string(&rest, STRING_REPLACE, false))) return;
-    if (s.replacePicture && s.searchLength != s.replaceLength) {
+    // A picture replacement keeps the hit's length, which an expression's hit has not.
+    if (s.replacePicture && (s.searchRegex || s.searchLength != s.replaceLength)) {
         editor.messageId = MSG_INVALID_PICTURE_PARM;
         return;
     }

@@ -222,6 +222,9 @@ struct SearchState {
     bool haveReplace;
     bool searchPicture;
     bool replacePicture;
+    bool searchRegex;                   // R'...': searchText is the expression
+    bool searchBytes;                   // X'...': searchText holds the bytes, compared exactly
+    bool replaceBytes;                  // X'...': replaceText holds the bytes, no group names
     uint8_t lineFilter;                 // LineFilter
     bool excludeHits;
     bool backward;

@@ -10,6 +10,7 @@
 
 #include "core/helpers.h"
 #include "screen/panel.h"
+#include "search/regex.h"
 #include "text/characters.h"
 #include "text/lines.h"
 
@@ -63,7 +64,8 @@ struct Pattern {
     const unsigned char* chars;  // searchText for a picture or ASIS, else searchUpper
     int length;
     bool picture;
-    bool exact;                  // ASIS: compared as typed
+    bool regex;                  // the compiled expression is matched instead
+    bool exact;                  // ASIS or bytes: compared as typed
     bool wordOnly;
     bool backward;
     bool blankString;
@@ -92,7 +94,8 @@ constexpr int kScanMost = 2;
 Pattern take_pattern(const SearchState& s) {
     Pattern p{};
     p.picture = s.searchPicture;
-    p.exact = s.asis;
+    p.regex = s.searchRegex;
+    p.exact = s.asis || s.searchBytes;
     p.chars = reinterpret_cast<const unsigned char*>((p.picture || p.exact) ? s.searchText : s.searchUpper);
     p.length = s.searchLength;
     p.wordOnly = s.wordOnly;
@@ -102,7 +105,7 @@ Pattern take_pattern(const SearchState& s) {
     p.left = s.leftColumn;
     p.right = s.rightColumn;
     const unsigned char c = p.chars[0];
-    p.quickFirst = p.length > 0 && literal_in_text(p, c);
+    p.quickFirst = !p.regex && p.length > 0 && literal_in_text(p, c);
     p.foldFirst = !p.exact && is_letter(c);
     p.first = p.foldFirst ? static_cast<unsigned char>(c | 0x20) : c;
     p.scanCount = 0;
@@ -300,11 +303,86 @@ int match_forward_quick(const Pattern& p, const unsigned char* text, int n, int 
     return scan_for_hit(p, text, n, last);
 }
 
+// ---- hits of a regular expression ---------------------------------------------------
+
+// Set when an expression reached the match limit: the walk stops there.
+bool regexTooComplex = false;
+
+// The column after `at` that begins a character: where the search goes on
+// after an empty hit.
+int next_character(const char* text, int length, int at) {
+    ++at;
+    while (at < length && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
+    return at;
+}
+
+// The first hit at or after column n. A hit lies within the column bounds
+// (the text searched ends at the right one) and, with WORD, has no word
+// character on either side.
+int regex_forward(const Pattern& p, const char* text, int length, int n, int* hitLength) {
+    const int window = length < p.right ? length : p.right;
+    if (n < p.left) n = p.left;
+    if (p.singleColumn && n > p.left) return -1;
+    while (n <= window) {
+        const RegexOutcome outcome = regex_match(text, window, n, p.singleColumn);
+        if (outcome != REGEX_MATCHED) {
+            if (outcome == REGEX_TOO_COMPLEX) regexTooComplex = true;
+            return -1;
+        }
+        const RegexSpan hit = regex_group(0);
+        const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+        const bool wordHolds = !p.wordOnly || ((hit.start == 0 || !is_word_char(bytes[hit.start - 1])) &&
+                                               (hit.end >= length || !is_word_char(bytes[hit.end])));
+        if (wordHolds) {
+            *hitLength = hit.end - hit.start;
+            return hit.start;
+        }
+        if (p.singleColumn) return -1;
+        n = next_character(text, window, hit.start);
+    }
+    return -1;
+}
+
+// The last hit that begins at or before column n. The groups are left as
+// that hit made them.
+int regex_backward(const Pattern& p, const char* text, int length, int n, int* hitLength) {
+    int best = -1;
+    int bestLength = 0;
+    bool lastIsBest = false;
+    for (int from = p.left; from <= n;) {
+        int size = 0;
+        const int at = regex_forward(p, text, length, from, &size);
+        if (at < 0 || at > n) {
+            lastIsBest = false;
+            break;
+        }
+        best = at;
+        bestLength = size;
+        lastIsBest = true;
+        from = next_character(text, length, at);
+    }
+    if (best >= 0 && !lastIsBest) {
+        Pattern anchored = p;
+        anchored.left = best;
+        anchored.singleColumn = true;
+        if (regex_forward(anchored, text, length, best, &bestLength) != best) return -1;
+    }
+    *hitLength = bestLength;
+    return best;
+}
+
 // match_in_line with the text's length kept from one call to the next on
-// the same text: *length is -1 while it is not known.
-int match_in_text(const Pattern& p, const char* line, int n, int* length) {
+// the same text: *length is -1 while it is not known. *hitLength is the
+// length of the hit.
+int match_in_text(const Pattern& p, const char* line, int n, int* length, int* hitLength) {
     const unsigned char* text = reinterpret_cast<const unsigned char*>(line);
     const int size = p.length;
+    *hitLength = size;
+    if (p.regex) {
+        if (*length < 0) *length = static_cast<int>(std::strlen(line));
+        if (p.backward) return regex_backward(p, line, *length, p.singleColumn ? p.left : n, hitLength);
+        return regex_forward(p, line, *length, n, hitLength);
+    }
     if (!p.backward) {
         if (n < p.left) n = p.left;
         int last = p.right - size;
@@ -336,9 +414,10 @@ int match_in_text(const Pattern& p, const char* line, int n, int* length) {
 }
 
 // Every hit of a find from column n on (one column further after each):
-// their number, and the first in *first.
-long count_hits_in_text(const Pattern& p, const char* line, int n, int* length, int* first) {
+// their number, and the first in *first (its length in *firstLength).
+long count_hits_in_text(const Pattern& p, const char* line, int n, int* length, int* first, int* firstLength) {
     *first = -1;
+    *firstLength = p.length;
     long count = 0;
     if (!p.backward && p.quickFirst && !p.singleColumn) {
         const unsigned char* text = reinterpret_cast<const unsigned char*>(line);
@@ -353,7 +432,20 @@ long count_hits_in_text(const Pattern& p, const char* line, int n, int* length, 
         return count;
     }
     int hit;
-    while ((hit = match_in_text(p, line, n, length)) >= 0) {
+    int hitLength = 0;
+    if (p.regex) {
+        // The hits of an expression do not overlap; an empty one moves on.
+        while ((hit = match_in_text(p, line, n, length, &hitLength)) >= 0) {
+            if (*first < 0) {
+                *first = hit;
+                *firstLength = hitLength;
+            }
+            ++count;
+            n = hitLength > 0 ? hit + hitLength : next_character(line, *length, hit);
+        }
+        return count;
+    }
+    while ((hit = match_in_text(p, line, n, length, &hitLength)) >= 0) {
         if (*first < 0) *first = hit;
         ++count;
         n = hit + (p.backward ? -1 : 1);
@@ -366,7 +458,8 @@ long count_hits_in_text(const Pattern& p, const char* line, int n, int* length, 
 int match_in_line(const char* line, int n) {
     const Pattern pattern = take_pattern(editor.search);
     int length = -1;
-    return match_in_text(pattern, line, n, &length);
+    int hitLength = 0;
+    return match_in_text(pattern, line, n, &length, &hitLength);
 }
 
 void exclude_every_line() {
@@ -423,15 +516,56 @@ MessageId close_change(ChangeBuffer& buffer) {
     return replace_line_text(line, buffer.text, static_cast<size_t>(buffer.length));
 }
 
-// Replaces the hit at column n of the buffer; the column the search goes on
-// at, or -1 when the line would grow too long (message 19).
-int replace_at(ChangeBuffer& buffer, int n) {
+// The replacement of a hit of an expression: \0 to \9 name the hit and its
+// groups (a group that took no part is empty), \\ is one backslash; bytes
+// (X'...') are taken as they are. Its length, or -1 when it is longer than
+// any line.
+int expand_replacement(const SearchState& s, const char* text, char* out) {
+    if (s.replaceBytes) {
+        std::memcpy(out, s.replaceText, static_cast<size_t>(s.replaceLength));
+        return s.replaceLength;
+    }
+    int size = 0;
+    for (int k = 0; k < s.replaceLength; ++k) {
+        const char c = s.replaceText[k];
+        const char next = k + 1 < s.replaceLength ? s.replaceText[k + 1] : '\0';
+        if (c == '\\' && next >= '0' && next <= '9') {
+            const RegexSpan group = regex_group(next - '0');
+            ++k;
+            if (group.start < 0) continue;
+            const int part = group.end - group.start;
+            if (size + part > LINE_BUFFER) return -1;
+            std::memcpy(out + size, text + group.start, static_cast<size_t>(part));
+            size += part;
+            continue;
+        }
+        if (c == '\\' && next == '\\') ++k;
+        if (size + 1 > LINE_BUFFER) return -1;
+        out[size++] = c;
+    }
+    return size;
+}
+
+// Replaces the hit of `searchLength` bytes at column n of the buffer; the
+// column the search goes on at, or -1 when the line would grow too long
+// (message 19). *replaced is the length of what took the hit's place.
+int replace_at(ChangeBuffer& buffer, int n, int searchLength, int* replaced) {
     const SearchState& s = editor.search;
     RingItem* item = editor.currentItem;
     char* text = buffer.text;
     const int length = buffer.length;
-    const int searchLength = s.searchLength;
-    const int replaceLength = s.replaceLength;
+    const char* replacement = s.replaceText;
+    int replaceLength = s.replaceLength;
+    static char expanded[LINE_BUFFER + 1];
+    if (s.searchRegex) {
+        replaceLength = expand_replacement(s, text, expanded);
+        if (replaceLength < 0) {
+            editor.messageId = MSG_LINE_WOULD_BE_TOO_BIG;
+            return -1;
+        }
+        replacement = expanded;
+    }
+    *replaced = replaceLength;
     if (s.replacePicture) {
         // A picture change never makes the line longer: what it writes past
         // the end is cut off again.
@@ -458,7 +592,7 @@ int replace_at(ChangeBuffer& buffer, int n) {
             std::memmove(text + n + replaceLength, text + n + searchLength,
                          static_cast<size_t>(length - n - searchLength));
         }
-        std::memcpy(text + n, s.replaceText, static_cast<size_t>(replaceLength));
+        std::memcpy(text + n, replacement, static_cast<size_t>(replaceLength));
         buffer.length = grown;
         text[grown] = '\0';
     }
@@ -473,7 +607,6 @@ int replace_at(ChangeBuffer& buffer, int n) {
         }
         keep_column_in_view(VIEW_APPLY);
         keep_line_in_view();
-        item->itemFlags |= ITEM_MODIFIED;
     }
     return s.backward ? n : n + replaceLength;
 }
@@ -499,15 +632,14 @@ void mark_hit_line(TextLine* line, bool excludeHits) {
     if (excluded != excludeHits) set_line_flags(line, excludeHits ? kExcluded : 0u, excludeHits ? 0u : kExcluded);
 }
 
-void show_first_hit(TextLine* line, int column) {
+void show_first_hit(TextLine* line, int column, int length) {
     RingItem* item = editor.currentItem;
-    const int length = editor.search.searchLength;
     item->cursorLine = line;
     if (item->cursorRow < 2) item->cursorRow = 2;  // drawing puts it on the line's row
     item->cursorX = PREFIX_WIDTH;
     // The end of the hit first, then its start: the whole hit is shown when
     // it fits.
-    item->cursorColumn = column + length - 1;
+    item->cursorColumn = column + (length > 0 ? length - 1 : 0);
     keep_column_in_view(VIEW_APPLY);
     // A hit that begins inside a character (a search for some of its bytes)
     // puts the cursor on the character.
@@ -590,11 +722,11 @@ struct WalkResult {
 
 // A line with hits is shown or excluded (X), and the walk's first hit is
 // where the cursor goes.
-void note_hits(WalkResult& walk, TextLine* line, int firstHit, bool excludeHits) {
+void note_hits(WalkResult& walk, TextLine* line, int firstHit, int hitLength, bool excludeHits) {
     mark_hit_line(line, excludeHits);
     if (!walk.found) {
         walk.found = true;
-        show_first_hit(line, firstHit);
+        show_first_hit(line, firstHit, hitLength);
     }
 }
 
@@ -602,16 +734,18 @@ void note_hits(WalkResult& walk, TextLine* line, int firstHit, bool excludeHits)
 void find_all_in_line(const Pattern& pattern, const SearchState& s, TextLine* line, int column, WalkResult& walk) {
     int length = -1;
     int first = -1;
-    walk.count += count_hits_in_text(pattern, line->text, column, &length, &first);
-    if (first >= 0) note_hits(walk, line, first, s.excludeHits);
+    int firstLength = 0;
+    walk.count += count_hits_in_text(pattern, line->text, column, &length, &first, &firstLength);
+    if (first >= 0) note_hits(walk, line, first, firstLength, s.excludeHits);
 }
 
 void find_in_line(const Pattern& pattern, const SearchState& s, TextLine* line, int column, WalkResult& walk) {
     int length = -1;
-    const int hit = match_in_text(pattern, line->text, column, &length);
+    int hitLength = 0;
+    const int hit = match_in_text(pattern, line->text, column, &length, &hitLength);
     if (hit < 0) return;
     ++walk.count;
-    note_hits(walk, line, hit, s.excludeHits);
+    note_hits(walk, line, hit, hitLength, s.excludeHits);
 }
 
 // The hits of a change in one line, replaced one after the other in the
@@ -623,23 +757,38 @@ bool change_in_line(const Pattern& pattern, const SearchState& s, TextLine* line
     const char* text = line->text;
     int length = -1;
     int hit;
-    while ((hit = match_in_text(pattern, text, column, &length)) >= 0) {
+    int hitLength = 0;
+    while ((hit = match_in_text(pattern, text, column, &length, &hitLength)) >= 0) {
         ++walk.count;
-        note_hits(walk, line, hit, s.excludeHits);
+        note_hits(walk, line, hit, hitLength, s.excludeHits);
         if (!buffer.line) {
             if (open_change(buffer, line, !s.allHits)) return false;
             text = buffer.text;
         }
-        column = replace_at(buffer, hit);
+        int replaced = 0;
+        column = replace_at(buffer, hit, hitLength, &replaced);
         if (column < 0) {
-            close_change(buffer);
+            // Nothing of the line changes: the hits already replaced in the
+            // buffer are dropped with it.
+            if (buffer.underEdit) close_change(buffer);
             return false;
         }
         length = buffer.length;
-        if (line == item->foundLine) item->foundLength = s.replaceLength;
+        // An empty hit of an expression moves on, so that it is not met again.
+        if (pattern.regex && hitLength == 0 && !s.backward) column = next_character(text, length, column);
+        if (line == item->foundLine) item->foundLength = replaced;
         if (!s.allHits) break;
     }
-    return !buffer.line || close_change(buffer) == MSG_NONE;
+    if (regexTooComplex) {
+        if (buffer.line && buffer.underEdit) close_change(buffer);
+        return false;
+    }
+    if (!buffer.line) return true;
+    if (close_change(buffer)) return false;
+    // The item is changed once a changed line is written back, not before:
+    // a line whose change was refused leaves it as it was.
+    item->itemFlags |= ITEM_MODIFIED;
+    return true;
 }
 
 // Walks from the start towards `stop` (not included) over the lines the
@@ -670,6 +819,7 @@ bool walk_lines(const Pattern& pattern, int kind, SearchStart start, const TextL
             } else {
                 find_in_line(pattern, s, line, column, walk);
             }
+            if (regexTooComplex) return false;
             if (!s.allHits && walk.found) break;
         }
         column = nextColumn;
@@ -704,7 +854,15 @@ int search_lines(int kind) {
         return 1;
     }
     WalkResult walk;
-    if (!walk_lines(pattern, kind, start, stop, walk)) return 1;
+    regexTooComplex = false;
+    const bool walked = walk_lines(pattern, kind, start, stop, walk);
+    if (regexTooComplex) {
+        regexTooComplex = false;
+        editor.messageId = MSG_INVALID_PARAMETERS;
+        insert_info_line("REGULAR EXPRESSION: THE MATCH LIMIT WAS REACHED (IT BACKTRACKS TOO MUCH); THE SEARCH STOPPED");
+        return 1;
+    }
+    if (!walked) return 1;
 
     if (!walk.found) {
         editor.searchWrapPending = 2;

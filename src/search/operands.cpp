@@ -1,8 +1,11 @@
 #include "search/operands.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "core/helpers.h"
+#include "screen/panel.h"
+#include "search/regex.h"
 
 namespace pled {
 namespace {
@@ -50,6 +53,65 @@ bool parse_column(const char* word, int* value) {
     return true;
 }
 
+// The kinds of string, by the letter before the quote.
+enum StringForm : int { FORM_PLAIN, FORM_PICTURE, FORM_REGEX, FORM_BYTES };
+
+StringForm string_form(char letter) {
+    switch (upper_case(letter)) {
+        case 'P': return FORM_PICTURE;
+        case 'R': return FORM_REGEX;
+        case 'X': return FORM_BYTES;
+        default: return FORM_PLAIN;
+    }
+}
+
+// A string refused for what it holds: INVALID PARAMETER(S), and an INFO
+// line that names the fault and its column (1 = the first character between
+// the quotes).
+MessageId refuse_string(const char* kind, int column, const char* why) {
+    char info[200];
+    std::snprintf(info, sizeof info, "%s, COLUMN %d: %s", kind, column, why);
+    insert_info_line(info);
+    return MSG_INVALID_PARAMETERS;
+}
+
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    const char u = upper_case(c);
+    if (u >= 'A' && u <= 'F') return u - 'A' + 10;
+    return -1;
+}
+
+// X'...': pairs of hexadecimal digits, each a byte. The bytes replace the
+// digits in `token`; their number, or -1 when refused (the message is set).
+int take_bytes(char* token, MessageId* refused) {
+    const int digits = static_cast<int>(std::strlen(token));
+    for (int i = 0; i < digits; ++i) {
+        if (hex_digit(token[i]) < 0) {
+            char why[64];
+            std::snprintf(why, sizeof why, "'%c' IS NO HEXADECIMAL DIGIT", token[i]);
+            *refused = refuse_string("HEX STRING", i + 1, why);
+            return -1;
+        }
+    }
+    if (digits % 2) {
+        *refused = refuse_string("HEX STRING", digits, "AN ODD NUMBER OF DIGITS");
+        return -1;
+    }
+    for (int i = 0; i < digits; i += 2) {
+        const char byte = static_cast<char>(hex_digit(token[i]) * 16 + hex_digit(token[i + 1]));
+        // A line never holds a zero byte: it could match nothing, and
+        // written into a line it would cut it off.
+        if (byte == 0) {
+            *refused = refuse_string("HEX STRING", i + 1, "00 IS NO CHARACTER OF A LINE");
+            return -1;
+        }
+        token[i / 2] = byte;
+    }
+    token[digits / 2] = '\0';
+    return digits / 2;
+}
+
 // The search string holds nothing but blanks (a picture: blanks and '=').
 bool blank_search_string(const SearchState& s) {
     for (int i = 0; i < s.searchLength; ++i) {
@@ -89,11 +151,12 @@ MessageId parse_search_string(char** cursor, int which, bool allowAll) {
     SearchState& s = editor.search;
     char* p = *cursor;
     while (*p == ' ') ++p;
-    bool picture = false;
-    if ((p[0] == 'P' || p[0] == 'p') && (p[1] == '\'' || p[1] == '"')) {
-        picture = true;
-        ++p;
+    StringForm form = FORM_PLAIN;
+    if (p[0] && (p[1] == '\'' || p[1] == '"')) {
+        form = string_form(p[0]);
+        if (form != FORM_PLAIN) ++p;
     }
+    const bool picture = form == FORM_PICTURE;
     char* token = p;
     char* rest = p;
     const int kind = next_token(&token, &rest, 0);
@@ -109,17 +172,48 @@ MessageId parse_search_string(char** cursor, int which, bool allowAll) {
     if (token[0] == '\0') {
         // Only a quoted plain replacement may be empty: it changes the hit
         // into nothing.
-        if (which != STRING_REPLACE || !quoted || picture) return MSG_INVALID_PARAMETERS;
+        if (which != STRING_REPLACE || !quoted || form != FORM_PLAIN) return MSG_INVALID_PARAMETERS;
     }
+    // The letter before a quote makes a kind of string only of a quoted one.
+    if (!quoted) form = FORM_PLAIN;
+    MessageId refused = MSG_NONE;
+    const int byteCount = form == FORM_BYTES ? take_bytes(token, &refused) : 0;
+    if (refused) return refused;
     if (which == STRING_REPLACE) {
-        store_string(s.replaceText, &s.replaceLength, token);
+        // A replacement is plain text (naming the groups of an expression),
+        // a picture or bytes; an expression replaces nothing.
+        if (form == FORM_REGEX) return MSG_INVALID_PARAMETERS;
+        if (form == FORM_BYTES) {
+            std::memcpy(s.replaceText, token, static_cast<size_t>(byteCount) + 1);
+            s.replaceLength = byteCount;
+        } else {
+            store_string(s.replaceText, &s.replaceLength, token);
+        }
         s.replacePicture = picture;
+        s.replaceBytes = form == FORM_BYTES;
         s.haveReplace = true;
         return MSG_NONE;
     }
-    store_string(s.searchText, &s.searchLength, token);
+    if (form == FORM_REGEX) {
+        if (!regex_available()) {
+            insert_info_line("THIS BUILD OF THE EDITOR HAS NO REGULAR EXPRESSIONS (R'...')");
+            return MSG_INVALID_PARAMETERS;
+        }
+        RegexFault fault;
+        if (!regex_compile(token, static_cast<int>(strnlen(token, LINE_BUFFER)), &fault)) {
+            return refuse_string("REGULAR EXPRESSION", fault.offset + 1, fault.text);
+        }
+    }
+    if (form == FORM_BYTES) {
+        std::memcpy(s.searchText, token, static_cast<size_t>(byteCount) + 1);
+        s.searchLength = byteCount;
+    } else {
+        store_string(s.searchText, &s.searchLength, token);
+    }
     for (int i = 0; i <= s.searchLength; ++i) s.searchUpper[i] = upper_case(s.searchText[i]);
     s.searchPicture = picture;
+    s.searchRegex = form == FORM_REGEX;
+    s.searchBytes = form == FORM_BYTES;
     s.haveSearch = true;
     return MSG_NONE;
 }
@@ -184,7 +278,7 @@ MessageId parse_search_options(char* rest, bool fullCheck, int kind) {
 
     // A search typed and sent with the repeat key finds only the next hit.
     if (editor.displayFlags & FKEY_COMMAND) s.allHits = false;
-    if (s.haveSearch && !(s.singleColumn && !s.allHits && !s.backward) && blank_search_string(s)) {
+    if (s.haveSearch && !s.searchRegex && !(s.singleColumn && !s.allHits && !s.backward) && blank_search_string(s)) {
         s.blankString = true;
         if (kind == SEARCH_CHANGE && s.allHits && s.haveReplace && s.replaceLength == 0) {
             return MSG_ALL_BLANKS_TO_NULLS;
