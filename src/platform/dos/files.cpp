@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/common/wildcards.h"
 #include "platform/dos/dos_calls.h"
 #include "platform/file_faults.h"
 #include "platform/paths.h"
@@ -381,27 +382,8 @@ void directory_close(DirectorySearch* search) {
     if (search) search->used = false;
 }
 
-// `*` any run of characters, the dot included; `?` any one; letters exactly.
-bool name_matches(const char* pattern, const char* name) {
-    const char* star = nullptr;
-    const char* resume = nullptr;
-    while (*name) {
-        if (*pattern == '*') {
-            star = pattern++;
-            resume = name;
-        } else if (*pattern == '?' || *pattern == *name) {
-            ++pattern;
-            ++name;
-        } else if (star) {
-            pattern = star + 1;
-            name = ++resume;
-        } else {
-            return false;
-        }
-    }
-    while (*pattern == '*') ++pattern;
-    return *pattern == '\0';
-}
+// Letters exactly.
+bool name_matches(const char* pattern, const char* name) { return wildcard_match(pattern, name, false); }
 
 LocalTime local_time(int64_t seconds) {
     int64_t days = seconds / 86400;

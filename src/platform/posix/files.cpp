@@ -1,5 +1,6 @@
 // The file-system services on a POSIX system.
 #include "platform/files.h"
+#include "platform/common/wildcards.h"
 #include "platform/file_faults.h"
 #include "platform/posix/files_save.h"
 
@@ -673,27 +674,7 @@ int directory_names(const char* folder, const char* pattern, void (*each)(const 
     return 0;
 }
 
-bool name_matches(const char* pattern, const char* name) {
-    // The usual greedy walk: a `*` remembers where to try again.
-    const char* star = nullptr;
-    const char* retry = nullptr;
-    while (*name) {
-        if (*pattern == '*') {
-            star = ++pattern;
-            retry = name;
-        } else if (*pattern == '?' || *pattern == *name) {
-            ++pattern;
-            ++name;
-        } else if (star) {
-            pattern = star;
-            name = ++retry;
-        } else {
-            return false;
-        }
-    }
-    while (*pattern == '*') ++pattern;
-    return *pattern == '\0';
-}
+bool name_matches(const char* pattern, const char* name) { return wildcard_match(pattern, name, false); }
 
 LocalTime local_time(int64_t seconds) {
     const time_t when = static_cast<time_t>(seconds);

@@ -2,6 +2,7 @@
 // the console delivers them, so that a name typed reaches the file system
 // unchanged.
 #include "platform/files.h"
+#include "platform/common/wildcards.h"
 #include "platform/file_faults.h"
 #include "platform/win32/files_save.h"
 
@@ -599,30 +600,7 @@ void directory_close(DirectorySearch* search) {
 
 // Letter case does not tell names apart on Windows, so it does not in a
 // pattern either.
-bool name_matches(const char* pattern, const char* name) {
-    const auto same = [](char a, char b) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        return lower(a) == lower(b);
-    };
-    const char* star = nullptr;
-    const char* retry = nullptr;
-    while (*name) {
-        if (*pattern == '*') {
-            star = ++pattern;
-            retry = name;
-        } else if (*pattern == '?' || same(*pattern, *name)) {
-            ++pattern;
-            ++name;
-        } else if (star) {
-            pattern = star;
-            name = ++retry;
-        } else {
-            return false;
-        }
-    }
-    while (*pattern == '*') ++pattern;
-    return *pattern == '\0';
-}
+bool name_matches(const char* pattern, const char* name) { return wildcard_match(pattern, name, true); }
 
 LocalTime local_time(int64_t seconds) {
     const int64_t steps = seconds * kStepsPerSecond + kStepsTo1970;
