@@ -1,5 +1,6 @@
 #include "huge_page_blocks.h"
 
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -13,7 +14,14 @@ std::vector<std::pair<void*, size_t>>& kept_blocks() {
     return blocks;
 }
 
+// A large closed item gives its blocks back on a thread behind the editor.
+std::mutex& kept_lock() {
+    static std::mutex lock;
+    return lock;
+}
+
 void* obtain_kept(size_t bytes) {
+    std::lock_guard<std::mutex> held(kept_lock());
     auto& blocks = kept_blocks();
     for (auto it = blocks.begin(); it != blocks.end(); ++it) {
         if (it->second == bytes) {
@@ -25,7 +33,10 @@ void* obtain_kept(size_t bytes) {
     return obtain_large_block(bytes);
 }
 
-void keep(void* block, size_t bytes) { kept_blocks().emplace_back(block, bytes); }
+void keep(void* block, size_t bytes) {
+    std::lock_guard<std::mutex> held(kept_lock());
+    kept_blocks().emplace_back(block, bytes);
+}
 
 }  // namespace
 

@@ -14,6 +14,7 @@
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/session.h"
+#include "platform/threads.h"
 #include "profile/help_files.h"
 #include "profile/profile.h"
 #include "screen/console_ops.h"
@@ -444,32 +445,49 @@ bool editor_step() {
     return editor.currentItem && !editor.endRequested;
 }
 
-int finish_editor() {
-    editor.endRequested = false;
+namespace {
+
+// Every item closed (their recovery files go), the console given back.
+void close_everything() {
     while (editor.currentItem) {
         RingItem* before = editor.currentItem;
         close_item(CLOSE_PLAIN);
         if (editor.currentItem == before) break;  // cannot happen; never loop forever
     }
-    editor.endRequested = false;
     set_idle_work(nullptr);
     set_last_write(nullptr);
     if (consoleOpen) {
         restore_console();
         consoleOpen = false;
     }
+}
+
+}  // namespace
+
+int finish_editor() {
+    editor.endRequested = false;
+    close_everything();
+    editor.endRequested = false;
     free_editor_state();
+    // What was closed last is given back before the state is made again.
+    wait_for_background();
     return 0;
 }
 
-int run_editor(int argc, char** argv) {
+int run_editor(int argc, char** argv, bool endAtOnce) {
     // A crash writes what the recovery files lack before the program ends.
     catch_crashes();
+    // Leaving takes no time: what the items hold is not given back piece by
+    // piece when the process ends right after.
+    end_program_with_last_item(endAtOnce);
     int result = start_editor(argc, argv);
     if (result != EDITOR_RUNNING) return result;
     while (editor_step()) {
     }
-    return finish_editor();
+    if (!endAtOnce) return finish_editor();
+    editor.endRequested = true;
+    close_everything();
+    end_process_now(0);
 }
 
 }  // namespace pled

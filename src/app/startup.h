@@ -20,8 +20,12 @@ void redraw_if_due();
 // The end: every item closed, the console restored; returns the exit code 0.
 int finish_editor();
 
-// The whole program: start_editor, the input loop, finish_editor.
-int run_editor(int argc, char** argv);
+// The whole program: start_editor, the input loop, then the end. With
+// `endAtOnce` the process ends right there (platform/session.h): every item
+// is closed and the console restored, but nothing is given back piece by
+// piece. Without it, finish_editor, and the exit code is returned to a
+// program that does more after.
+int run_editor(int argc, char** argv, bool endAtOnce = true);
 
 // Start-up failure: restores the console, prints the report, and makes
 // start_editor return exit code 1.

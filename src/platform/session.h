@@ -46,6 +46,16 @@ void run_last_write();
 // does not, the ending from outside), so that the last write runs first.
 void catch_crashes();
 
+// ---- The end of the program ------------------------------------------------------
+
+// Ends the program at once with `status`, once the console is given back and
+// every file that must be is written and closed: nothing the process holds is
+// given back one piece at a time. On POSIX the system takes the memory back
+// after the process has ended, so that whoever waits for the end (a shell, a
+// terminal) does not wait for that; a build with the address sanitizer ends
+// as a return from main does, its leak check among it.
+[[noreturn]] void end_process_now(int status);
+
 // ---- Files that hold the changes ---------------------------------------------------
 
 // Makes a new file for writing under a name that nothing has yet (a link

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "core/helpers.h"
+#include "platform/threads.h"
 #include "text/file_stamp.h"
 #include "text/journal.h"
 #include "text/lines.h"
@@ -38,10 +39,28 @@ MessageId build_history(RingItem* item) {
     return MSG_NONE;
 }
 
+// A store this large is given back behind the editor: the system takes a
+// while to take back the pages of hundreds of megabytes.
+constexpr size_t kStoreFreedBehind = size_t{16} << 20;
+
+// Whether the program ends with its last item, and the items it left to the
+// end of the process, which holds them (a leak check sees them held) until then.
+bool endsWithLastItem = false;
+RingItem* leftToTheEnd = nullptr;
+
+void give_back_store(LineStore* store) {
+    if (!store) return;
+    if (store_bytes(store) < kStoreFreedBehind) {
+        destroy_line_store(store);
+        return;
+    }
+    run_in_background([](void* context) { destroy_line_store(static_cast<LineStore*>(context)); }, store);
+}
+
 // Everything an item owns except its names and the record itself. The line
 // texts, the line nodes and the texts kept in the history live in the store.
 void free_item_parts(RingItem* item) {
-    destroy_line_store(item->store);
+    give_back_store(item->store);
     if (item->tabsText != item->editBuffer) release(item->tabsText);
     release(item->editBuffer);
     release(item->pendingInfo);
@@ -221,10 +240,20 @@ int close_item(int options, ShowLoading showLoading) {
         return 0;
     }
 
-    journal_close(item);
+    // The program ends with this close: nothing of the item is given back
+    // but its recovery file.
+    const bool ending =
+        endsWithLastItem && options == CLOSE_PLAIN && (editor.endRequested || item->next == item);
+    if (ending) {
+        journal_close_at_end(item);
+    } else {
+        journal_close(item);
+    }
     forget_item(item);
-    free_records(item);
-    free_item_parts(item);
+    if (!ending) {
+        free_records(item);
+        free_item_parts(item);
+    }
     bool reloadFailed = false;
     if (options == CLOSE_RELOAD) {
         editor.heldMessageId = MSG_NONE;
@@ -241,12 +270,18 @@ int close_item(int options, ShowLoading showLoading) {
         }
     }
 
-    release(item->fileName);
-    release(item->nickname);
     RingItem* after = item->next != item ? item->next : nullptr;
     item->prev->next = item->next;
     item->next->prev = item->prev;
-    release(item);
+    if (ending) {
+        item->next = leftToTheEnd;
+        item->prev = nullptr;
+        leftToTheEnd = item;
+    } else {
+        release(item->fileName);
+        release(item->nickname);
+        release(item);
+    }
 
     editor.currentItem = after;
     if (!after) {
@@ -254,9 +289,12 @@ int close_item(int options, ShowLoading showLoading) {
         editor.endRequested = true;
         return 0;
     }
+    if (ending) return 0;
     load_messages_from(after);
     if (reloadFailed || tell_if_file_changed(after)) editor.messageId = MSG_RAN_OUT_OF_MEMORY;
     return 0;
 }
+
+void end_program_with_last_item(bool ends) { endsWithLastItem = ends; }
 
 }  // namespace pled

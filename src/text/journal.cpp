@@ -761,7 +761,7 @@ MessageId journal_open(RingItem* item) {
     return recovery_open(item);
 }
 
-void journal_close(RingItem* item) {
+void journal_close_at_end(RingItem* item) {
     Journal* journal = item->journal;
     if (!journal) return;
     recovery_end_epoch(journal);
@@ -772,6 +772,12 @@ void journal_close(RingItem* item) {
             break;
         }
     }
+}
+
+void journal_close(RingItem* item) {
+    Journal* journal = item->journal;
+    if (!journal) return;
+    journal_close_at_end(item);
     free_every_permute(journal);
     free_chunks(journal->first);
     item->journal = nullptr;

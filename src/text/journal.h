@@ -45,6 +45,10 @@ MessageId journal_open(RingItem* item);
 // The item is closed (QUIT, CANCEL, END, RELOAD): its journal goes, and with
 // it the recovery file, since the user chose what became of the changes.
 void journal_close(RingItem* item);
+// The same when the program ends with the item: the recovery file goes, but
+// the journal's memory stays with the item for the end of the process to take
+// back whole.
+void journal_close_at_end(RingItem* item);
 // The item was saved to its own file: its recovery file goes, and the next
 // change begins a new one from the text as saved. The steps stay for UNDO.
 void journal_saved(RingItem* item);

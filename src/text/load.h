@@ -44,6 +44,15 @@ inline bool item_is_unnamed(const RingItem* item) { return !item->fileName || it
 enum CloseOptions : int { CLOSE_PLAIN = 0, CLOSE_EMPTY = 1, CLOSE_RELOAD = 2 };
 int close_item(int options, ShowLoading showLoading = nullptr);
 
+// Whether the program ends when its last item is closed (the full program;
+// not the tests, which run many sessions in one process). Then the memory of
+// the last item, and of every item closed once the end is asked for, is left
+// for the end of the process to take back whole, so that leaving costs no
+// time; its recovery file goes all the same. Otherwise the lines of a large
+// closed item are given back behind the editor (platform/threads.h), so that
+// no key waits for them.
+void end_program_with_last_item(bool ends);
+
 // Expands the tab characters of every text line of the current item (stops
 // every 8 columns); lines that grow past the longest line are carried over.
 // Returns 0 or a MessageId (10 when lines were carried over, 1 out of memory).

@@ -4,11 +4,16 @@
 #include <string>
 #include <vector>
 
+#include <filesystem>
+
 #include "core/helpers.h"
+#include "platform/threads.h"
 #include "screen/panel.h"
 #include "support/driver.h"
+#include "support/file_text.h"
 #include "text/lines.h"
 #include "text/load.h"
+#include "text/store.h"
 #include "text_checks.h"
 
 namespace pled::test {
@@ -159,6 +164,53 @@ TEST(RingItems, ClosingTheLastItemEndsTheEditor) {
     EXPECT_EQ(editor.moveTarget, nullptr);
     EXPECT_EQ(editor.markedItem, nullptr);
     EXPECT_EQ(editor.insertCursorPlace.line, nullptr);
+}
+
+// A large item closed while others stay is given back behind the editor:
+// the ring goes on at once, and the same file opens again whole meanwhile.
+TEST(RingItems, ALargeClosedItemIsGivenBackBehindTheEditor) {
+    const std::string big = fixture(numbered_lines(400000), "big.txt");
+    EditorDriver ed{{fixture("a\n", "a.txt")}};
+    ASSERT_EQ(open_item(big.c_str(), true, false), MSG_NONE);
+    ASSERT_GE(store_bytes(ed.item()->store), size_t{16} << 20);
+    run(ed, "QUIT");
+    ASSERT_TRUE(ed.running());
+    EXPECT_EQ(ring_size(), 1);
+    EXPECT_EQ(ed.text_of_line(1), "a");
+    ASSERT_EQ(open_item(big.c_str(), true, false), MSG_NONE);
+    EXPECT_EQ(ed.item()->lineCount, 400000);
+    EXPECT_EQ(ed.text_of_line(400000), "line 400000");
+    wait_for_background();
+}
+
+// When the program ends with its last item, the items' memory is left to the
+// end of the process, but their recovery files go as on any close.
+TEST(RingItems, TheEndOfTheProgramLeavesTheMemoryButNotTheRecoveryFiles) {
+    const struct {
+        const char* command;
+        int items;
+    } cases[] = {{"CANCEL", 1}, {"CANCEL ALL", 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        end_program_with_last_item(true);
+        {
+            EditorDriver ed{{"-E", fixture("one\ntwo\n", "a.txt")}};
+            run(ed, "C o 0 ALL");
+            // The second item comes before it and is changed too.
+            if (c.items == 2) {
+                ASSERT_EQ(open_item(fixture("three\n", "b.txt").c_str(), true, false), MSG_NONE);
+                run(ed, "C e E ALL");
+            }
+            ed.pause();
+            EXPECT_TRUE(std::filesystem::exists(test_folder() + "/PLED-Ref"));
+            run(ed, c.command);
+            EXPECT_FALSE(ed.running());
+        }
+        end_program_with_last_item(false);
+        EXPECT_FALSE(std::filesystem::exists(test_folder() + "/PLED-Ref"));
+        EXPECT_EQ(read_file(test_folder() + "/a.txt"), "one\ntwo\n");
+        if (c.items == 2) EXPECT_EQ(read_file(test_folder() + "/b.txt"), "three\n");
+    }
 }
 
 }  // namespace

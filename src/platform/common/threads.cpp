@@ -4,6 +4,10 @@
 #include "platform/threads.h"
 
 #include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -15,6 +19,55 @@ namespace {
 // More threads than this gain nothing on the jobs the editor splits: they are
 // bound by the memory they fill.
 constexpr int kMostWorkers = 16;
+
+// The jobs handed to the thread behind the editor, in the order given.
+struct Background {
+    struct Job {
+        void (*run)(void* context);
+        void* context;
+    };
+    std::mutex lock;
+    std::condition_variable handed;  // a job came
+    std::condition_variable idle;    // the queue ran dry
+    std::deque<Job> jobs;
+    bool busy = false;               // a job is running
+};
+
+// Made with the first job and never destroyed: the thread waits on it for
+// as long as the process lives, also while the program ends.
+Background* background = nullptr;
+
+void serve(Background* work) {
+    std::unique_lock<std::mutex> held(work->lock);
+    for (;;) {
+        work->handed.wait(held, [work] { return !work->jobs.empty(); });
+        const Background::Job job = work->jobs.front();
+        work->jobs.pop_front();
+        work->busy = true;
+        held.unlock();
+        job.run(job.context);
+        held.lock();
+        work->busy = false;
+        if (work->jobs.empty()) work->idle.notify_all();
+    }
+}
+
+// The thread behind the editor, started once; null where none can run.
+Background* background_thread() {
+    static bool tried = false;
+    if (tried) return background;
+    tried = true;
+    if (parallel_workers() < 2) return nullptr;
+    Background* work = new (std::nothrow) Background;
+    if (!work) return nullptr;
+    try {
+        std::thread(serve, work).detach();
+    } catch (...) {
+        delete work;
+        return nullptr;
+    }
+    return background = work;
+}
 
 }  // namespace
 
@@ -44,6 +97,28 @@ void run_parallel(int count, void (*job)(void* context, int index), void* contex
     }
     work();
     for (std::thread& thread : started) thread.join();
+}
+
+void run_in_background(void (*job)(void* context), void* context) {
+    Background* work = background_thread();
+    if (work) {
+        try {
+            std::lock_guard<std::mutex> held(work->lock);
+            work->jobs.push_back(Background::Job{job, context});
+            work->handed.notify_one();
+            return;
+        } catch (const std::bad_alloc&) {
+            // No room in the queue: the job runs here.
+        }
+    }
+    job(context);
+}
+
+void wait_for_background() {
+    Background* work = background;
+    if (!work) return;
+    std::unique_lock<std::mutex> held(work->lock);
+    work->idle.wait(held, [work] { return work->jobs.empty() && !work->busy; });
 }
 
 }  // namespace pled

@@ -4,6 +4,8 @@
 // from outside, so there is no last write; the console does not run the
 // waiting work, so the recovery files are written before every key that
 // changes.
+#include <cstdlib>
+
 #include "platform/file_faults.h"
 #include "platform/files.h"
 #include "platform/session.h"
@@ -30,6 +32,9 @@ Written* written_of(FileHandle file) {
 }
 
 }  // namespace
+
+// The program's memory is one block that DOS takes back whole.
+[[noreturn]] void end_process_now(int status) { std::exit(status); }
 
 void catch_crashes() {}
 

@@ -1,14 +1,18 @@
 // The POSIX part of platform/session.h: the crashes caught for the last
-// write, the held files that keep the changes, and the temporary folder.
+// write, the quick end, the held files that keep the changes, and the
+// temporary folder.
 // The ending signals are the terminal's (terminal.cpp), which runs the last
 // write before it gives the terminal back.
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/file_faults.h"
@@ -31,7 +35,65 @@ void crashed(int signal) {
     raise(signal);
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+#define PLED_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PLED_LEAK_CHECKED 1
+#endif
+#endif
+
+#ifndef PLED_LEAK_CHECKED
+// Giving back the pages of a large address space takes the system a good
+// part of a second (a quarter million pages for a gigabyte), and the process
+// counts as ended only after it. So the address space is shared with a
+// process of its own, which holds it until the program has ended and then
+// ends too, taking the pages with it: the program's own end is at once. The
+// holder keeps no file open (the terminal sees the program end), leaves the
+// program's session and process group, and takes no signal.
+alignas(16) char holderStack[16384];
+
+int hold_address_space(void* context) {
+    const int gate = *static_cast<int*>(context);
+    // Only the gate stays open; its other end closes when the program ends.
+    if (syscall(SYS_close_range, 0u, static_cast<unsigned>(gate) - 1, 0u) != 0 ||
+        syscall(SYS_close_range, static_cast<unsigned>(gate) + 1, ~0u, 0u) != 0) {
+        for (int fd = 0; fd < 1024; ++fd) {
+            if (fd != gate) syscall(SYS_close, fd);
+        }
+    }
+    syscall(SYS_setsid);
+    char byte;
+    while (syscall(SYS_read, gate, &byte, 1) > 0) {
+    }
+    syscall(SYS_exit, 0);
+    return 0;
+}
+
+void hand_over_address_space() {
+    static int gate[2];
+    if (pipe(gate) != 0) return;
+    // Blocked here and so in the holder, which starts with this mask: no
+    // handler of the program runs there.
+    sigset_t all;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, nullptr);
+    if (clone(hold_address_space, holderStack + sizeof holderStack, CLONE_VM | SIGCHLD, &gate[0]) < 0) return;
+    close(gate[0]);
+}
+#endif
+
 }  // namespace
+
+[[noreturn]] void end_process_now(int status) {
+    std::fflush(nullptr);
+#ifdef PLED_LEAK_CHECKED
+    std::exit(status);
+#else
+    hand_over_address_space();
+    _exit(status);
+#endif
+}
 
 void catch_crashes() {
     for (const int signal : kCrashSignals) {

@@ -4,6 +4,8 @@
 // temporary folder is the system's. The console does not run the waiting
 // work, so the recovery files are written before every key that changes
 // and at the last write.
+#include <cstdio>
+
 #include "platform/file_faults.h"
 #include "platform/session.h"
 
@@ -32,6 +34,11 @@ LONG WINAPI crashed(EXCEPTION_POINTERS*) {
 char temporaryFolder[MAX_PATH + 1] = "";
 
 }  // namespace
+
+[[noreturn]] void end_process_now(int status) {
+    std::fflush(nullptr);
+    ExitProcess(static_cast<UINT>(status));
+}
 
 void catch_crashes() {
     SetConsoleCtrlHandler(console_event, TRUE);

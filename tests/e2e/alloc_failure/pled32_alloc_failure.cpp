@@ -65,7 +65,8 @@ extern "C" void* realloc(void* block, size_t size) {
 
 int main(int argc, char** argv) {
     arm_from_environment();
-    const int result = pled::run_editor(argc, argv);
+    // The count is written after the end, so the program returns here.
+    const int result = pled::run_editor(argc, argv, false);
     tell_count();
     return result;
 }
