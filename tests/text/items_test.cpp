@@ -209,7 +209,9 @@ TEST(RingItems, TheEndOfTheProgramLeavesTheMemoryButNotTheRecoveryFiles) {
         end_program_with_last_item(false);
         EXPECT_FALSE(std::filesystem::exists(test_folder() + "/PLED-Ref"));
         EXPECT_EQ(read_file(test_folder() + "/a.txt"), "one\ntwo\n");
-        if (c.items == 2) EXPECT_EQ(read_file(test_folder() + "/b.txt"), "three\n");
+        if (c.items == 2) {
+            EXPECT_EQ(read_file(test_folder() + "/b.txt"), "three\n");
+        }
     }
 }
 

@@ -4,12 +4,14 @@
 // The ending signals are the terminal's (terminal.cpp), which runs the last
 // write before it gives the terminal back.
 #include <fcntl.h>
-#include <sched.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sched.h>
+#include <sys/syscall.h>
+#endif
 
 #include <cerrno>
 #include <cstdio>
@@ -43,7 +45,10 @@ void crashed(int signal) {
 #endif
 #endif
 
-#ifndef PLED_LEAK_CHECKED
+// The holder below is a Linux process sharing the address space (clone);
+// elsewhere, and where the leak checker must see the end, the end is plain.
+#if !defined(PLED_LEAK_CHECKED) && defined(__linux__)
+#define PLED_HOLDER_END 1
 // Giving back the pages of a large address space takes the system a good
 // part of a second (a quarter million pages for a gigabyte), and the process
 // counts as ended only after it. So the address space is shared with a
@@ -87,10 +92,12 @@ void hand_over_address_space() {
 
 [[noreturn]] void end_process_now(int status) {
     std::fflush(nullptr);
-#ifdef PLED_LEAK_CHECKED
+#if defined(PLED_LEAK_CHECKED)
     std::exit(status);
-#else
+#elif defined(PLED_HOLDER_END)
     hand_over_address_space();
+    _exit(status);
+#else
     _exit(status);
 #endif
 }
