@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/state.h"
@@ -89,6 +90,12 @@ struct PermuteBlock {
     uint32_t* from;
 };
 
+// The label of a line the journal holds out of the list (labelText of its
+// prefix entry), given back when the line is linked again.
+struct KeptLabel {
+    char text[sizeof LineCommand::labelText];
+};
+
 struct Journal {
     Journal* nextJournal;  // every journal of the program, for the last write
     RingItem* item;
@@ -110,6 +117,8 @@ struct Journal {
     std::string editSplit;
     bool editWasSplit;
     bool editByTyping;     // the edit is a run of typing: typing keys go on with it
+    // The labels of the lines the steps took out of the list, by line.
+    std::unordered_map<TextLine*, KeptLabel> labels;
     Recovery recovery;
 };
 
