@@ -2,9 +2,8 @@
 // changes: the console's close, logoff and shutdown events and a crash run
 // the last write; the held files are shared for reading only (and held
 // with the right to write, so that two holders exclude each other); the
-// temporary folder is the system's. The console does not run the waiting
-// work, so the recovery files are written before every key that changes
-// and at the last write.
+// temporary folder is the system's. The console runs the waiting work while
+// it waits for a record (console.cpp).
 #include "platform/file_faults.h"
 #include "platform/session.h"
 
