@@ -393,26 +393,6 @@ TEST(Undo, ALabelTakenMeanwhileStaysWhereItWasSet) {
     EXPECT_EQ(located(ed, ".x"), "c");
 }
 
-// A global move takes the labelled line from one item; UNDO gives it back
-// there with its label.
-TEST(Undo, AGlobalMoveGivesTheLabelBack) {
-    fixture("a1\na2\na3\n", "a.txt");
-    fixture("b1\nb2\n", "b.txt");
-    EditorDriver ed{{"-E", "a.txt", "b.txt"}};
-    RingItem* first = ed.item();
-    run(ed, "RINGR");
-    enter(ed, 1, "ga");
-    run(ed, "RINGL");
-    ASSERT_EQ(ed.item(), first);
-    enter(ed, 2, ".lab");
-    enter(ed, 2, "gm     ");
-    EXPECT_EQ(lines_of(first), "a1|a3|");
-    EXPECT_EQ(located(ed, ".lab"), message_text(MSG_LINE_LABEL_NOT_FOUND));
-    undo(ed);
-    EXPECT_EQ(lines_of(first), "a1|a2|a3|");
-    EXPECT_EQ(located(ed, ".lab"), "a2");
-}
-
 // Memory that runs out while the journal keeps a change: the change is made
 // all the same, and what UNDO can take back is whole (or nothing).
 TEST(Undo, MemoryRunningOutNeverStopsAChangeNorHalvesAStep) {
@@ -435,7 +415,7 @@ TEST(Undo, MemoryRunningOutNeverStopsAChangeNorHalvesAStep) {
 }
 
 // A global move changes two items in one step: UNDO in either takes it
-// back in both.
+// back in both, and the lines it gives back have their labels again.
 TEST(Undo, AGlobalMoveIsUndoneInBothItems) {
     fixture("a1\na2\na3\n", "a.txt");
     fixture("b1\nb2\n", "b.txt");
@@ -447,15 +427,18 @@ TEST(Undo, AGlobalMoveIsUndoneInBothItems) {
     enter(ed, 1, "ga");
     run(ed, "RINGL");
     ASSERT_EQ(ed.item(), first);
+    enter(ed, 2, ".lab");
     enter(ed, 1, "gm2");
     EXPECT_EQ(lines_of(first), "a3|");
     EXPECT_EQ(lines_of(second), "b1|a1|a2|b2|");
     undo(ed);
     EXPECT_EQ(lines_of(first), "a1|a2|a3|");
     EXPECT_EQ(lines_of(second), "b1|b2|");
+    EXPECT_EQ(located(ed, ".lab"), "a2");
     redo(ed);
     EXPECT_EQ(lines_of(first), "a3|");
     EXPECT_EQ(lines_of(second), "b1|a1|a2|b2|");
+    EXPECT_EQ(located(ed, ".lab"), message_text(MSG_LINE_LABEL_NOT_FOUND));
 }
 
 // Lines moved in front of the special lines that stood before them go back

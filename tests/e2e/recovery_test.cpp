@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "e2e/pty_harness.h"
+#include "e2e/steady_typing.h"
 #include "e2e/xterm_keys.h"
 #include "support/file_text.h"
 
@@ -85,6 +86,30 @@ TEST(Recovery, WhatWasTypedBeforeTheEndComesBack) {
         next.send(F3);
         EXPECT_TRUE(next.wait_for_exit()) << next.screen_text();
     }
+}
+
+// Typing that goes on without a pause is written as it goes, within about a
+// second of each change: a kill loses only what was typed last.
+TEST(Recovery, TypingThatGoesOnIsKeptAsItGoes) {
+    PtySession session;
+    session.write_file("a.txt", kText);
+    ASSERT_TRUE(session.start({"a.txt"}));
+    ASSERT_TRUE(session.wait_for_text("Top Line")) << session.screen_text();
+    session.send(SHIFT_HOME + DOWN + DOWN + TAB);
+    session.settle(50);
+    type_steadily(session);
+    session.send_signal(SIGKILL);
+    ASSERT_TRUE(session.wait_for_exit()) << session.screen_text();
+
+    PtySession next;
+    fs::copy(session.folder() + "/PLED-Ref", next.folder() + "/PLED-Ref", fs::copy_options::recursive);
+    ASSERT_TRUE(next.start({"-P", session.folder(), "a.txt"}));
+    ASSERT_TRUE(next.wait_for_text("Changes-Kept-On-")) << next.screen_text();
+    next.send(SHIFT_HOME + "RECOVER" + ENTER);
+    ASSERT_TRUE(next.wait_for_text("CHANGES RECOVERED")) << next.screen_text();
+    EXPECT_TRUE(shows(next, "------ " + steady_letters_kept())) << next.screen_text();
+    next.send(SHIFT_HOME + "CANCEL" + ENTER);
+    EXPECT_TRUE(next.wait_for_exit()) << next.screen_text();
 }
 
 }  // namespace

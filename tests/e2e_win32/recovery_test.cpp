@@ -1,7 +1,8 @@
 // pled32.exe killed (SIGKILL on its process, which under Wine is the Windows
-// process itself) after a pause in the typing: the pause wrote the recovery
-// file, and the program started again on the file offers the changes, and
-// RECOVER brings them back.
+// process itself) after a pause in the typing, or while the typing goes on:
+// the recovery file was written within a second of each change, and the
+// program started again on the file offers the changes, and RECOVER brings
+// them back.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -11,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "e2e/steady_typing.h"
 #include "e2e/xterm_keys.h"
 #include "e2e_win32/wine_session.h"
 
@@ -39,32 +41,45 @@ int recovery_files_of(const PtySession& session) {
     return count;
 }
 
+// pled32.exe on a.txt, the cursor on the text of its first line.
+bool on_the_first_line(PtySession& session) {
+    session.write_file("a.txt", kText);
+    if (!start_exe(session, {"a.txt"}) || !wait_for_panel(session)) return false;
+    keys(session, SHIFT_HOME + DOWN + DOWN + TAB);
+    return true;
+}
+
+// Kills the program, which leaves a.txt as it was, and starts it again in
+// `next` on a.txt of the same folder, which offers the kept changes; true
+// when RECOVER brought them back.
+bool killed_and_recovered(PtySession& session, PtySession& next) {
+    session.send_signal(SIGKILL);
+    EXPECT_TRUE(session.wait_for_exit(10000)) << session.screen_text();
+    EXPECT_EQ(session.exit_signal(), SIGKILL);
+    // Wine's server lets go of the process's files when it sees it gone.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(read_file(session.folder() + "/a.txt"), kText);
+    if (!start_exe(next, {"-P", windows_path(session.folder()), "a.txt"}) || !wait_for_panel(next)) return false;
+    EXPECT_TRUE(next.wait_for_text("Changes-Kept-On-")) << next.screen_text();
+    keys(next, SHIFT_HOME + "RECOVER" + ENTER);
+    return next.wait_for_text("CHANGES RECOVERED");
+}
+
 TEST(Win32Recovery, WhatWasTypedBeforeAKillComesBack) {
     SKIP_WITHOUT_PLED32_EXE();
     PtySession session;
-    session.write_file("a.txt", kText);
-    ASSERT_TRUE(start_exe(session, {"a.txt"}) && wait_for_panel(session)) << session.screen_text();
+    ASSERT_TRUE(on_the_first_line(session)) << session.screen_text();
     // A line deleted with Enter, then typing on the first line, and a pause.
-    keys(session, DOWN + DOWN + DOWN + HOME + HOME + "d" + ENTER);
+    keys(session, DOWN + HOME + HOME + "d" + ENTER);
     ASSERT_TRUE(session.wait_until([&] { return !contains(session.screen_text(), "second line"); }))
         << session.screen_text();
     keys(session, SHIFT_HOME + DOWN + DOWN + TAB + "TYPED ");
     ASSERT_TRUE(session.wait_for_text("TYPED line")) << session.screen_text();
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     EXPECT_EQ(recovery_files_of(session), 1);
-    session.send_signal(SIGKILL);
-    ASSERT_TRUE(session.wait_for_exit(10000)) << session.screen_text();
-    EXPECT_EQ(session.exit_signal(), SIGKILL);
-    // Wine's server lets go of the process's files when it sees it gone.
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(read_file(session.folder() + "/a.txt"), kText);
 
     PtySession next;
-    ASSERT_TRUE(start_exe(next, {"-P", windows_path(session.folder()), "a.txt"}) && wait_for_panel(next))
-        << next.screen_text();
-    ASSERT_TRUE(next.wait_for_text("Changes-Kept-On-")) << next.screen_text();
-    keys(next, SHIFT_HOME + "RECOVER" + ENTER);
-    ASSERT_TRUE(next.wait_for_text("CHANGES RECOVERED")) << next.screen_text();
+    ASSERT_TRUE(killed_and_recovered(session, next)) << next.screen_text();
     EXPECT_TRUE(contains(next.screen_text(), "TYPED line")) << next.screen_text();
     EXPECT_FALSE(contains(next.screen_text(), "second line")) << next.screen_text();
     // Saved, the file has the changes and the kept ones go.
@@ -74,6 +89,19 @@ TEST(Win32Recovery, WhatWasTypedBeforeAKillComesBack) {
     EXPECT_EQ(recovery_files_of(session), 0);
     next.send(F3);
     EXPECT_TRUE(next.wait_for_exit(10000)) << next.screen_text();
+}
+
+TEST(Win32Recovery, TypingThatGoesOnIsKeptAsItGoes) {
+    SKIP_WITHOUT_PLED32_EXE();
+    PtySession session;
+    ASSERT_TRUE(on_the_first_line(session)) << session.screen_text();
+    type_steadily(session);
+    PtySession next;
+    ASSERT_TRUE(killed_and_recovered(session, next)) << next.screen_text();
+    EXPECT_TRUE(contains(next.screen_text(), "------ " + steady_letters_kept())) << next.screen_text();
+    keys(next, SHIFT_HOME + "CANCEL" + ENTER);
+    EXPECT_TRUE(next.wait_for_exit(10000)) << next.screen_text();
+    EXPECT_EQ(recovery_files_of(session), 0);
 }
 
 }  // namespace

@@ -110,6 +110,27 @@ TEST(Recovery, DiscardDeletesTheKeptChanges) {
     EXPECT_EQ(ed.message(), MSG_INVALID_PARAMETERS);
 }
 
+// A key that changes (Enter, a function key, a paste) may start long work:
+// what waits to be written goes first, the typing in progress with it,
+// without a pause.
+TEST(Recovery, AKeyThatChangesWritesWhatWaitsFirst) {
+    std::string kept;
+    {
+        EditorDriver ed{{"-E", fixture("one\ntwo\nthree\n")}};
+        enter(ed, 2, "d");
+        ed.press(VK_HOME, MOD_SHIFT);
+        cursor_to_line(ed, 1);
+        ed.type("NEW");
+        ed.press(VK_RETURN);
+        kept = bytes_of(recovery_name());
+    }
+    write_bytes(recovery_name(), kept);
+    EditorDriver ed{{"-E", "fixture.txt"}};
+    run(ed, "RECOVER");
+    EXPECT_EQ(ed.message(), MSG_CHANGES_RECOVERED);
+    EXPECT_EQ(texts(ed), "NEW|three|");
+}
+
 // SAVE, QUIT and CANCEL end the changes' keeping: the file goes.
 TEST(Recovery, ACleanEndRemovesTheFile) {
     // QUIT, of a text UNDO gave back as it was read; RELOAD, confirmed.
