@@ -148,21 +148,59 @@ void drop_history(Journal* journal);
 // dropped for good once a new change is made. False when memory ran out.
 bool open_step(Journal* journal);
 
-// Appends a record of up to `most` bytes written by `fill`; false when it
-// could not be kept (the history then goes: what is kept must be whole).
+// Writes a record of up to `most` bytes with `fill` at `room`, its length
+// after it; returns the whole length.
 template <typename Fill>
-bool append(Journal* journal, size_t most, bool text, Fill fill) {
-    uint8_t* room = open_step(journal) ? log_room(journal, most + 2) : nullptr;
-    if (!room) {
-        drop_history(journal);
-        journal_notice(MSG_RAN_OUT_OF_MEMORY);
-        return false;
-    }
+size_t write_record(uint8_t* room, Fill fill) {
     Writer writer{room};
     fill(writer);
     const size_t length = static_cast<size_t>(writer.at - room) + 2;
     const uint16_t tail = static_cast<uint16_t>(length);
     std::memcpy(writer.at, &tail, 2);
+    return length;
+}
+
+// Puts the flags records held for this event at the end of its step, now
+// open; false when memory ran out.
+bool append_held_flags(Journal* journal) {
+    const size_t length = journal->heldFlags.size();
+    uint8_t* room = log_room(journal, length);
+    if (!room) return false;
+    std::memcpy(room, journal->heldFlags.data(), length);
+    journal->heldFlags.clear();
+    journal->last->used += static_cast<uint32_t>(length);
+    journal->steps[journal->done - 1].end = end_of_log(journal);
+    return true;
+}
+
+// What could not be kept takes the history with it: what is kept must be whole.
+bool lost(Journal* journal) {
+    drop_history(journal);
+    journal_notice(MSG_RAN_OUT_OF_MEMORY);
+    return false;
+}
+
+// Appends a record of up to `most` bytes written by `fill`; false when it
+// could not be kept.
+template <typename Fill>
+bool append(Journal* journal, size_t most, bool text, Fill fill) {
+    uint8_t record[64];
+    if (!text && !journal->stepOpen && journal->done < journal->steps.size() && most + 2 <= sizeof record) {
+        // Flags alone do not drop what can be redone: they wait for a text
+        // change of the same event (flags records are short).
+        const size_t length = write_record(record, fill);
+        try {
+            journal->heldFlags.insert(journal->heldFlags.end(), record, record + length);
+        } catch (const std::bad_alloc&) {
+            return lost(journal);
+        }
+        return true;
+    }
+    if (!open_step(journal)) return lost(journal);
+    if (!journal->heldFlags.empty() && !append_held_flags(journal)) return lost(journal);
+    uint8_t* room = log_room(journal, most + 2);
+    if (!room) return lost(journal);
+    const size_t length = write_record(room, fill);
     journal->last->used += static_cast<uint32_t>(length);
     Step& step = journal->steps[journal->done - 1];
     step.end = end_of_log(journal);
@@ -354,6 +392,7 @@ bool open_step(Journal* journal) {
 
 // A step that changed flags alone is no step: the display's business.
 void close_step(Journal* journal) {
+    journal->heldFlags.clear();
     if (!journal->stepOpen) return;
     journal->stepOpen = false;
     const Step& step = journal->steps[journal->done - 1];
@@ -374,6 +413,7 @@ void drop_history(Journal* journal) {
     journal->stepOpen = false;
     journal->savedAt = -1;
     journal->labels.clear();
+    journal->heldFlags.clear();
 }
 
 // `record` is the read record of the text before (owned by the record now).

@@ -105,6 +105,10 @@ struct Journal {
     std::vector<Step> steps;
     size_t done;           // steps[0, done) are in effect; the rest can be redone
     bool stepOpen;         // steps[done - 1] takes the records of this event
+    // The flags records of this event while steps wait to be redone, whole:
+    // they go into a step only once the event changes a text, so that
+    // excluding or showing lines alone keeps what can be redone.
+    std::vector<uint8_t> heldFlags;
     PermuteBlock* permutes;
     long savedAt;          // `done` when the text was last saved or loaded; -1: no such point
     // The line under edit: its text when the edit began (valid until the

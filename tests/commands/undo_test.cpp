@@ -253,6 +253,30 @@ TEST(Undo, TheKeysAndTheCountsOfTheCommands) {
     EXPECT_EQ(texts(ed), "a|b|");
 }
 
+// Excluding or showing lines is no change of the text: what can be redone
+// stays. A change of the text drops it, and its step holds the flags its
+// Enter set before the change as well.
+TEST(Undo, ExcludingLinesKeepsWhatCanBeRedone) {
+    EditorDriver ed{{"-E", fixture("a\nb\nc\n")}};
+    enter(ed, 1, "d");
+    undo(ed);
+    run(ed, "X b ALL");
+    EXPECT_EQ(lines_of(), "a|b(x)|c|");
+    redo(ed);
+    EXPECT_EQ(ed.message(), MSG_CHANGES_REDONE);
+    EXPECT_EQ(lines_of(), "b(x)|c|");
+    undo(ed);
+    run(ed, "RESET");
+    in_prefix(ed, 1, "x");
+    in_prefix(ed, 3, "d");
+    ed.press(VK_RETURN);
+    EXPECT_EQ(lines_of(), "a(x)|b|");
+    redo(ed);
+    EXPECT_EQ(ed.message(), MSG_NOTHING_TO_REDO);
+    undo(ed);
+    EXPECT_EQ(lines_of(), "a|b|c|");
+}
+
 // Saving marks the text of that step as the file's: undoing back to it
 // leaves the item unmodified, beyond it modified again.
 TEST(Undo, TheTextAsSavedIsNotModified) {
