@@ -28,6 +28,17 @@ bool shows(const PtySession& session, const std::string& text) {
     return session.screen_text().find(text) != std::string::npos;
 }
 
+// The program comes back in `next` on the same file, with the user's
+// reference folder as the session that ended left it, offers the kept
+// changes, and RECOVER brings them back.
+bool started_again_and_recovered(const PtySession& session, PtySession& next) {
+    fs::copy(session.folder() + "/PLED-Ref", next.folder() + "/PLED-Ref", fs::copy_options::recursive);
+    if (!next.start({"-P", session.folder(), "a.txt"})) return false;
+    EXPECT_TRUE(next.wait_for_text("Changes-Kept-On-")) << next.screen_text();
+    next.send(SHIFT_HOME + "RECOVER" + ENTER);
+    return next.wait_for_text("CHANGES RECOVERED");
+}
+
 TEST(Recovery, WhatWasTypedBeforeTheEndComesBack) {
     const struct {
         int signal;    // 0: the terminal closed
@@ -66,14 +77,8 @@ TEST(Recovery, WhatWasTypedBeforeTheEndComesBack) {
         EXPECT_EQ(session.exit_signal(), c.endedBy);
         EXPECT_EQ(test::read_file(session.folder() + "/a.txt"), kText);
 
-        // The program comes back on the same file, with the user's
-        // reference folder as the session left it.
         PtySession next;
-        fs::copy(session.folder() + "/PLED-Ref", next.folder() + "/PLED-Ref", fs::copy_options::recursive);
-        ASSERT_TRUE(next.start({"-P", session.folder(), "a.txt"}));
-        ASSERT_TRUE(next.wait_for_text("Changes-Kept-On-")) << next.screen_text();
-        next.send(SHIFT_HOME + "RECOVER" + ENTER);
-        ASSERT_TRUE(next.wait_for_text("CHANGES RECOVERED")) << next.screen_text();
+        ASSERT_TRUE(started_again_and_recovered(session, next)) << next.screen_text();
         EXPECT_TRUE(shows(next, "TYPED line")) << next.screen_text();
         EXPECT_FALSE(shows(next, "second line")) << next.screen_text();
         EXPECT_TRUE(shows(next, "third line")) << next.screen_text();
@@ -102,11 +107,7 @@ TEST(Recovery, TypingThatGoesOnIsKeptAsItGoes) {
     ASSERT_TRUE(session.wait_for_exit()) << session.screen_text();
 
     PtySession next;
-    fs::copy(session.folder() + "/PLED-Ref", next.folder() + "/PLED-Ref", fs::copy_options::recursive);
-    ASSERT_TRUE(next.start({"-P", session.folder(), "a.txt"}));
-    ASSERT_TRUE(next.wait_for_text("Changes-Kept-On-")) << next.screen_text();
-    next.send(SHIFT_HOME + "RECOVER" + ENTER);
-    ASSERT_TRUE(next.wait_for_text("CHANGES RECOVERED")) << next.screen_text();
+    ASSERT_TRUE(started_again_and_recovered(session, next)) << next.screen_text();
     EXPECT_TRUE(shows(next, "------ " + steady_letters_kept())) << next.screen_text();
     next.send(SHIFT_HOME + "CANCEL" + ENTER);
     EXPECT_TRUE(next.wait_for_exit()) << next.screen_text();
