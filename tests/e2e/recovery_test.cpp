@@ -102,13 +102,14 @@ TEST(Recovery, TypingThatGoesOnIsKeptAsItGoes) {
     ASSERT_TRUE(session.wait_for_text("Top Line")) << session.screen_text();
     session.send(SHIFT_HOME + DOWN + DOWN + TAB);
     session.settle(50);
-    type_steadily(session);
+    const std::string kept = type_steadily(session);
+    ASSERT_GE(kept.size(), 5u) << session.screen_text();
     session.send_signal(SIGKILL);
     ASSERT_TRUE(session.wait_for_exit()) << session.screen_text();
 
     PtySession next;
     ASSERT_TRUE(started_again_and_recovered(session, next)) << next.screen_text();
-    EXPECT_TRUE(shows(next, "------ " + steady_letters_kept())) << next.screen_text();
+    EXPECT_TRUE(shows(next, "------ " + kept)) << next.screen_text();
     next.send(SHIFT_HOME + "CANCEL" + ENTER);
     EXPECT_TRUE(next.wait_for_exit()) << next.screen_text();
 }

@@ -1,30 +1,39 @@
 #pragma once
-// Typing that goes on without a pause, one letter every tenth of a second,
-// until the program is killed: what was typed more than a moment before the
-// kill must come back. Header-only, for the pseudo-terminal tests of every
-// program.
+// Typing that goes on without a pause, a letter about every tenth of a
+// second, until the program is killed: what the program showed typed well
+// before the kill must come back. Header-only, for the pseudo-terminal
+// tests of every program.
 
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "e2e/pty_harness.h"
 
 namespace pled::e2e {
 
-// The letters typed, one every 100 ms; the first is sent at once.
 inline constexpr char kSteadyLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGH";
-// Those typed more than about a second and a half before the last one, which
-// the recovery file written within a second of each change must hold.
-inline std::string steady_letters_kept() { return std::string(kSteadyLetters).substr(0, sizeof kSteadyLetters - 1 - 16); }
 
-inline void type_steadily(PtySession& session) {
-    const auto start = std::chrono::steady_clock::now();
+// Types the letters at the cursor, each once the screen shows the one before
+// and a tenth of a second after it, so that the times are the program's own.
+// Returns the letters the screen showed two seconds or more before it showed
+// the last one: the recovery file, written within a second of each change,
+// holds them when the program is killed now. Empty when the screen did not
+// follow.
+inline std::string type_steadily(PtySession& session) {
+    using Clock = std::chrono::steady_clock;
     const std::string letters = kSteadyLetters;
+    std::vector<Clock::time_point> shown;
     for (size_t i = 0; i < letters.size(); ++i) {
-        std::this_thread::sleep_until(start + std::chrono::milliseconds(100 * static_cast<int>(i)));
+        if (!shown.empty()) std::this_thread::sleep_until(shown.back() + std::chrono::milliseconds(100));
         session.send(letters.substr(i, 1));
+        if (!session.wait_for_text(letters.substr(0, i + 1))) return "";
+        shown.push_back(Clock::now());
     }
+    size_t kept = 0;
+    while (kept < shown.size() && shown[kept] + std::chrono::seconds(2) <= shown.back()) ++kept;
+    return letters.substr(0, kept);
 }
 
 }  // namespace pled::e2e

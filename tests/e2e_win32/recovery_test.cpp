@@ -95,10 +95,11 @@ TEST(Win32Recovery, TypingThatGoesOnIsKeptAsItGoes) {
     SKIP_WITHOUT_PLED32_EXE();
     PtySession session;
     ASSERT_TRUE(on_the_first_line(session)) << session.screen_text();
-    type_steadily(session);
+    const std::string kept = type_steadily(session);
+    ASSERT_GE(kept.size(), 5u) << session.screen_text();
     PtySession next;
     ASSERT_TRUE(killed_and_recovered(session, next)) << next.screen_text();
-    EXPECT_TRUE(contains(next.screen_text(), "------ " + steady_letters_kept())) << next.screen_text();
+    EXPECT_TRUE(contains(next.screen_text(), "------ " + kept)) << next.screen_text();
     keys(next, SHIFT_HOME + "CANCEL" + ENTER);
     EXPECT_TRUE(next.wait_for_exit(10000)) << next.screen_text();
     EXPECT_EQ(recovery_files_of(session), 0);
