@@ -148,8 +148,8 @@ void drop_history(Journal* journal);
 // dropped for good once a new change is made. False when memory ran out.
 bool open_step(Journal* journal);
 
-// Writes a record of up to `most` bytes with `fill` at `room`, its length
-// after it; returns the whole length.
+// Writes the record `fill` makes at `room`, its length after it; returns
+// the whole length.
 template <typename Fill>
 size_t write_record(uint8_t* room, Fill fill) {
     Writer writer{room};
