@@ -148,21 +148,59 @@ void drop_history(Journal* journal);
 // dropped for good once a new change is made. False when memory ran out.
 bool open_step(Journal* journal);
 
-// Appends a record of up to `most` bytes written by `fill`; false when it
-// could not be kept (the history then goes: what is kept must be whole).
+// Writes the record `fill` makes at `room`, its length after it; returns
+// the whole length.
 template <typename Fill>
-bool append(Journal* journal, size_t most, bool text, Fill fill) {
-    uint8_t* room = open_step(journal) ? log_room(journal, most + 2) : nullptr;
-    if (!room) {
-        drop_history(journal);
-        journal_notice(MSG_RAN_OUT_OF_MEMORY);
-        return false;
-    }
+size_t write_record(uint8_t* room, Fill fill) {
     Writer writer{room};
     fill(writer);
     const size_t length = static_cast<size_t>(writer.at - room) + 2;
     const uint16_t tail = static_cast<uint16_t>(length);
     std::memcpy(writer.at, &tail, 2);
+    return length;
+}
+
+// Puts the flags records held for this event at the end of its step, now
+// open; false when memory ran out.
+bool append_held_flags(Journal* journal) {
+    const size_t length = journal->heldFlags.size();
+    uint8_t* room = log_room(journal, length);
+    if (!room) return false;
+    std::memcpy(room, journal->heldFlags.data(), length);
+    journal->heldFlags.clear();
+    journal->last->used += static_cast<uint32_t>(length);
+    journal->steps[journal->done - 1].end = end_of_log(journal);
+    return true;
+}
+
+// What could not be kept takes the history with it: what is kept must be whole.
+bool lost(Journal* journal) {
+    drop_history(journal);
+    journal_notice(MSG_RAN_OUT_OF_MEMORY);
+    return false;
+}
+
+// Appends a record of up to `most` bytes written by `fill`; false when it
+// could not be kept.
+template <typename Fill>
+bool append(Journal* journal, size_t most, bool text, Fill fill) {
+    uint8_t record[64];
+    if (!text && !journal->stepOpen && journal->done < journal->steps.size() && most + 2 <= sizeof record) {
+        // Flags alone do not drop what can be redone: they wait for a text
+        // change of the same event (flags records are short).
+        const size_t length = write_record(record, fill);
+        try {
+            journal->heldFlags.insert(journal->heldFlags.end(), record, record + length);
+        } catch (const std::bad_alloc&) {
+            return lost(journal);
+        }
+        return true;
+    }
+    if (!open_step(journal)) return lost(journal);
+    if (!journal->heldFlags.empty() && !append_held_flags(journal)) return lost(journal);
+    uint8_t* room = log_room(journal, most + 2);
+    if (!room) return lost(journal);
+    const size_t length = write_record(room, fill);
     journal->last->used += static_cast<uint32_t>(length);
     Step& step = journal->steps[journal->done - 1];
     step.end = end_of_log(journal);
@@ -217,7 +255,50 @@ void each_record(const Step& step, bool backwards, Visit visit) {
     }
 }
 
-void free_line(RingItem* item, TextLine* line) {
+// ---- the prefix entries of the lines out of the list ------------------------------------
+
+// A line that leaves the list into the journal's keeping lets go of its
+// prefix entry; a label is kept, to come back with the line. A command
+// typed there and not yet carried out goes, as when its line is deleted: it
+// was meant for the text as it stood, and coming back it would be carried
+// out by the next Enter unasked. Memory that runs out loses the label only.
+void keep_label(Journal* journal, TextLine* line) {
+    LineCommand* record = line->lineCommand;
+    if (!record) return;
+    if (record->labelText[0] == '.') {
+        try {
+            std::memcpy(journal->labels[line].text, record->labelText, sizeof record->labelText);
+        } catch (const std::bad_alloc&) {
+        }
+        std::memset(record->labelText, ' ', sizeof record->labelText);
+    }
+    release_line_command(record);
+}
+
+// The line is in the list again: its label comes back as the prefix area
+// showed it, unless another line has taken the name meanwhile (the label
+// the user set last stays).
+void give_label_back(Journal* journal, TextLine* line) {
+    const auto kept = journal->labels.find(line);
+    if (kept == journal->labels.end()) return;
+    const KeptLabel label = kept->second;
+    journal->labels.erase(kept);
+    for (const LineCommand* other = journal->item->lineCommands; other; other = other->next) {
+        if (std::memcmp(other->labelText, label.text, sizeof label.text) == 0) return;
+    }
+    if (create_line_command(line) != MSG_NONE) return;
+    LineCommand* record = line->lineCommand;
+    std::memset(record->prefixText, ' ', sizeof record->prefixText);
+    std::memcpy(record->prefixText, label.text, sizeof label.text);
+    std::memcpy(record->labelText, label.text, sizeof label.text);
+    record->entryKind = 'L';
+    record->command = 0;
+    record->count = 0;
+}
+
+void free_line(Journal* journal, TextLine* line) {
+    RingItem* item = journal->item;
+    if (!journal->labels.empty()) journal->labels.erase(line);
     char* text = line->text;
     const bool constant = text == kTopLineText || text == kBottomLineText || text == kTopListText ||
                           text == kBottomListText || text == item->editBuffer;
@@ -266,7 +347,7 @@ void cut_redo(Journal* journal) {
                 for (TextLine* line = first;;) {
                     TextLine* next = line->next;
                     const bool end = line == last;
-                    free_line(item, line);
+                    free_line(journal, line);
                     if (end) break;
                     line = next;
                 }
@@ -311,6 +392,7 @@ bool open_step(Journal* journal) {
 
 // A step that changed flags alone is no step: the display's business.
 void close_step(Journal* journal) {
+    journal->heldFlags.clear();
     if (!journal->stepOpen) return;
     journal->stepOpen = false;
     const Step& step = journal->steps[journal->done - 1];
@@ -330,6 +412,8 @@ void drop_history(Journal* journal) {
     journal->done = 0;
     journal->stepOpen = false;
     journal->savedAt = -1;
+    journal->labels.clear();
+    journal->heldFlags.clear();
 }
 
 // `record` is the read record of the text before (owned by the record now).
@@ -395,16 +479,14 @@ void count_line(RingItem* item, const TextLine* line, int by) {
 
 // Takes the lines first to last out of the list; they stay linked among
 // themselves. Whatever held them lets go, as for deleted lines.
-void detach(RingItem* item, TextLine* first, TextLine* last) {
+void detach(Journal* journal, TextLine* first, TextLine* last) {
+    RingItem* item = journal->item;
     drop_marking_in_current_item();
     TextLine* after = nullptr;
     for (TextLine* line = last;;) {
         TextLine* before = line->prev;
         forget_line(item, line);
-        if (LineCommand* record = line->lineCommand) {
-            std::memset(record->labelText, ' ', sizeof record->labelText);
-            release_line_command(record);
-        }
+        keep_label(journal, line);
         count_line(item, line, -1);
         line->prev->next = line->next;
         line->next->prev = line->prev;
@@ -415,7 +497,8 @@ void detach(RingItem* item, TextLine* first, TextLine* last) {
     }
 }
 
-void attach(RingItem* item, TextLine* first, TextLine* last, TextLine* anchor) {
+void attach(Journal* journal, TextLine* first, TextLine* last, TextLine* anchor) {
+    RingItem* item = journal->item;
     TextLine* next = anchor->next;
     anchor->next = first;
     first->prev = anchor;
@@ -425,6 +508,12 @@ void attach(RingItem* item, TextLine* first, TextLine* last, TextLine* anchor) {
         line->lineCommand = nullptr;
         count_line(item, line, 1);
         if (line == last) break;
+    }
+    if (!journal->labels.empty()) {
+        for (TextLine* line = first;; line = line->next) {
+            give_label_back(journal, line);
+            if (line == last) break;
+        }
     }
     // The first line shown may have been among lines that went and came.
     if (!item->firstShown) item->firstShown = item->topLine;
@@ -506,13 +595,13 @@ void apply_record(Journal* journal, uint8_t kind, Reader& reader, bool undo, App
                 if (is_file_line(line)) recovery_unlink(journal, line);
                 if (line == last) break;
             }
-            detach(item, first, last);
+            detach(journal, first, last);
             TextLine* where = anchor->next != item->bottomLine || anchor == item->topLine ? anchor->next : anchor;
             applied.let_go(first, last, where);
             note(applied.lines, where, 0);
         } else {
             recovery_prepare(journal);
-            attach(item, first, last, anchor);
+            attach(journal, first, last, anchor);
             recovery_link(journal, first, last, anchor);
             note(applied.lines, first, 0);
         }
@@ -523,13 +612,13 @@ void apply_record(Journal* journal, uint8_t kind, Reader& reader, bool undo, App
         TextLine* anchor = reader.line();
         recovery_prepare(journal);
         if (undo) {
-            attach(item, line, line, anchor);
+            attach(journal, line, line, anchor);
             recovery_link(journal, line, line, anchor);
             note(applied.lines, line, 0);
         } else {
             recovery_unlink(journal, line);
             TextLine* next = line->next;
-            detach(item, line, line);
+            detach(journal, line, line);
             applied.let_go(line, line, next);
             note(applied.lines, next, 0);
         }
@@ -826,11 +915,15 @@ bool journal_takes_deleted(TextLine* line) {
     }
     TextLine* anchor = anchor_before(line);
     recovery_unlink(journal, line);
-    return append(journal, 1 + 2 * sizeof(void*), true, [&](Writer& w) {
-        w.byte(RECORD_UNLINK);
-        w.pointer(line);
-        w.pointer(anchor);
-    });
+    if (!append(journal, 1 + 2 * sizeof(void*), true, [&](Writer& w) {
+            w.byte(RECORD_UNLINK);
+            w.pointer(line);
+            w.pointer(anchor);
+        })) {
+        return false;
+    }
+    keep_label(journal, line);
+    return true;
 }
 
 void journal_replaced(TextLine* line, const char* old, size_t oldLength, size_t newLength, const char* oldRecord) {

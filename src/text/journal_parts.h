@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/state.h"
@@ -89,6 +90,12 @@ struct PermuteBlock {
     uint32_t* from;
 };
 
+// The label of a line the journal holds out of the list (labelText of its
+// prefix entry), given back when the line is linked again.
+struct KeptLabel {
+    char text[sizeof LineCommand::labelText];
+};
+
 struct Journal {
     Journal* nextJournal;  // every journal of the program, for the last write
     RingItem* item;
@@ -98,6 +105,10 @@ struct Journal {
     std::vector<Step> steps;
     size_t done;           // steps[0, done) are in effect; the rest can be redone
     bool stepOpen;         // steps[done - 1] takes the records of this event
+    // The flags records of this event while steps wait to be redone, whole:
+    // they go into a step only once the event changes a text, so that
+    // excluding or showing lines alone keeps what can be redone.
+    std::vector<uint8_t> heldFlags;
     PermuteBlock* permutes;
     long savedAt;          // `done` when the text was last saved or loaded; -1: no such point
     // The line under edit: its text when the edit began (valid until the
@@ -110,6 +121,8 @@ struct Journal {
     std::string editSplit;
     bool editWasSplit;
     bool editByTyping;     // the edit is a run of typing: typing keys go on with it
+    // The labels of the lines the steps took out of the list, by line.
+    std::unordered_map<TextLine*, KeptLabel> labels;
     Recovery recovery;
 };
 

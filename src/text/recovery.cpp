@@ -1070,9 +1070,16 @@ void recover_changes() {
         refuse(item, kNoFitInfo);
         return;
     }
-    // The changes are in this session's recovery file before the old one goes.
+    // The changes are in this session's recovery file before the old one
+    // goes: deleted while still held where the system allows it, so that no
+    // other editor takes it up meanwhile, else once let go of.
     write_recovery_files();
-    if (file_delete(recovery.found) == 0 || file_status(recovery.found).kind == KIND_MISSING) {
+    bool gone = file_delete(recovery.found) == 0;
+    if (!gone) {
+        drop_found_hold(recovery);
+        gone = file_delete(recovery.found) == 0 || file_status(recovery.found).kind == KIND_MISSING;
+    }
+    if (gone) {
         drop_found_hold(recovery);
         release(recovery.found);
         recovery.found = nullptr;

@@ -60,6 +60,31 @@ void type_on(EditorDriver& ed, int line, int column, const std::string& text) {
 void undo(EditorDriver& ed, const std::string& operand = "") { run(ed, "UNDO" + (operand.empty() ? "" : " " + operand)); }
 void redo(EditorDriver& ed, const std::string& operand = "") { run(ed, "REDO" + (operand.empty() ? "" : " " + operand)); }
 
+// The labels the prefix areas of the rows show, each with the text of its
+// line: ".A=beta two|".
+std::string labels_shown(const EditorDriver& ed) {
+    std::string all;
+    for (int row = 2; row < 24; ++row) {
+        const std::string shown = ed.screen_row(row);
+        if (shown.size() <= PREFIX_WIDTH || shown[0] != '.') continue;
+        std::string label = shown.substr(0, PREFIX_WIDTH);
+        std::string text = shown.substr(PREFIX_WIDTH);
+        label.erase(label.find_last_not_of(' ') + 1);
+        text.erase(text.find_last_not_of(' ') + 1);
+        all += label + "=" + text + "|";
+    }
+    return all;
+}
+
+// The text of the line a LOCATE of the label finds, or the message.
+std::string located(EditorDriver& ed, const char* label) {
+    run(ed, std::string("L ") + label);
+    const MessageId found = ed.message();
+    set_command_line(ed, "");
+    if (found != MSG_NONE) return std::string(message_text(found));
+    return ed.item()->cursorLine->text;
+}
+
 TEST(Undo, EveryKindOfChangeIsUndoneAndRedoneExactly) {
     const std::string five = "alpha one\nbeta two\ngamma three\ndelta four\nepsilon five\n";
     const struct {
@@ -228,6 +253,30 @@ TEST(Undo, TheKeysAndTheCountsOfTheCommands) {
     EXPECT_EQ(texts(ed), "a|b|");
 }
 
+// Excluding or showing lines is no change of the text: what can be redone
+// stays. A change of the text drops it, and its step holds the flags its
+// Enter set before the change as well.
+TEST(Undo, ExcludingLinesKeepsWhatCanBeRedone) {
+    EditorDriver ed{{"-E", fixture("a\nb\nc\n")}};
+    enter(ed, 1, "d");
+    undo(ed);
+    run(ed, "X b ALL");
+    EXPECT_EQ(lines_of(), "a|b(x)|c|");
+    redo(ed);
+    EXPECT_EQ(ed.message(), MSG_CHANGES_REDONE);
+    EXPECT_EQ(lines_of(), "b(x)|c|");
+    undo(ed);
+    run(ed, "RESET");
+    in_prefix(ed, 1, "x");
+    in_prefix(ed, 3, "d");
+    ed.press(VK_RETURN);
+    EXPECT_EQ(lines_of(), "a(x)|b|");
+    redo(ed);
+    EXPECT_EQ(ed.message(), MSG_NOTHING_TO_REDO);
+    undo(ed);
+    EXPECT_EQ(lines_of(), "a|b|c|");
+}
+
 // Saving marks the text of that step as the file's: undoing back to it
 // leaves the item unmodified, beyond it modified again.
 TEST(Undo, TheTextAsSavedIsNotModified) {
@@ -282,8 +331,90 @@ TEST(Undo, WhatHeldALineTheUndoTakesAwayLetsGo) {
     EXPECT_EQ(cursor_line_number(), 2);
     run(ed, "L .lab");
     EXPECT_EQ(ed.message(), MSG_LINE_LABEL_NOT_FOUND);
+    // The line comes back with its label; the D pending over it does not.
     redo(ed, "2");
     EXPECT_EQ(texts(ed), "a|new|b|c|");
+    EXPECT_EQ(labels_shown(ed), ".LAB=new|");
+    // So too a command pending on a line that a primary command deletes.
+    enter(ed, 3, "c");
+    run(ed, "X b ALL");
+    run(ed, "DEL X ALL");
+    ASSERT_EQ(texts(ed), "a|new|c|");
+    undo(ed);
+    ASSERT_EQ(texts(ed), "a|new|b|c|");
+    int records = 0;
+    for (const LineCommand* record = ed.item()->lineCommands; record; record = record->next) ++records;
+    EXPECT_EQ(records, 1);
+    EXPECT_EQ(labels_shown(ed), ".LAB=new|");
+}
+
+// A labelled line that a change took away comes back with its label, as its
+// prefix area showed it, whatever took it away; REDO takes the label away
+// with the line again. A command typed over the label and not yet carried
+// out does not come back.
+TEST(Undo, ALineBroughtBackHasItsLabelAgain) {
+    const std::string five = "alpha one\nbeta two\ngamma three\ndelta four\nepsilon five\n";
+    const struct {
+        const char* name;
+        std::function<void(EditorDriver&)> change;
+    } cases[] = {
+        {"D typed over the label", [](EditorDriver& ed) { enter(ed, 2, "d      "); }},
+        {"DD around it", [](EditorDriver& ed) {
+             in_prefix(ed, 1, "dd");
+             in_prefix(ed, 3, "dd");
+             ed.press(VK_RETURN);
+         }},
+        {"D5 from above", [](EditorDriver& ed) { enter(ed, 1, "d5"); }},
+        {"DELETE between the labels", [](EditorDriver& ed) { run(ed, "DEL NX .b .d"); }},
+        {"M and A", [](EditorDriver& ed) {
+             in_prefix(ed, 2, "m      ");
+             in_prefix(ed, 5, "a");
+             ed.press(VK_RETURN);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorDriver ed{{"-E", fixture(five)}};
+        enter(ed, 2, ".b");
+        enter(ed, 4, ".d");
+        ASSERT_EQ(labels_shown(ed), ".B=beta two|.D=delta four|");
+        const std::string before = lines_of();
+        c.change(ed);
+        ASSERT_NE(lines_of(), before);
+        const std::string after = lines_of();
+        const std::string labelsAfter = labels_shown(ed);
+
+        undo(ed);
+        EXPECT_EQ(lines_of(), before);
+        EXPECT_EQ(labels_shown(ed), ".B=beta two|.D=delta four|");
+        EXPECT_EQ(located(ed, ".b"), "beta two");
+        // A command finds the label as it did before.
+        run(ed, "F two .b .d");
+        EXPECT_EQ(ed.message(), MSG_CHARS_FOUND);
+        EXPECT_EQ(std::string(ed.item()->cursorLine->text), "beta two");
+        set_command_line(ed, "");
+
+        redo(ed);
+        EXPECT_EQ(lines_of(), after);
+        EXPECT_EQ(labels_shown(ed), labelsAfter);
+        undo(ed);
+        EXPECT_EQ(labels_shown(ed), ".B=beta two|.D=delta four|");
+        EXPECT_EQ(located(ed, ".d"), "delta four");
+    }
+}
+
+// A label set on another line while the labelled line was away stays where
+// the user set it: the line comes back without it.
+TEST(Undo, ALabelTakenMeanwhileStaysWhereItWasSet) {
+    EditorDriver ed{{"-E", fixture("a\nb\nc\n")}};
+    enter(ed, 2, ".x");
+    enter(ed, 2, "d      ");
+    enter(ed, 2, ".x");
+    EXPECT_EQ(labels_shown(ed), ".X=c|");
+    undo(ed);
+    EXPECT_EQ(texts(ed), "a|b|c|");
+    EXPECT_EQ(labels_shown(ed), ".X=c|");
+    EXPECT_EQ(located(ed, ".x"), "c");
 }
 
 // Memory that runs out while the journal keeps a change: the change is made
@@ -308,7 +439,7 @@ TEST(Undo, MemoryRunningOutNeverStopsAChangeNorHalvesAStep) {
 }
 
 // A global move changes two items in one step: UNDO in either takes it
-// back in both.
+// back in both, and the lines it gives back have their labels again.
 TEST(Undo, AGlobalMoveIsUndoneInBothItems) {
     fixture("a1\na2\na3\n", "a.txt");
     fixture("b1\nb2\n", "b.txt");
@@ -320,15 +451,18 @@ TEST(Undo, AGlobalMoveIsUndoneInBothItems) {
     enter(ed, 1, "ga");
     run(ed, "RINGL");
     ASSERT_EQ(ed.item(), first);
+    enter(ed, 2, ".lab");
     enter(ed, 1, "gm2");
     EXPECT_EQ(lines_of(first), "a3|");
     EXPECT_EQ(lines_of(second), "b1|a1|a2|b2|");
     undo(ed);
     EXPECT_EQ(lines_of(first), "a1|a2|a3|");
     EXPECT_EQ(lines_of(second), "b1|b2|");
+    EXPECT_EQ(located(ed, ".lab"), "a2");
     redo(ed);
     EXPECT_EQ(lines_of(first), "a3|");
     EXPECT_EQ(lines_of(second), "b1|a1|a2|b2|");
+    EXPECT_EQ(located(ed, ".lab"), message_text(MSG_LINE_LABEL_NOT_FOUND));
 }
 
 // Lines moved in front of the special lines that stood before them go back

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "e2e/pty_harness.h"
+#include "e2e/steady_typing.h"
 #include "e2e/xterm_keys.h"
 #include "support/file_text.h"
 
@@ -25,6 +26,17 @@ constexpr char kText[] = "first line\nsecond line\nthird line\n";
 // The text rows of the screen, for the messages.
 bool shows(const PtySession& session, const std::string& text) {
     return session.screen_text().find(text) != std::string::npos;
+}
+
+// The program comes back in `next` on the same file, with the user's
+// reference folder as the session that ended left it, offers the kept
+// changes, and RECOVER brings them back.
+bool started_again_and_recovered(const PtySession& session, PtySession& next) {
+    fs::copy(session.folder() + "/PLED-Ref", next.folder() + "/PLED-Ref", fs::copy_options::recursive);
+    if (!next.start({"-P", session.folder(), "a.txt"})) return false;
+    EXPECT_TRUE(next.wait_for_text("Changes-Kept-On-")) << next.screen_text();
+    next.send(SHIFT_HOME + "RECOVER" + ENTER);
+    return next.wait_for_text("CHANGES RECOVERED");
 }
 
 TEST(Recovery, WhatWasTypedBeforeTheEndComesBack) {
@@ -65,14 +77,8 @@ TEST(Recovery, WhatWasTypedBeforeTheEndComesBack) {
         EXPECT_EQ(session.exit_signal(), c.endedBy);
         EXPECT_EQ(test::read_file(session.folder() + "/a.txt"), kText);
 
-        // The program comes back on the same file, with the user's
-        // reference folder as the session left it.
         PtySession next;
-        fs::copy(session.folder() + "/PLED-Ref", next.folder() + "/PLED-Ref", fs::copy_options::recursive);
-        ASSERT_TRUE(next.start({"-P", session.folder(), "a.txt"}));
-        ASSERT_TRUE(next.wait_for_text("Changes-Kept-On-")) << next.screen_text();
-        next.send(SHIFT_HOME + "RECOVER" + ENTER);
-        ASSERT_TRUE(next.wait_for_text("CHANGES RECOVERED")) << next.screen_text();
+        ASSERT_TRUE(started_again_and_recovered(session, next)) << next.screen_text();
         EXPECT_TRUE(shows(next, "TYPED line")) << next.screen_text();
         EXPECT_FALSE(shows(next, "second line")) << next.screen_text();
         EXPECT_TRUE(shows(next, "third line")) << next.screen_text();
@@ -85,6 +91,27 @@ TEST(Recovery, WhatWasTypedBeforeTheEndComesBack) {
         next.send(F3);
         EXPECT_TRUE(next.wait_for_exit()) << next.screen_text();
     }
+}
+
+// Typing that goes on without a pause is written as it goes, within about a
+// second of each change: a kill loses only what was typed last.
+TEST(Recovery, TypingThatGoesOnIsKeptAsItGoes) {
+    PtySession session;
+    session.write_file("a.txt", kText);
+    ASSERT_TRUE(session.start({"a.txt"}));
+    ASSERT_TRUE(session.wait_for_text("Top Line")) << session.screen_text();
+    session.send(SHIFT_HOME + DOWN + DOWN + TAB);
+    session.settle(50);
+    const std::string kept = type_steadily(session);
+    ASSERT_GE(kept.size(), 5u) << session.screen_text();
+    session.send_signal(SIGKILL);
+    ASSERT_TRUE(session.wait_for_exit()) << session.screen_text();
+
+    PtySession next;
+    ASSERT_TRUE(started_again_and_recovered(session, next)) << next.screen_text();
+    EXPECT_TRUE(shows(next, "------ " + kept)) << next.screen_text();
+    next.send(SHIFT_HOME + "CANCEL" + ENTER);
+    EXPECT_TRUE(next.wait_for_exit()) << next.screen_text();
 }
 
 }  // namespace

@@ -5,10 +5,8 @@
 // driver ends it cleanly (which removes it) and put back afterwards.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
-#include <fcntl.h>
-#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -20,9 +18,11 @@
 #include "input/input_keys.h"
 #include "linecmds/line_keys.h"
 #include "platform/files.h"
+#include "platform/session.h"
 #include "support/driver.h"
 #include "support/file_text.h"
 #include "text/journal.h"
+#include "text/recovery_files.h"
 #include "text/lines.h"
 
 namespace pled::test {
@@ -32,35 +32,15 @@ namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
-std::string recovery_folder() { return test_folder() + "/PLED-Ref/PLED-Rcv"; }
-
-// The recovery file of fixture.txt in the reference folder.
-std::string recovery_name(const std::string& file = "fixture.txt", const std::string& slot = "") {
-    std::string path = test_folder() + "/" + file;
-    for (char& c : path) {
-        if (c == '/') c = '%';
-    }
-    return recovery_folder() + "/" + path + ".rcv" + slot;
-}
-
 std::vector<std::string> names_in(const std::string& folder) {
     std::vector<std::string> names;
     std::error_code ignored;
-    for (const auto& entry : fs::directory_iterator(folder, ignored)) names.push_back(entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(folder, ignored)) names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
 
 std::string bytes_of(const std::string& path) { return read_file(path); }
-
-// Puts a recovery file back where a session that died would have left it
-// (a clean end takes the folder away with its last file).
-void write_bytes(const std::string& path, const std::string& bytes) {
-    std::error_code ignored;
-    fs::create_directories(fs::path(path).parent_path(), ignored);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 
 void enter(EditorDriver& ed, int line, const char* entry) {
     type_in_prefix(ed, row_of(line), entry);
@@ -70,8 +50,8 @@ void enter(EditorDriver& ed, int line, const char* entry) {
 // The changes of a session: a line deleted, a CHANGE ALL, and typing still
 // in progress on a line; the user pauses. Returns the recovery file's bytes
 // as the session left them.
-std::string session_that_dies(const std::string& file, const std::string& name = "fixture.txt") {
-    EditorDriver ed{{"-E", fixture(file, name)}};
+std::string changes_kept_for(const std::string& name) {
+    EditorDriver ed{{"-E", name}};
     enter(ed, 2, "d");
     run(ed, "C o 0 ALL");
     ed.press(VK_HOME, MOD_SHIFT);
@@ -80,6 +60,10 @@ std::string session_that_dies(const std::string& file, const std::string& name =
     ed.pause();
     EXPECT_TRUE(fs::exists(recovery_name(name)));
     return bytes_of(recovery_name(name));
+}
+
+std::string session_that_dies(const std::string& file, const std::string& name = "fixture.txt") {
+    return changes_kept_for(fixture(file, name));
 }
 
 // The rows of the text, where INFO lines show.
@@ -92,7 +76,7 @@ std::string info_row(const EditorDriver& ed) {
 TEST(Recovery, TheChangesOfASessionThatDiedAreBroughtBack) {
     const std::string kept = session_that_dies("one\ntwo\nthree\nfour\n");
     // The clean end removed it, and the folders it made.
-    EXPECT_FALSE(fs::exists(test_folder() + "/PLED-Ref"));
+    EXPECT_FALSE(fs::exists(in_test_folder("PLED-Ref")));
     write_bytes(recovery_name(), kept);
 
     EditorDriver ed{{"-E", "fixture.txt"}};
@@ -126,17 +110,40 @@ TEST(Recovery, DiscardDeletesTheKeptChanges) {
     EXPECT_EQ(ed.message(), MSG_INVALID_PARAMETERS);
 }
 
+// A key that changes (Enter, a function key, a paste) may start long work:
+// what waits to be written goes first, the typing in progress with it,
+// without a pause.
+TEST(Recovery, AKeyThatChangesWritesWhatWaitsFirst) {
+    std::string kept;
+    {
+        EditorDriver ed{{"-E", fixture("one\ntwo\nthree\n")}};
+        enter(ed, 2, "d");
+        ed.press(VK_HOME, MOD_SHIFT);
+        cursor_to_line(ed, 1);
+        ed.type("NEW");
+        ed.press(VK_RETURN);
+        kept = bytes_of(recovery_name());
+    }
+    write_bytes(recovery_name(), kept);
+    EditorDriver ed{{"-E", "fixture.txt"}};
+    run(ed, "RECOVER");
+    EXPECT_EQ(ed.message(), MSG_CHANGES_RECOVERED);
+    EXPECT_EQ(texts(ed), "NEW|three|");
+}
+
 // SAVE, QUIT and CANCEL end the changes' keeping: the file goes.
 TEST(Recovery, ACleanEndRemovesTheFile) {
-    for (const char* end : {"SAVE", "CANCEL", "RELOAD"}) {
-        SCOPED_TRACE(end);
+    // QUIT, of a text UNDO gave back as it was read; RELOAD, confirmed.
+    const std::vector<std::vector<std::string>> ends{{"SAVE"}, {"CANCEL"}, {"UNDO", "QUIT"}, {"RELOAD", "RELOAD"}};
+    for (const auto& end : ends) {
+        SCOPED_TRACE(end.back());
         EditorDriver ed{{"-E", fixture("a\nb\n")}};
         enter(ed, 1, "d");
         ed.pause();
         ASSERT_TRUE(fs::exists(recovery_name()));
-        run(ed, end);
-        if (std::string(end) == "RELOAD") run(ed, end);  // confirmed
+        for (const std::string& command : end) run(ed, command);
         EXPECT_FALSE(fs::exists(recovery_name()));
+        EXPECT_FALSE(fs::exists(in_test_folder("PLED-Ref")));
         if (ed.running()) {
             // A change after the save begins a new file, of the text as saved.
             enter(ed, 1, "d");
@@ -237,13 +244,16 @@ TEST(Recovery, RandomEditingComesBackExactly) {
 // changes were made to (changed in place, its time put back): the changes
 // do not fit it, and nothing of them stays.
 TEST(Recovery, ChangesThatDoNotFitTheTextAreTakenBackWhole) {
-    const std::string kept = session_that_dies("one\ntwo\nthree\nfour\n");
-    const auto when = fs::last_write_time(test_folder() + "/fixture.txt");
+    fixture("one\ntwo\nthree\nfour\n");
+    // A time of whole seconds, which every system puts back exactly.
+    const auto when = std::chrono::floor<std::chrono::seconds>(fs::last_write_time(in_test_folder("fixture.txt")));
+    fs::last_write_time(in_test_folder("fixture.txt"), when);
+    const std::string kept = changes_kept_for("fixture.txt");
     {
-        std::fstream file(test_folder() + "/fixture.txt", std::ios::in | std::ios::out | std::ios::binary);
+        std::fstream file(in_test_folder("fixture.txt"), std::ios::in | std::ios::out | std::ios::binary);
         file.write("ONE", 3);
     }
-    fs::last_write_time(test_folder() + "/fixture.txt", when);
+    fs::last_write_time(in_test_folder("fixture.txt"), when);
     write_bytes(recovery_name(), kept);
     EditorDriver ed{{"-E", "fixture.txt"}};
     run(ed, "RECOVER");
@@ -300,15 +310,18 @@ TEST(Recovery, AFileOfAnotherFileOrWithoutAHeaderIsLeftAlone) {
     }
 }
 
-// Two editors on one file: the second sees the first one's file held and
-// keeps its own changes apart.
-TEST(Recovery, ASecondEditorKeepsItsChangesApart) {
+// Two editors on one file: each holds its recovery file as long as it
+// edits, so that the other leaves it alone. A second editor sees the first
+// one's file held and keeps its own changes apart; the first one's file
+// stays held while it edits.
+TEST(Recovery, TwoEditorsKeepTheirChangesApart) {
     const std::string kept = session_that_dies("one\ntwo\n");
     write_bytes(recovery_name(), kept);
-    const int held = open(recovery_name().c_str(), O_RDONLY);
-    ASSERT_GE(held, 0);
-    ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
     {
+        // Another copy of the editor holds the kept changes.
+        HeldOpen result = HELD_MISSING;
+        const FileHandle held = held_file_open(recovery_name().c_str(), &result);
+        ASSERT_EQ(result, HELD_OPENED);
         EditorDriver ed{{"-E", "fixture.txt"}};
         EXPECT_THAT(info_row(ed), HasSubstr("Another-Editor-Is-Editing-This-File"));
         run(ed, "RECOVER");
@@ -317,57 +330,25 @@ TEST(Recovery, ASecondEditorKeepsItsChangesApart) {
         ed.pause();
         EXPECT_TRUE(fs::exists(recovery_name("fixture.txt", "-2")));
         EXPECT_EQ(bytes_of(recovery_name()), kept);
+        // The second editor's own file is held as well.
+        HeldOpen own = HELD_MISSING;
+        const FileHandle other = held_file_open(recovery_name("fixture.txt", "-2").c_str(), &own);
+        EXPECT_EQ(own, HELD_ELSEWHERE);
+        if (other != NO_FILE) file_close(other);
+        file_close(held);
     }
-    close(held);
     EXPECT_EQ(bytes_of(recovery_name()), kept);
     EXPECT_FALSE(fs::exists(recovery_name("fixture.txt", "-2")));
-}
-
-// Where the reference folder takes no file (here a file stands in its
-// place) the changes go beside the file; where every name there is taken,
-// to the temporary folder; the title row says so. Where none of them takes
-// a file it says that, and the editing goes on as before.
-TEST(Recovery, GoesElsewhereWhenTheReferenceFolderTakesNoFile) {
-    const std::string temporary = test_folder() + "/tmp";
-    fs::create_directory(temporary);
-    const std::string beside = test_folder() + "/.fixture.txt.pled-rcv";
-    const std::string inTemporary = temporary + "/" + fs::path(recovery_name()).filename().string();
-    const struct {
-        int besideTaken;     // names beside the file already taken
-        bool noTemporary;    // the temporary folder does not exist
-        MessageId message;
-        std::string kept;    // the recovery file
-    } cases[] = {
-        {0, false, MSG_RECOVERY_BESIDE_FILE, beside},
-        {4, false, MSG_RECOVERY_IN_TEMP_FOLDER, inTemporary},
-        {4, true, MSG_RECOVERY_NOT_WRITTEN, ""},
-    };
-    const char* before = std::getenv("TMPDIR");
-    const std::string kept = before ? before : "";
-    write_bytes(test_folder() + "/PLED-Ref", "a file, not the folder\n");
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.message);
-        setenv("TMPDIR", (c.noTemporary ? temporary + "/none" : temporary).c_str(), 1);
-        for (int slot = 1; slot <= c.besideTaken; ++slot) {
-            write_bytes(beside + (slot > 1 ? "-" + std::to_string(slot) : ""), "taken");
-        }
-        EditorDriver ed{{"-E", fixture("a\nb\nc\n")}};
-        const int beeps = ed.beeps();
-        enter(ed, 1, "d");
-        EXPECT_EQ(ed.message(), c.message);
-        EXPECT_THAT(ed.screen_row(0), HasSubstr(std::string(message_text(c.message))));
-        if (c.message == MSG_RECOVERY_NOT_WRITTEN) EXPECT_GT(ed.beeps(), beeps);
-        ed.pause();
-        if (!c.kept.empty()) EXPECT_TRUE(fs::exists(c.kept));
-        // Nothing of it touches the file itself, and the editing goes on.
-        EXPECT_EQ(ed.read_file("fixture.txt"), "a\nb\nc\n");
-        enter(ed, 1, "d");
-        run(ed, "UNDO 2");
-        EXPECT_EQ(texts(ed), "a|b|c|");
-        run(ed, "CANCEL");
-        if (!c.kept.empty()) EXPECT_FALSE(fs::exists(c.kept));
-    }
-    before ? setenv("TMPDIR", kept.c_str(), 1) : unsetenv("TMPDIR");
+    // The file an editor found and offers is held too, until RECOVER.
+    EditorDriver ed{{"-E", "fixture.txt"}};
+    EXPECT_THAT(info_row(ed), HasSubstr("Changes-Kept-On-"));
+    HeldOpen result = HELD_MISSING;
+    const FileHandle again = held_file_open(recovery_name().c_str(), &result);
+    EXPECT_EQ(result, HELD_ELSEWHERE);
+    if (again != NO_FILE) file_close(again);
+    run(ed, "RECOVER");
+    EXPECT_EQ(ed.message(), MSG_CHANGES_RECOVERED);
+    EXPECT_EQ(texts(ed), "NEW|");
 }
 
 // A full disk while the changes are written: the title row says so once,

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/console.h"
+#include "platform/session.h"
 #include "platform/win32/console_api.h"
 #include "platform/win32/console_records.h"
 
@@ -183,6 +184,13 @@ InputEvent console_read_event() {
         record = panel.held;
         panel.holding = false;
     } else {
+        // The editor's work between keys runs when it is due, also while
+        // keys keep coming.
+        for (;;) {
+            run_idle_work_if_due(wincon::steady_milliseconds());
+            const int idle = idle_work_wait(wincon::steady_milliseconds());
+            if (idle < 0 || wincon::wait_for_record(idle)) break;
+        }
         record = wincon::read_record();
         // A window made smaller leaves the buffer as it was and sends no
         // record of its own: every record is a moment to look at it.

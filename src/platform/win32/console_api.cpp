@@ -178,6 +178,22 @@ void set_cursor(int column, int row, int sizePercent) {
     SetConsoleCursorPosition(console.panel, cell(column, row));
 }
 
+bool wait_for_record(int milliseconds) {
+    const DWORD waited =
+        WaitForSingleObject(console.input, milliseconds < 0 ? INFINITE : static_cast<DWORD>(milliseconds));
+    return waited != WAIT_TIMEOUT;
+}
+
+int64_t steady_milliseconds() {
+    LARGE_INTEGER count;
+    LARGE_INTEGER frequency;
+    if (!QueryPerformanceCounter(&count) || !QueryPerformanceFrequency(&frequency) || frequency.QuadPart == 0) {
+        return static_cast<int64_t>(GetTickCount());
+    }
+    return static_cast<int64_t>(count.QuadPart / frequency.QuadPart * 1000 +
+                                count.QuadPart % frequency.QuadPart * 1000 / frequency.QuadPart);
+}
+
 Record read_record() {
     Record record{};
     INPUT_RECORD input;

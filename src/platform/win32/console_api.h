@@ -68,6 +68,12 @@ void write_row(int column, int row, const char* chars, int length, uint8_t attri
 void fill_rows(int rows, int columns, uint8_t attribute);
 void set_cursor(int column, int row, int sizePercent);
 
+// Waits up to `milliseconds` (-1: as long as it takes) for an input record;
+// true when one is there to read, or when the console cannot be waited on.
+bool wait_for_record(int milliseconds);
+// Milliseconds of a steady clock.
+int64_t steady_milliseconds();
+
 // Waits for one input record and reads it.
 Record read_record();
 

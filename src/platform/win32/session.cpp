@@ -1,9 +1,9 @@
 // The Windows part of platform/session.h, the smallest that keeps the
 // changes: the console's close, logoff and shutdown events and a crash run
-// the last write; the held files are shared for reading only; the
-// temporary folder is the system's. The console does not run the waiting
-// work, so the recovery files are written before every key that changes
-// and at the last write.
+// the last write; the held files are shared for reading only (and held
+// with the right to write, so that two holders exclude each other); the
+// temporary folder is the system's. The console runs the waiting work while
+// it waits for a record (console.cpp).
 #include <cstdio>
 
 #include "platform/file_faults.h"
@@ -56,8 +56,11 @@ FileHandle held_file_create(const char* name) {
 
 FileHandle held_file_open(const char* name, HeldOpen* result) {
     count_call();
-    const HANDLE handle =
-        CreateFileA(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Asked with the right to write, which the holder of the file shares
+    // with no one: a second holder is refused as it would be by the maker,
+    // while others may still read it. Nothing is written through it.
+    const HANDLE handle = CreateFileA(name, GENERIC_READ | FILE_WRITE_DATA, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         *result = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? HELD_MISSING

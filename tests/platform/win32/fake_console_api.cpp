@@ -59,6 +59,10 @@ void set_cursor(int column, int row, int sizePercent) {
     state.cursorSize = sizePercent;
 }
 
+// The records are all there at once: nothing is waited for, and no time passes.
+bool wait_for_record(int) { return true; }
+int64_t steady_milliseconds() { return 0; }
+
 Record read_record() {
     if (state.records.empty()) return Record{};
     const Record record = state.records.front();
