@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/files.h"
@@ -35,6 +36,11 @@ constexpr uint64_t kSmallestPart = 512 * 1024;
 constexpr int kPartsPerWorker = 3;
 size_t partSizeForTests = 0;
 int partsOfLastLoad = 0;
+size_t lineLimitForTests = 0;
+
+// A file of more lines than an item holds shows the lines that fit, as a file
+// cut by the size limit does, and says why on an INFO line.
+constexpr char kTooManyLinesInfo[] = "*>*>*> File-Has-More-Lines-Than-An-Item-Holds: The-First-%ld-Are-Shown.";
 
 // The room for the texts is asked for the size the file had when it was
 // opened. Beyond it (a file that grew, or one whose size says too little) each
@@ -75,6 +81,9 @@ struct Reader {
     uint64_t ends[END_COUNTS];
     bool limited;
     uint64_t limit;
+    // The most lines the item may still take; reaching it ends the read.
+    size_t lineRoom;
+    bool full;
     // The lines go in before `following`. Their nodes are taken from the
     // store in runs; within a run each node follows the one before it, whose
     // next is already set to it, so only the first node of a run is linked to
@@ -101,17 +110,22 @@ size_t expected_lines(const Reader& r) {
     return static_cast<size_t>(static_cast<double>(r.expected - done) / perLine * 1.02) + 256;
 }
 
-bool next_run(Reader& r) {
+// Nodes for the next lines; MSG_FILE_TRUNCATED when the item holds no more.
+MessageId next_run(Reader& r) {
     r.last = last_line(r);
     r.linked += static_cast<size_t>(r.run - r.runStart);
     r.run = r.runEnd = r.runStart = nullptr;
+    if (r.linked >= r.lineRoom) {
+        r.full = true;
+        return MSG_FILE_TRUNCATED;
+    }
     size_t got = 0;
-    TextLine* run = store_take_lines(r.store, SIZE_MAX, expected_lines(r), &got);
-    if (!run) return false;
+    TextLine* run = store_take_lines(r.store, r.lineRoom - r.linked, expected_lines(r), &got);
+    if (!run) return MSG_RAN_OUT_OF_MEMORY;
     r.last->next = run;
     r.run = r.runStart = run;
     r.runEnd = run + got;
-    return true;
+    return MSG_NONE;
 }
 
 void fill_line(TextLine* line, TextLine* previous, char* text) {
@@ -125,7 +139,7 @@ void fill_line(TextLine* line, TextLine* previous, char* text) {
 MessageId link_line(Reader& r, char* text) {
     TextLine* previous;
     if (r.run == r.runEnd) {
-        if (!next_run(r)) return MSG_RAN_OUT_OF_MEMORY;
+        if (MessageId result = next_run(r)) return result;
         previous = r.last;
     } else {
         previous = r.run - 1;
@@ -255,9 +269,9 @@ struct ReaderLines : ScanNotes {
         TextLine* previous;
         if (run == runEnd) [[unlikely]] {
             save();
-            const bool more = next_run(r);
+            const MessageId result = next_run(r);
             load();
-            if (!more) return MSG_RAN_OUT_OF_MEMORY;
+            if (result) return result;
             previous = r.last;
         } else {
             previous = run - 1;
@@ -435,10 +449,12 @@ MessageId read_into_lines(FileHandle file, const char* memory, uint64_t size, Te
     if (r.limited && r.expected > r.limit + 2 * LINE_BUFFER) r.expected = r.limit + 2 * LINE_BUFFER;
     r.last = after;
     r.following = after->next;
+    const long mostLines = lineLimitForTests ? static_cast<long>(lineLimitForTests) : MAX_LOADED_LINES;
+    r.lineRoom = item->lineCount < mostLines ? static_cast<size_t>(mostLines - item->lineCount) : 0;
 
     MessageId result = MSG_NONE;
     const PartsLoad parts =
-        memory ? PartsLoad{} : load_in_parts(file, size, part_size(r, size), after);
+        memory ? PartsLoad{} : load_in_parts(file, size, part_size(r, size), r.lineRoom, after);
     partsOfLastLoad = parts.taken ? parts.parts : 0;
     if (parts.taken) {
         result = parts.result;
@@ -453,6 +469,11 @@ MessageId read_into_lines(FileHandle file, const char* memory, uint64_t size, Te
         result = MSG_READ_FROM_FILE_ERROR;
     }
     tell_line_ends(r, details);
+    if (result == MSG_FILE_TRUNCATED && r.full) {
+        char info[sizeof kTooManyLinesInfo + 24];
+        std::snprintf(info, sizeof info, kTooManyLinesInfo, static_cast<long>(item->lineCount));
+        if (set_pending_info(item, info)) result = MSG_RAN_OUT_OF_MEMORY;
+    }
 
     if (result == MSG_RAN_OUT_OF_MEMORY || result == MSG_READ_FROM_FILE_ERROR ||
         result == MSG_FILE_TRUNCATED) {
@@ -474,6 +495,8 @@ MessageId read_into_lines(FileHandle file, const char* memory, uint64_t size, Te
 void set_load_read_size(size_t bytes) { readSizeForTests = bytes; }
 
 void set_load_part_size(size_t bytes) { partSizeForTests = bytes; }
+
+void set_load_line_limit(size_t lines) { lineLimitForTests = lines; }
 
 int load_parts_used() { return partsOfLastLoad; }
 

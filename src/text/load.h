@@ -60,5 +60,7 @@ void set_load_read_size(size_t bytes);
 // how many parts the last load used (0: it read line by line).
 void set_load_part_size(size_t bytes);
 int load_parts_used();
+// Test-only: the most lines a load puts into an item (0 = MAX_LOADED_LINES).
+void set_load_line_limit(size_t lines);
 
 }  // namespace pled

@@ -201,7 +201,7 @@ PartsLoad not_taken() { return PartsLoad{}; }
 
 }  // namespace
 
-PartsLoad load_in_parts(FileHandle file, uint64_t size, size_t partSize, TextLine* after) {
+PartsLoad load_in_parts(FileHandle file, uint64_t size, size_t partSize, size_t mostLines, TextLine* after) {
     RingItem* item = editor.currentItem;
     LineStore* store = item->store;
     if (size == 0 || partSize == 0 || size > SIZE_MAX / 4) return not_taken();
@@ -242,8 +242,12 @@ PartsLoad load_in_parts(FileHandle file, uint64_t size, size_t partSize, TextLin
     if (!outcome.result && whole && plan_lines(load, count)) {
         size_t total = 0;
         for (int i = 0; i < count; ++i) total += parts[i].capacity;
-        nodes = store_line_block(store, total);
-        if (!nodes) {
+        // More lines than the item may take are read line by line, which
+        // stops where the item is full.
+        nodes = total <= mostLines ? store_line_block(store, total) : nullptr;
+        if (!nodes && total > mostLines) {
+            whole = false;
+        } else if (!nodes) {
             outcome.result = MSG_RAN_OUT_OF_MEMORY;
         } else {
             for (int i = 0, at = 0; i < count; at += static_cast<int>(parts[i].capacity), ++i) {

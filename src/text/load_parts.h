@@ -26,8 +26,9 @@ struct PartsLoad {
 // Reads the `size` bytes of the open file in parts of about `partSize` bytes
 // and inserts its lines after `after` in the current item. Lines come out as
 // they do when the file is read a line buffer at a time; where that depends on
-// the read chunks (a line long enough to be cut, a Ctrl-Z inside a line) or
-// the file is not as large as it was, the load is not taken.
-PartsLoad load_in_parts(FileHandle file, uint64_t size, size_t partSize, TextLine* after);
+// the read chunks (a line long enough to be cut, a Ctrl-Z inside a line),
+// the file is not as large as it was, or it may hold more than `mostLines`
+// lines, the load is not taken.
+PartsLoad load_in_parts(FileHandle file, uint64_t size, size_t partSize, size_t mostLines, TextLine* after);
 
 }  // namespace pled

@@ -459,6 +459,48 @@ TEST(Loading, RecordsHowTheLinesWereEnded) {
     EXPECT_STREQ(line_end_bytes(LINE_END_LFCR), "\n\r");
 }
 
+// A file of more lines than an item holds (here a limit of 4) shows the lines
+// that fit, cannot be saved over, and says why; one that just fits is whole.
+TEST(Loading, MoreLinesThanAnItemHoldsAreCutWithAnInfoLine) {
+    EditorDriver ed{{fixture("base\n", "base.txt")}};
+    struct LineLimit {
+        LineLimit() { set_load_line_limit(4); }
+        ~LineLimit() { set_load_line_limit(0); }
+    } limit;
+    const struct {
+        std::string bytes;
+        MessageId message;
+    } cases[] = {
+        {"1\n2\n3\n4\n", MSG_NONE},
+        {"1\n2\n3\n4", MSG_NONE},
+        {"1\n2\n3\n4\n5", MSG_FILE_TRUNCATED},
+        {"1\n2\n3\n4\n5\n" + repeat("more\n", 3000), MSG_FILE_TRUNCATED},
+        {repeat("\n", 5000), MSG_FILE_TRUNCATED},
+    };
+    for (const auto& c : cases) {
+        for (size_t readSize : {0, 1, 3}) {
+            for (size_t partSize : {0, 1, 7}) {
+                if (readSize && partSize) continue;
+                SCOPED_TRACE(c.bytes.substr(0, 12) + ", reads of " + std::to_string(readSize) + ", parts of " +
+                             std::to_string(partSize));
+                ReadSize reads{readSize};
+                PartSize parts{partSize};
+                const Loaded loaded = load(c.bytes);
+                EXPECT_EQ(loaded.message, c.message);
+                ASSERT_EQ(loaded.lines.size(), 4u);
+                if (c.bytes[0] == '1') EXPECT_EQ(loaded.lines, (Lines{"1", "2", "3", "4"}));
+                if (c.message == MSG_NONE) {
+                    EXPECT_TRUE(loaded.info.empty());
+                    continue;
+                }
+                EXPECT_FALSE(loaded.itemFlags & ITEM_EDIT);
+                EXPECT_TRUE(loaded.itemFlags & ITEM_SAVE_BLOCKED);
+                EXPECT_EQ(loaded.info, "*>*>*> File-Has-More-Lines-Than-An-Item-Holds: The-First-4-Are-Shown.");
+            }
+        }
+    }
+}
+
 TEST(Loading, ReadFaultsLeaveAnEmptyBrowseItem) {
     EditorDriver ed{{fixture("base\n", "base.txt")}};
     const std::string bytes = repeat("line\n", 50);
