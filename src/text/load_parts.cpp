@@ -48,24 +48,47 @@ struct Load {
 
 // Bytes that may end a line: every CR, every LF that does not follow a CR, and
 // every Ctrl-Z. A run of text holds no more lines than it has of these, and one
-// more for a last line without a line end.
+// more for a last line without a line end. (An LF after a CR that ended the
+// piece before is counted too: the count may only be too high.)
 uint64_t count_line_ends(const unsigned char* bytes, size_t length) {
     uint64_t count = 0;
-    uint64_t crBefore = 0;
     size_t i = 0;
-    for (; i + kWindow <= length; i += kWindow) {
-        const uint64_t cr = byte_mask(bytes + i, CR);
-        const uint64_t lf = byte_mask(bytes + i, LF);
-        const uint64_t z = byte_mask(bytes + i, CTRL_Z);
-        count += static_cast<uint64_t>(std::popcount(cr) + std::popcount(z) +
-                                       std::popcount(lf & ~(cr << 1 | crBefore)));
-        crBefore = cr >> 63;
+    bool crBefore = false;
+    const auto count_bytes = [&](size_t to) {
+        for (; i < to; ++i) {
+            const unsigned char c = bytes[i];
+            if (c == CR || c == CTRL_Z || (c == LF && !crBefore)) ++count;
+            crBefore = c == CR;
+        }
+    };
+#if defined(__SSE2__)
+    // Sixteen bytes at a time, each lane counting its hits up to 255 before
+    // the lanes are summed.
+    constexpr size_t kVector = 16;
+    if (length >= 2 * kVector) {
+        count_bytes(kVector);
+        const __m128i cr = _mm_set1_epi8(static_cast<char>(CR));
+        const __m128i lf = _mm_set1_epi8(static_cast<char>(LF));
+        const __m128i z = _mm_set1_epi8(static_cast<char>(CTRL_Z));
+        const __m128i zero = _mm_setzero_si128();
+        while (i + kVector <= length) {
+            __m128i lanes = zero;
+            for (int round = 0; round < 255 && i + kVector <= length; ++round, i += kVector) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+                const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i - 1));
+                const __m128i hits = _mm_or_si128(
+                    _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, z)),
+                    _mm_andnot_si128(_mm_cmpeq_epi8(before, cr), _mm_cmpeq_epi8(v, lf)));
+                lanes = _mm_sub_epi8(lanes, hits);
+            }
+            const __m128i sums = _mm_sad_epu8(lanes, zero);
+            count += static_cast<uint64_t>(_mm_cvtsi128_si64(sums)) +
+                     static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+        }
+        crBefore = bytes[i - 1] == CR;
     }
-    for (; i < length; ++i) {
-        const unsigned char c = bytes[i];
-        if (c == CR || c == CTRL_Z || (c == LF && !crBefore)) ++count;
-        crBefore = c == CR;
-    }
+#endif
+    count_bytes(length);
     return count;
 }
 
