@@ -37,6 +37,7 @@ constexpr int kPartsPerWorker = 3;
 size_t partSizeForTests = 0;
 int partsOfLastLoad = 0;
 size_t lineLimitForTests = 0;
+void (*readHookForTests)() = nullptr;
 
 // A file of more lines than an item holds shows the lines that fit, as a file
 // cut by the size limit does, and says why on an INFO line.
@@ -326,7 +327,11 @@ MessageId next_room(Reader& r) {
 }
 
 long read_more(Reader& r, unsigned char* into, size_t want) {
-    if (!r.memory) return file_read(r.file, into, want);
+    if (!r.memory) {
+        const long got = file_read(r.file, into, want);
+        after_load_reads();
+        return got;
+    }
     if (want > r.memoryLeft) want = r.memoryLeft;
     std::memcpy(into, r.memory, want);
     r.memory += want;
@@ -497,6 +502,12 @@ void set_load_read_size(size_t bytes) { readSizeForTests = bytes; }
 void set_load_part_size(size_t bytes) { partSizeForTests = bytes; }
 
 void set_load_line_limit(size_t lines) { lineLimitForTests = lines; }
+
+void set_load_read_hook(void (*hook)()) { readHookForTests = hook; }
+
+void after_load_reads() {
+    if (readHookForTests) readHookForTests();
+}
 
 int load_parts_used() { return partsOfLastLoad; }
 

@@ -250,6 +250,7 @@ PartsLoad load_in_parts(FileHandle file, uint64_t size, size_t partSize, size_t 
     PartsLoad outcome{};
     outcome.parts = count;
     run_parallel(count, read_part, &load);
+    after_load_reads();
     bool whole = true;
     for (int i = 0; i < count; ++i) {
         if (parts[i].failed) outcome.result = MSG_READ_FROM_FILE_ERROR;

@@ -29,6 +29,9 @@ struct PartsLoad {
 // the read chunks (a line long enough to be cut, a Ctrl-Z inside a line),
 // the file is not as large as it was, or it may hold more than `mostLines`
 // lines, the load is not taken.
+// The test hook of set_load_read_hook, when one is set.
+void after_load_reads();
+
 PartsLoad load_in_parts(FileHandle file, uint64_t size, size_t partSize, size_t mostLines, TextLine* after);
 
 }  // namespace pled

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -499,6 +500,50 @@ TEST(Loading, MoreLinesThanAnItemHoldsAreCutWithAnInfoLine) {
             }
         }
     }
+}
+
+// A file that another program writes while it is read: the read goes on to
+// the end it finds, the first panel says the file changed, and SAVE over it
+// has to be given twice, so the lines written after the read are not lost.
+TEST(Loading, FileThatGrowsWhileItIsReadIsToldOf) {
+    EditorDriver ed{{fixture("base\n", "base.txt")}};
+    static bool grown;
+    const auto grow = [] {
+        if (grown) return;
+        grown = true;
+        std::FILE* file = std::fopen((test_folder() + "/case.txt").c_str(), "ab");
+        std::fputs("grown 1\ngrown 2\n", file);
+        std::fclose(file);
+    };
+    Lines whole;
+    for (int i = 0; i < 300; ++i) whole.push_back("line " + std::to_string(i));
+    std::string bytes;
+    for (const std::string& line : whole) bytes += line + "\n";
+    whole.insert(whole.end(), {"grown 1", "grown 2"});
+    for (size_t readSize : {0, 16}) {
+        for (size_t partSize : {0, 100}) {
+            if (readSize && partSize) continue;
+            SCOPED_TRACE("reads of " + std::to_string(readSize) + ", parts of " + std::to_string(partSize));
+            ReadSize reads{readSize};
+            PartSize parts{partSize};
+            grown = false;
+            set_load_read_hook(grow);
+            const Loaded loaded = load(bytes);
+            set_load_read_hook(nullptr);
+            EXPECT_TRUE(grown);
+            EXPECT_EQ(loaded.message, MSG_NONE);
+            EXPECT_TRUE(loaded.lines == whole);
+            EXPECT_EQ(loaded.info, "*>*>*> File-Changed-On-Disk-Since-It-Was-Loaded-Or-Saved.");
+        }
+    }
+    // SAVE over the changed file waits for a second SAVE.
+    grown = false;
+    fixture(bytes, "case.txt");
+    set_load_read_hook(grow);
+    open_item("case.txt", true, false);
+    set_load_read_hook(nullptr);
+    run(ed, "SAVE");
+    EXPECT_EQ(ed.message(), MSG_CONFIRM_ACTION);
 }
 
 TEST(Loading, ReadFaultsLeaveAnEmptyBrowseItem) {
