@@ -576,37 +576,43 @@ TEST(Loading, ReadFaultsLeaveAnEmptyBrowseItem) {
     }
 }
 
+// Read line by line, and in parts as a large file is.
 TEST(Loading, RunningOutOfMemoryAnywhereLeavesASoundRing) {
     EditorDriver ed{{fixture("base\n", "base.txt")}};
     fixture("one\ntwo\tx\nthree\n", "case.txt");
     RingItem* base = editor.currentItem;
-    bool loadedWhole = false;
-    for (int nth = 1; nth < 60 && !loadedWhole; ++nth) {
-        SCOPED_TRACE(nth);
-        inject_allocation_failure(nth);
-        const MessageId result = open_item("case.txt", true, false);
-        inject_allocation_failure(0);
-        if (editor.currentItem == base) {
-            // The item could not be made: the ring is as it was.
-            EXPECT_EQ(result, MSG_RAN_OUT_OF_MEMORY);
-            EXPECT_EQ(base->next, base);
-            continue;
+    for (size_t partSize : {0, 1}) {
+        PartSize parts{partSize};
+        bool loadedWhole = false;
+        for (int nth = 1; nth < 60 && !loadedWhole; ++nth) {
+            SCOPED_TRACE(std::to_string(nth) + ", parts of " + std::to_string(partSize));
+            inject_allocation_failure(nth);
+            const MessageId result = open_item("case.txt", true, false);
+            inject_allocation_failure(0);
+            if (editor.currentItem == base) {
+                // The item could not be made: the ring is as it was.
+                EXPECT_EQ(result, MSG_RAN_OUT_OF_MEMORY);
+                EXPECT_EQ(base->next, base);
+                continue;
+            }
+            RingItem* item = editor.currentItem;
+            expect_sound_list(item);
+            if (editor.messageId == MSG_RAN_OUT_OF_MEMORY) {
+                EXPECT_EQ(item->lineCount, 0);
+                EXPECT_FALSE(item->itemFlags & ITEM_EDIT);
+                EXPECT_TRUE(item->itemFlags & ITEM_SAVE_BLOCKED);
+            } else {
+                EXPECT_EQ(editor.messageId, MSG_TABS_EXPANDED);
+                EXPECT_EQ(text_lines(item), (Lines{"one", "two     x", "three"}));
+                // Where a read in parts could not begin, the file is read line
+                // by line; the failures go on until the parts were read.
+                loadedWhole = partSize == 0 || load_parts_used() > 1;
+            }
+            close_item(CLOSE_PLAIN);
+            EXPECT_EQ(editor.currentItem, base);
         }
-        RingItem* item = editor.currentItem;
-        expect_sound_list(item);
-        if (editor.messageId == MSG_RAN_OUT_OF_MEMORY) {
-            EXPECT_EQ(item->lineCount, 0);
-            EXPECT_FALSE(item->itemFlags & ITEM_EDIT);
-            EXPECT_TRUE(item->itemFlags & ITEM_SAVE_BLOCKED);
-        } else {
-            EXPECT_EQ(editor.messageId, MSG_TABS_EXPANDED);
-            EXPECT_EQ(text_lines(item), (Lines{"one", "two     x", "three"}));
-            loadedWhole = true;
-        }
-        close_item(CLOSE_PLAIN);
-        EXPECT_EQ(editor.currentItem, base);
+        EXPECT_TRUE(loadedWhole);
     }
-    EXPECT_TRUE(loadedWhole);
 }
 
 }  // namespace
