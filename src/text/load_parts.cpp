@@ -111,9 +111,10 @@ void read_part(void* context, int index) {
     }
 }
 
-// Where a line begins whatever came before it: after a CR or LF that follows
-// neither (it always ends a line), and after the other one of them if that
-// comes next. The first such place from `from` on and before `to`; kNoStart
+// Where a line begins whatever came before it: after a CR or LF that does not
+// follow the other one of them (it always ends a line: a byte like it before
+// it ended a line of its own), and after the other one of them if that comes
+// next. So a run of empty lines has a sure start at every line. The first such place from `from` on and before `to`; kNoStart
 // when there is none, and *chunksMatter when the bytes show a line of a read
 // chunk's length or more without a line end, which only a chunk-wise read
 // cuts right.
@@ -128,7 +129,7 @@ uint64_t sure_line_start(const Load& load, uint64_t from, uint64_t to, bool* chu
             }
             continue;
         }
-        if (text[at - 1] == CR || text[at - 1] == LF) continue;
+        if (text[at - 1] == (c ^ (CR ^ LF))) continue;
         uint64_t start = at + 1;
         if (start < load.size && text[start] == (c ^ (CR ^ LF))) ++start;
         return start < load.size ? start : kNoStart;

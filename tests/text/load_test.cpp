@@ -324,6 +324,19 @@ TEST(Loading, LargeFilesAreReadInPartsWhereTheCoresAre) {
     EXPECT_TRUE(parts.lines == lineWise.lines);
 }
 
+// A file of empty lines is cut on all cores too: every line end that does
+// not follow the other kind of line end begins a line, whatever came before.
+TEST(Loading, EmptyLinesAreReadInParts) {
+    EditorDriver ed{{fixture("base\n", "base.txt")}};
+    PartSize parts{100};
+    for (const char* end : {"\n", "\r", "\r\n", "\n\r"}) {
+        SCOPED_TRACE(end[1] ? "pairs" : "single");
+        const Loaded loaded = load(repeat(end, 3000));
+        EXPECT_EQ(load_parts_used(), static_cast<int>(3000 * std::strlen(end) / 100));
+        EXPECT_TRUE(loaded.lines == Lines(3000, ""));
+    }
+}
+
 // With small reads every room of text holds about 16 KB, so these files need
 // every count of rooms up to 40, the powers of two among them: the store must
 // keep the range of each room, the last one included.
