@@ -52,6 +52,10 @@ constexpr size_t kLeastRead = 4096;
 
 using namespace load_scan;
 
+// The scan stops here when a cut line moved the bytes after it, to go on
+// from their new place.
+constexpr MessageId kBytesMoved = MSG_COMMAND_FAILED;
+
 struct Reader {
     FileHandle file;
     // A text that lies in memory (standard input, read before the panel)
@@ -67,7 +71,10 @@ struct Reader {
     // or what the size limit lets be read of it.
     uint64_t expected;
     bool smallRooms;        // test reads: rooms as small as they can be
-    uint64_t base;          // file offset of buffer[0]
+    // File offset of buffer[0]. Where the bytes after a cut line moved up by
+    // one it is one less (modulo 2^64 at the start of the file): every
+    // offset minus base is still its place in the buffer.
+    uint64_t base;
     size_t avail;           // bytes in the buffer
     uint64_t lineStart;     // file offset where the line being collected begins
     uint64_t chunkStart;    // file offset where the current read chunk begins
@@ -78,6 +85,10 @@ struct Reader {
     bool bytesChanged;
     // A line without a line end was cut at the end of a read chunk.
     bool lineCut;
+    // The bytes after the buffer place `at` of a scan moved up (movedAt tells
+    // its new place); the scan goes on from there.
+    bool moved;
+    size_t movedAt;
     bool tabSeen;
     uint64_t ends[END_COUNTS];
     bool limited;
@@ -202,8 +213,23 @@ MessageId end_chunk(Reader& r) {
             text[runStart] = '\0';
             if (MessageId result = link_line(r, reinterpret_cast<char*>(text + first))) return result;
             r.lineStart = r.base + blank;
+        } else if (r.avail + 2 <= r.room) {
+            // The next line begins with the character after the longest line:
+            // the bytes from there move up by one for the terminator, so the
+            // line is ended in place like any other. From here on the reads
+            // are a chunk at a time, so that what moves stays small.
+            const size_t cut = first + MAX_LINE;
+            std::memmove(text + cut + 1, text + cut, r.avail - cut);
+            text[cut] = '\0';
+            ++r.avail;
+            --r.base;
+            r.moved = true;
+            if (r.readSize > static_cast<size_t>(READ_CHUNK)) r.readSize = READ_CHUNK;
+            r.largeReadSize = 0;
+            r.lineStart = r.chunkStart + MAX_LINE;
+            if (MessageId result = link_line(r, reinterpret_cast<char*>(text + first))) return result;
         } else {
-            // The next line begins with the character after the longest line.
+            // No room to move the bytes: the longest line gets a copy of its own.
             if (MessageId result = link_copy(r, first, first + MAX_LINE)) return result;
             r.lineStart = r.chunkStart + MAX_LINE;
         }
@@ -261,10 +287,14 @@ struct ReaderLines : ScanNotes {
 
     MessageId reached(size_t at) {
         if (at < chunkStop) [[likely]] return MSG_NONE;
+        const uint64_t offset = r.base + at;
         save();
-        const MessageId result = end_chunks(r, r.base + at);
+        r.moved = false;
+        const MessageId result = end_chunks(r, offset);
         load();
-        return result;
+        if (result || !r.moved) return result;
+        r.movedAt = static_cast<size_t>(offset - r.base);
+        return kBytesMoved;
     }
     MessageId line(char* text) {
         TextLine* previous;
@@ -294,10 +324,16 @@ struct ReaderLines : ScanNotes {
 // Cuts the bytes from `pos` to the end of the data in the buffer into lines,
 // ending each read chunk on the way.
 MessageId scan(Reader& r, size_t pos) {
-    ReaderLines lines(r);
-    const MessageId result = cut_lines(r.buffer, pos, r.avail, lines);
-    lines.save();
-    if (result) return result;
+    for (;;) {
+        ReaderLines lines(r);
+        const MessageId result = cut_lines(r.buffer, pos, r.avail, lines);
+        lines.save();
+        if (result != kBytesMoved) {
+            if (result) return result;
+            break;
+        }
+        pos = r.movedAt;
+    }
     return end_chunks(r, r.base + r.avail);
 }
 
@@ -311,7 +347,8 @@ MessageId next_room(Reader& r) {
     if (!r.smallRooms) {
         wanted = r.room < kLargestRoom / 2 ? r.room * 2 : kLargestRoom;
         // What is left of a file whose first room was smaller than asked for.
-        uint64_t left = r.expected > r.lineStart ? r.expected - r.lineStart + 1 + kLeastRead : 0;
+        uint64_t left = r.expected > r.lineStart ? r.expected - r.lineStart : 0;
+        if (left) left += 1 + kLeastRead + left / MAX_LINE;
         if (left > SIZE_MAX / 2) left = SIZE_MAX / 2;
         if (left > wanted) wanted = static_cast<size_t>(left);
     }
@@ -377,10 +414,11 @@ MessageId read_lines(Reader& r) {
     if (r.smallRooms) {
         // Test reads: the lines cross from one room to the next often.
     } else {
-        // With room for a terminator and for the read that finds the end.
+        // With room for a terminator, for the read that finds the end, and
+        // for the terminators of lines cut without a blank.
         uint64_t size = r.expected;
-        if (size > SIZE_MAX / 2) size = SIZE_MAX / 2;
-        wanted = static_cast<size_t>(size) + 1 + kLeastRead;
+        if (size > SIZE_MAX / 4) size = SIZE_MAX / 4;
+        wanted = static_cast<size_t>(size) + 1 + kLeastRead + static_cast<size_t>(size) / MAX_LINE;
     }
     size_t room = 0;
     char* start = store_begin_read(r.store, least, wanted, &room);

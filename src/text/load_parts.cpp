@@ -223,6 +223,27 @@ bool plan_lines(Load& load, int count) {
 
 PartsLoad not_taken() { return PartsLoad{}; }
 
+// True when a part begins inside a line of a read chunk's length or more:
+// no line end in the bytes from its start to past a chunk, so that only a
+// line-wise read cuts it right. Looked for before the file is read, so that a
+// file of such lines is read once, and only as much of each part as that
+// takes. *failed when a read failed.
+bool long_line_at_a_part(const Load& load, int count, bool* failed) {
+    unsigned char window[LINE_BUFFER + 1];
+    for (int i = 1; i < count; ++i) {
+        const uint64_t from = load.parts[i].from;
+        if (load.size - from < sizeof window) continue;
+        const long got = file_read_at(load.file, window, sizeof window, from);
+        if (got < 0) {
+            *failed = true;
+            return false;
+        }
+        if (got != static_cast<long>(sizeof window)) continue;
+        if (!std::memchr(window, LF, sizeof window) && !std::memchr(window, CR, sizeof window)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 PartsLoad load_in_parts(FileHandle file, uint64_t size, size_t partSize, size_t mostLines, TextLine* after) {
@@ -250,6 +271,15 @@ PartsLoad load_in_parts(FileHandle file, uint64_t size, size_t partSize, size_t 
 
     PartsLoad outcome{};
     outcome.parts = count;
+    bool failed = false;
+    if (long_line_at_a_part(load, count, &failed) || failed) {
+        store_end_read(store, text);
+        release(parts);
+        if (!failed) return not_taken();
+        outcome.taken = true;
+        outcome.result = MSG_READ_FROM_FILE_ERROR;
+        return outcome;
+    }
     run_parallel(count, read_part, &load);
     after_load_reads();
     bool whole = true;

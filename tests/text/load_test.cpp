@@ -13,6 +13,7 @@
 #include "support/driver.h"
 #include "text/lines.h"
 #include "text/load.h"
+#include "text/store.h"
 #include "text_checks.h"
 
 namespace pled::test {
@@ -322,6 +323,27 @@ TEST(Loading, LargeFilesAreReadInPartsWhereTheCoresAre) {
     EXPECT_EQ(parts.message, lineWise.message);
     EXPECT_EQ(parts.lineEnds, lineWise.lineEnds);
     EXPECT_TRUE(parts.lines == lineWise.lines);
+}
+
+// A line without a blank cut at the longest line is ended where it lies, as
+// others are (the bytes after it move up for the terminator), so such a file
+// costs its size in memory, not twice that; read whole or in parts.
+TEST(Loading, LinesCutWithoutABlankStayWhereTheyWereRead) {
+    EditorDriver ed{{fixture("base\n", "base.txt")}};
+    editor.optionFlags |= NO_SIZE_LIMIT;
+    const std::string bytes(20000000, 'q');
+    fixture(bytes, "long.txt");
+    for (size_t partSize : {0, 100000}) {
+        SCOPED_TRACE(partSize);
+        PartSize parts{partSize};
+        ASSERT_EQ(open_item("long.txt", true, false), MSG_WRAPPED_LONG_LINES);
+        const Lines lines = text_lines(editor.currentItem);
+        ASSERT_EQ(lines.size(), bytes.size() / MAX_LINE + 1);
+        EXPECT_EQ(lines.front(), std::string(MAX_LINE, 'q'));
+        EXPECT_EQ(lines.back(), std::string(bytes.size() % MAX_LINE, 'q'));
+        EXPECT_LT(store_bytes(editor.currentItem->store), bytes.size() * 13 / 10);
+        close_item(CLOSE_PLAIN);
+    }
 }
 
 // A file of empty lines is cut on all cores too: every line end that does
