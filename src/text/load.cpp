@@ -407,8 +407,10 @@ MessageId read_all(Reader& r) {
     }
 }
 
-// Reads the whole file; the lines found before a failure stay.
-MessageId read_lines(Reader& r) {
+// Reads the whole file, into `given` (a room of `givenSize` bytes the store
+// handed out already) or into a room of its own; the lines found before a
+// failure stay.
+MessageId read_lines(Reader& r, char* given, size_t givenSize) {
     const size_t least = 1 + (r.readSize < kLeastRead ? r.readSize : kLeastRead);
     size_t wanted = least;
     if (r.smallRooms) {
@@ -420,8 +422,8 @@ MessageId read_lines(Reader& r) {
         if (size > SIZE_MAX / 4) size = SIZE_MAX / 4;
         wanted = static_cast<size_t>(size) + 1 + kLeastRead + static_cast<size_t>(size) / MAX_LINE;
     }
-    size_t room = 0;
-    char* start = store_begin_read(r.store, least, wanted, &room);
+    size_t room = givenSize;
+    char* start = given ? given : store_begin_read(r.store, least, wanted, &room);
     if (!start) return MSG_RAN_OUT_OF_MEMORY;
     r.buffer = reinterpret_cast<unsigned char*>(start);
     r.room = room;
@@ -506,7 +508,7 @@ MessageId read_into_lines(FileHandle file, const char* memory, uint64_t size, Te
         r.tabSeen = parts.tabSeen;
         std::memcpy(r.ends, parts.ends, sizeof r.ends);
     } else {
-        result = read_lines(r);
+        result = read_lines(r, parts.room, parts.roomSize);
     }
     if (file != NO_FILE && file_close(file) != 0 && result != MSG_RAN_OUT_OF_MEMORY) {
         result = MSG_READ_FROM_FILE_ERROR;

@@ -221,7 +221,12 @@ bool plan_lines(Load& load, int count) {
     return true;
 }
 
-PartsLoad not_taken() { return PartsLoad{}; }
+PartsLoad not_taken(char* room = nullptr, size_t roomSize = 0) {
+    PartsLoad outcome{};
+    outcome.room = room;
+    outcome.roomSize = roomSize;
+    return outcome;
+}
 
 // True when a part begins inside a line of a read chunk's length or more:
 // no line end in the bytes from its start to past a chunk, so that only a
@@ -273,9 +278,9 @@ PartsLoad load_in_parts(FileHandle file, uint64_t size, size_t partSize, size_t 
     outcome.parts = count;
     bool failed = false;
     if (long_line_at_a_part(load, count, &failed) || failed) {
-        store_end_read(store, text);
         release(parts);
-        if (!failed) return not_taken();
+        if (!failed) return not_taken(text, room);
+        store_end_read(store, text);
         outcome.taken = true;
         outcome.result = MSG_READ_FROM_FILE_ERROR;
         return outcome;
@@ -319,9 +324,9 @@ PartsLoad load_in_parts(FileHandle file, uint64_t size, size_t partSize, size_t 
         // Nothing is kept: the file is read again line by line, or the load
         // ends with its error and no lines.
         if (nodes) store_drop_line_block(store, nodes);
-        store_end_read(store, text);
         release(parts);
-        if (!outcome.result) return not_taken();
+        if (!outcome.result) return not_taken(text, room);
+        store_end_read(store, text);
         outcome.taken = true;
         return outcome;
     }

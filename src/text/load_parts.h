@@ -21,6 +21,12 @@ struct PartsLoad {
     bool tabSeen;
     uint64_t ends[load_scan::END_COUNTS];
     int parts;
+    // Not taken: the room for the texts that was begun (store_begin_read) and
+    // not ended, `roomSize` bytes at `room`, or null. The line-wise read
+    // reads into it again, so that a file read twice does not hold its
+    // memory twice.
+    char* room;
+    size_t roomSize;
 };
 
 // Reads the `size` bytes of the open file in parts of about `partSize` bytes
