@@ -22,14 +22,42 @@ constexpr uint32_t kSpecialLine = LINE_INFO | LINE_TABS | LINE_COLS;
 
 // ---- LOCATE -------------------------------------------------------------------------
 
+// The walk starts from the nearer end of the item, since the item knows how
+// many lines it counts: the last line of a long file is as near as the first.
 TextLine* line_by_number(long number) {
     RingItem* item = editor.currentItem;
+    if (number > item->lineCount) return item->bottomLine;
+    if (number > item->lineCount / 2) {
+        long counted = item->lineCount + 1;
+        for (TextLine* line = item->bottomLine->prev; line && line != item->topLine; line = line->prev) {
+            if (!(line->flags & kCountedLine)) continue;
+            if (--counted <= number) return line;
+        }
+    }
     long counted = 0;
     for (TextLine* line = item->topLine->next; line && line != item->bottomLine; line = line->next) {
         if (!(line->flags & kCountedLine)) continue;
         if (++counted >= number) return line;
     }
     return item->bottomLine;
+}
+
+// The number of a line among the counted ones (0 above the first), walked
+// towards both ends at once so that it costs the way to the nearer one.
+long number_of_line(const TextLine* line) {
+    const RingItem* item = editor.currentItem;
+    long before = 0;  // counted lines from the top up to `line`, itself among them
+    long after = 0;   // counted lines after it
+    const TextLine* up = line;
+    const TextLine* down = line->next;
+    for (;;) {
+        if (!up) return before;
+        if (up->flags & kCountedLine) ++before;
+        up = up->prev;
+        if (!down) return item->lineCount - after;
+        if (down->flags & kCountedLine) ++after;
+        down = down->next;
+    }
 }
 
 // The column of the line's first non-blank; a blank line takes the
@@ -236,11 +264,7 @@ void cmd_linenum(char*) {
         item->cursorRow = 2;
         item->cursorX = 0;
     }
-    long number = 0;
-    for (const TextLine* line = item->cursorLine; line; line = line->prev) {
-        if (line->flags & kCountedLine) ++number;
-    }
-    editor.messageValue = static_cast<int>(number);
+    editor.messageValue = static_cast<int>(number_of_line(item->cursorLine));
     editor.messageId = MSG_CURSOR_LINE_NUMBER;
     editor.displayFlags |= REDRAW_ALL;
 }

@@ -44,6 +44,9 @@ inline constexpr int TAB_STOP = 8;                     // a tab of a file or a p
 // that a longer operand can never match.
 inline constexpr int LABEL_OPERAND_SIZE = 9;
 inline constexpr unsigned DEFAULT_FILE_SIZE_LIMIT = 5000000;
+// The most lines a file is read into: an item's count of lines stays in an
+// int, with room to spare for the lines added while it is edited.
+inline constexpr long MAX_LOADED_LINES = 2000000000L;
 
 // The columns of a file-list row: 0 the type, 1-3 the attributes, then the
 // size, a blank, the date and time (16 columns), a blank, and the path.

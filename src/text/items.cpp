@@ -210,7 +210,10 @@ MessageId open_item(const char* fileName, bool editMode, bool emptyOnly, ShowLoa
     note_file_on_disk(item);
     LoadDetails details{};
     const MessageId result = read_file_into_lines(item->fileName, item->topLine, &details);
-    const MessageId loaded = take_load_result(item, result, details, editMode);
+    MessageId loaded = take_load_result(item, result, details, editMode);
+    // A file that changed while it was read (one still being written) is
+    // told of at once; SAVE over it then has to be confirmed.
+    if (tell_if_file_changed(item)) loaded = editor.messageId = MSG_RAN_OUT_OF_MEMORY;
     // The changes made from here on are kept; without the memory for that
     // the item is edited all the same.
     journal_open(item);

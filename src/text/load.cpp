@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/files.h"
@@ -35,6 +36,12 @@ constexpr uint64_t kSmallestPart = 512 * 1024;
 constexpr int kPartsPerWorker = 3;
 size_t partSizeForTests = 0;
 int partsOfLastLoad = 0;
+size_t lineLimitForTests = 0;
+void (*readHookForTests)() = nullptr;
+
+// A file of more lines than an item holds shows the lines that fit, as a file
+// cut by the size limit does, and says why on an INFO line.
+constexpr char kTooManyLinesInfo[] = "*>*>*> File-Has-More-Lines-Than-An-Item-Holds: The-First-%ld-Are-Shown.";
 
 // The room for the texts is asked for the size the file had when it was
 // opened. Beyond it (a file that grew, or one whose size says too little) each
@@ -44,6 +51,10 @@ constexpr size_t kLargestRoom = 64 * 1024 * 1024;
 constexpr size_t kLeastRead = 4096;
 
 using namespace load_scan;
+
+// The scan stops here when a cut line moved the bytes after it, to go on
+// from their new place.
+constexpr MessageId kBytesMoved = MSG_COMMAND_FAILED;
 
 struct Reader {
     FileHandle file;
@@ -60,7 +71,10 @@ struct Reader {
     // or what the size limit lets be read of it.
     uint64_t expected;
     bool smallRooms;        // test reads: rooms as small as they can be
-    uint64_t base;          // file offset of buffer[0]
+    // File offset of buffer[0]. Where the bytes after a cut line moved up by
+    // one it is one less (modulo 2^64 at the start of the file): every
+    // offset minus base is still its place in the buffer.
+    uint64_t base;
     size_t avail;           // bytes in the buffer
     uint64_t lineStart;     // file offset where the line being collected begins
     uint64_t chunkStart;    // file offset where the current read chunk begins
@@ -71,10 +85,17 @@ struct Reader {
     bool bytesChanged;
     // A line without a line end was cut at the end of a read chunk.
     bool lineCut;
+    // The bytes after the buffer place `at` of a scan moved up (movedAt tells
+    // its new place); the scan goes on from there.
+    bool moved;
+    size_t movedAt;
     bool tabSeen;
     uint64_t ends[END_COUNTS];
     bool limited;
     uint64_t limit;
+    // The most lines the item may still take; reaching it ends the read.
+    size_t lineRoom;
+    bool full;
     // The lines go in before `following`. Their nodes are taken from the
     // store in runs; within a run each node follows the one before it, whose
     // next is already set to it, so only the first node of a run is linked to
@@ -101,17 +122,22 @@ size_t expected_lines(const Reader& r) {
     return static_cast<size_t>(static_cast<double>(r.expected - done) / perLine * 1.02) + 256;
 }
 
-bool next_run(Reader& r) {
+// Nodes for the next lines; MSG_FILE_TRUNCATED when the item holds no more.
+MessageId next_run(Reader& r) {
     r.last = last_line(r);
     r.linked += static_cast<size_t>(r.run - r.runStart);
     r.run = r.runEnd = r.runStart = nullptr;
+    if (r.linked >= r.lineRoom) {
+        r.full = true;
+        return MSG_FILE_TRUNCATED;
+    }
     size_t got = 0;
-    TextLine* run = store_take_lines(r.store, SIZE_MAX, expected_lines(r), &got);
-    if (!run) return false;
+    TextLine* run = store_take_lines(r.store, r.lineRoom - r.linked, expected_lines(r), &got);
+    if (!run) return MSG_RAN_OUT_OF_MEMORY;
     r.last->next = run;
     r.run = r.runStart = run;
     r.runEnd = run + got;
-    return true;
+    return MSG_NONE;
 }
 
 void fill_line(TextLine* line, TextLine* previous, char* text) {
@@ -125,7 +151,7 @@ void fill_line(TextLine* line, TextLine* previous, char* text) {
 MessageId link_line(Reader& r, char* text) {
     TextLine* previous;
     if (r.run == r.runEnd) {
-        if (!next_run(r)) return MSG_RAN_OUT_OF_MEMORY;
+        if (MessageId result = next_run(r)) return result;
         previous = r.last;
     } else {
         previous = r.run - 1;
@@ -187,8 +213,23 @@ MessageId end_chunk(Reader& r) {
             text[runStart] = '\0';
             if (MessageId result = link_line(r, reinterpret_cast<char*>(text + first))) return result;
             r.lineStart = r.base + blank;
+        } else if (r.avail + 2 <= r.room) {
+            // The next line begins with the character after the longest line:
+            // the bytes from there move up by one for the terminator, so the
+            // line is ended in place like any other. From here on the reads
+            // are a chunk at a time, so that what moves stays small.
+            const size_t cut = first + MAX_LINE;
+            std::memmove(text + cut + 1, text + cut, r.avail - cut);
+            text[cut] = '\0';
+            ++r.avail;
+            --r.base;
+            r.moved = true;
+            if (r.readSize > static_cast<size_t>(READ_CHUNK)) r.readSize = READ_CHUNK;
+            r.largeReadSize = 0;
+            r.lineStart = r.chunkStart + MAX_LINE;
+            if (MessageId result = link_line(r, reinterpret_cast<char*>(text + first))) return result;
         } else {
-            // The next line begins with the character after the longest line.
+            // No room to move the bytes: the longest line gets a copy of its own.
             if (MessageId result = link_copy(r, first, first + MAX_LINE)) return result;
             r.lineStart = r.chunkStart + MAX_LINE;
         }
@@ -246,18 +287,22 @@ struct ReaderLines : ScanNotes {
 
     MessageId reached(size_t at) {
         if (at < chunkStop) [[likely]] return MSG_NONE;
+        const uint64_t offset = r.base + at;
         save();
-        const MessageId result = end_chunks(r, r.base + at);
+        r.moved = false;
+        const MessageId result = end_chunks(r, offset);
         load();
-        return result;
+        if (result || !r.moved) return result;
+        r.movedAt = static_cast<size_t>(offset - r.base);
+        return kBytesMoved;
     }
     MessageId line(char* text) {
         TextLine* previous;
         if (run == runEnd) [[unlikely]] {
             save();
-            const bool more = next_run(r);
+            const MessageId result = next_run(r);
             load();
-            if (!more) return MSG_RAN_OUT_OF_MEMORY;
+            if (result) return result;
             previous = r.last;
         } else {
             previous = run - 1;
@@ -279,10 +324,16 @@ struct ReaderLines : ScanNotes {
 // Cuts the bytes from `pos` to the end of the data in the buffer into lines,
 // ending each read chunk on the way.
 MessageId scan(Reader& r, size_t pos) {
-    ReaderLines lines(r);
-    const MessageId result = cut_lines(r.buffer, pos, r.avail, lines);
-    lines.save();
-    if (result) return result;
+    for (;;) {
+        ReaderLines lines(r);
+        const MessageId result = cut_lines(r.buffer, pos, r.avail, lines);
+        lines.save();
+        if (result != kBytesMoved) {
+            if (result) return result;
+            break;
+        }
+        pos = r.movedAt;
+    }
     return end_chunks(r, r.base + r.avail);
 }
 
@@ -296,7 +347,8 @@ MessageId next_room(Reader& r) {
     if (!r.smallRooms) {
         wanted = r.room < kLargestRoom / 2 ? r.room * 2 : kLargestRoom;
         // What is left of a file whose first room was smaller than asked for.
-        uint64_t left = r.expected > r.lineStart ? r.expected - r.lineStart + 1 + kLeastRead : 0;
+        uint64_t left = r.expected > r.lineStart ? r.expected - r.lineStart : 0;
+        if (left) left += 1 + kLeastRead + left / MAX_LINE;
         if (left > SIZE_MAX / 2) left = SIZE_MAX / 2;
         if (left > wanted) wanted = static_cast<size_t>(left);
     }
@@ -312,7 +364,11 @@ MessageId next_room(Reader& r) {
 }
 
 long read_more(Reader& r, unsigned char* into, size_t want) {
-    if (!r.memory) return file_read(r.file, into, want);
+    if (!r.memory) {
+        const long got = file_read(r.file, into, want);
+        after_load_reads();
+        return got;
+    }
     if (want > r.memoryLeft) want = r.memoryLeft;
     std::memcpy(into, r.memory, want);
     r.memory += want;
@@ -351,20 +407,23 @@ MessageId read_all(Reader& r) {
     }
 }
 
-// Reads the whole file; the lines found before a failure stay.
-MessageId read_lines(Reader& r) {
+// Reads the whole file, into `given` (a room of `givenSize` bytes the store
+// handed out already) or into a room of its own; the lines found before a
+// failure stay.
+MessageId read_lines(Reader& r, char* given, size_t givenSize) {
     const size_t least = 1 + (r.readSize < kLeastRead ? r.readSize : kLeastRead);
     size_t wanted = least;
     if (r.smallRooms) {
         // Test reads: the lines cross from one room to the next often.
     } else {
-        // With room for a terminator and for the read that finds the end.
+        // With room for a terminator, for the read that finds the end, and
+        // for the terminators of lines cut without a blank.
         uint64_t size = r.expected;
-        if (size > SIZE_MAX / 2) size = SIZE_MAX / 2;
-        wanted = static_cast<size_t>(size) + 1 + kLeastRead;
+        if (size > SIZE_MAX / 4) size = SIZE_MAX / 4;
+        wanted = static_cast<size_t>(size) + 1 + kLeastRead + static_cast<size_t>(size) / MAX_LINE;
     }
-    size_t room = 0;
-    char* start = store_begin_read(r.store, least, wanted, &room);
+    size_t room = givenSize;
+    char* start = given ? given : store_begin_read(r.store, least, wanted, &room);
     if (!start) return MSG_RAN_OUT_OF_MEMORY;
     r.buffer = reinterpret_cast<unsigned char*>(start);
     r.room = room;
@@ -435,10 +494,12 @@ MessageId read_into_lines(FileHandle file, const char* memory, uint64_t size, Te
     if (r.limited && r.expected > r.limit + 2 * LINE_BUFFER) r.expected = r.limit + 2 * LINE_BUFFER;
     r.last = after;
     r.following = after->next;
+    const long mostLines = lineLimitForTests ? static_cast<long>(lineLimitForTests) : MAX_LOADED_LINES;
+    r.lineRoom = item->lineCount < mostLines ? static_cast<size_t>(mostLines - item->lineCount) : 0;
 
     MessageId result = MSG_NONE;
     const PartsLoad parts =
-        memory ? PartsLoad{} : load_in_parts(file, size, part_size(r, size), after);
+        memory ? PartsLoad{} : load_in_parts(file, size, part_size(r, size), r.lineRoom, after);
     partsOfLastLoad = parts.taken ? parts.parts : 0;
     if (parts.taken) {
         result = parts.result;
@@ -447,12 +508,17 @@ MessageId read_into_lines(FileHandle file, const char* memory, uint64_t size, Te
         r.tabSeen = parts.tabSeen;
         std::memcpy(r.ends, parts.ends, sizeof r.ends);
     } else {
-        result = read_lines(r);
+        result = read_lines(r, parts.room, parts.roomSize);
     }
     if (file != NO_FILE && file_close(file) != 0 && result != MSG_RAN_OUT_OF_MEMORY) {
         result = MSG_READ_FROM_FILE_ERROR;
     }
     tell_line_ends(r, details);
+    if (result == MSG_FILE_TRUNCATED && r.full) {
+        char info[sizeof kTooManyLinesInfo + 24];
+        std::snprintf(info, sizeof info, kTooManyLinesInfo, static_cast<long>(item->lineCount));
+        if (set_pending_info(item, info)) result = MSG_RAN_OUT_OF_MEMORY;
+    }
 
     if (result == MSG_RAN_OUT_OF_MEMORY || result == MSG_READ_FROM_FILE_ERROR ||
         result == MSG_FILE_TRUNCATED) {
@@ -474,6 +540,14 @@ MessageId read_into_lines(FileHandle file, const char* memory, uint64_t size, Te
 void set_load_read_size(size_t bytes) { readSizeForTests = bytes; }
 
 void set_load_part_size(size_t bytes) { partSizeForTests = bytes; }
+
+void set_load_line_limit(size_t lines) { lineLimitForTests = lines; }
+
+void set_load_read_hook(void (*hook)()) { readHookForTests = hook; }
+
+void after_load_reads() {
+    if (readHookForTests) readHookForTests();
+}
 
 int load_parts_used() { return partsOfLastLoad; }
 

@@ -69,5 +69,11 @@ void set_load_read_size(size_t bytes);
 // how many parts the last load used (0: it read line by line).
 void set_load_part_size(size_t bytes);
 int load_parts_used();
+// Test-only: the most lines a load puts into an item (0 = MAX_LOADED_LINES).
+void set_load_line_limit(size_t lines);
+// Test-only: called after each read of a file while it is loaded (after all
+// of them when it is read in parts), so that a test can change the file
+// meanwhile; null for none.
+void set_load_read_hook(void (*hook)());
 
 }  // namespace pled

@@ -48,24 +48,47 @@ struct Load {
 
 // Bytes that may end a line: every CR, every LF that does not follow a CR, and
 // every Ctrl-Z. A run of text holds no more lines than it has of these, and one
-// more for a last line without a line end.
+// more for a last line without a line end. (An LF after a CR that ended the
+// piece before is counted too: the count may only be too high.)
 uint64_t count_line_ends(const unsigned char* bytes, size_t length) {
     uint64_t count = 0;
-    uint64_t crBefore = 0;
     size_t i = 0;
-    for (; i + kWindow <= length; i += kWindow) {
-        const uint64_t cr = byte_mask(bytes + i, CR);
-        const uint64_t lf = byte_mask(bytes + i, LF);
-        const uint64_t z = byte_mask(bytes + i, CTRL_Z);
-        count += static_cast<uint64_t>(std::popcount(cr) + std::popcount(z) +
-                                       std::popcount(lf & ~(cr << 1 | crBefore)));
-        crBefore = cr >> 63;
+    bool crBefore = false;
+    const auto count_bytes = [&](size_t to) {
+        for (; i < to; ++i) {
+            const unsigned char c = bytes[i];
+            if (c == CR || c == CTRL_Z || (c == LF && !crBefore)) ++count;
+            crBefore = c == CR;
+        }
+    };
+#if defined(__SSE2__)
+    // Sixteen bytes at a time, each lane counting its hits up to 255 before
+    // the lanes are summed.
+    constexpr size_t kVector = 16;
+    if (length >= 2 * kVector) {
+        count_bytes(kVector);
+        const __m128i cr = _mm_set1_epi8(static_cast<char>(CR));
+        const __m128i lf = _mm_set1_epi8(static_cast<char>(LF));
+        const __m128i z = _mm_set1_epi8(static_cast<char>(CTRL_Z));
+        const __m128i zero = _mm_setzero_si128();
+        while (i + kVector <= length) {
+            __m128i lanes = zero;
+            for (int round = 0; round < 255 && i + kVector <= length; ++round, i += kVector) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+                const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i - 1));
+                const __m128i hits = _mm_or_si128(
+                    _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, z)),
+                    _mm_andnot_si128(_mm_cmpeq_epi8(before, cr), _mm_cmpeq_epi8(v, lf)));
+                lanes = _mm_sub_epi8(lanes, hits);
+            }
+            const __m128i sums = _mm_sad_epu8(lanes, zero);
+            count += static_cast<uint64_t>(_mm_cvtsi128_si64(sums)) +
+                     static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+        }
+        crBefore = bytes[i - 1] == CR;
     }
-    for (; i < length; ++i) {
-        const unsigned char c = bytes[i];
-        if (c == CR || c == CTRL_Z || (c == LF && !crBefore)) ++count;
-        crBefore = c == CR;
-    }
+#endif
+    count_bytes(length);
     return count;
 }
 
@@ -88,9 +111,10 @@ void read_part(void* context, int index) {
     }
 }
 
-// Where a line begins whatever came before it: after a CR or LF that follows
-// neither (it always ends a line), and after the other one of them if that
-// comes next. The first such place from `from` on and before `to`; kNoStart
+// Where a line begins whatever came before it: after a CR or LF that does not
+// follow the other one of them (it always ends a line: a byte like it before
+// it ended a line of its own), and after the other one of them if that comes
+// next. So a run of empty lines has a sure start at every line. The first such place from `from` on and before `to`; kNoStart
 // when there is none, and *chunksMatter when the bytes show a line of a read
 // chunk's length or more without a line end, which only a chunk-wise read
 // cuts right.
@@ -105,7 +129,7 @@ uint64_t sure_line_start(const Load& load, uint64_t from, uint64_t to, bool* chu
             }
             continue;
         }
-        if (text[at - 1] == CR || text[at - 1] == LF) continue;
+        if (text[at - 1] == (c ^ (CR ^ LF))) continue;
         uint64_t start = at + 1;
         if (start < load.size && text[start] == (c ^ (CR ^ LF))) ++start;
         return start < load.size ? start : kNoStart;
@@ -197,11 +221,37 @@ bool plan_lines(Load& load, int count) {
     return true;
 }
 
-PartsLoad not_taken() { return PartsLoad{}; }
+PartsLoad not_taken(char* room = nullptr, size_t roomSize = 0) {
+    PartsLoad outcome{};
+    outcome.room = room;
+    outcome.roomSize = roomSize;
+    return outcome;
+}
+
+// True when a part begins inside a line of a read chunk's length or more:
+// no line end in the bytes from its start to past a chunk, so that only a
+// line-wise read cuts it right. Looked for before the file is read, so that a
+// file of such lines is read once, and only as much of each part as that
+// takes. *failed when a read failed.
+bool long_line_at_a_part(const Load& load, int count, bool* failed) {
+    unsigned char window[LINE_BUFFER + 1];
+    for (int i = 1; i < count; ++i) {
+        const uint64_t from = load.parts[i].from;
+        if (load.size - from < sizeof window) continue;
+        const long got = file_read_at(load.file, window, sizeof window, from);
+        if (got < 0) {
+            *failed = true;
+            return false;
+        }
+        if (got != static_cast<long>(sizeof window)) continue;
+        if (!std::memchr(window, LF, sizeof window) && !std::memchr(window, CR, sizeof window)) return true;
+    }
+    return false;
+}
 
 }  // namespace
 
-PartsLoad load_in_parts(FileHandle file, uint64_t size, size_t partSize, TextLine* after) {
+PartsLoad load_in_parts(FileHandle file, uint64_t size, size_t partSize, size_t mostLines, TextLine* after) {
     RingItem* item = editor.currentItem;
     LineStore* store = item->store;
     if (size == 0 || partSize == 0 || size > SIZE_MAX / 4) return not_taken();
@@ -226,7 +276,17 @@ PartsLoad load_in_parts(FileHandle file, uint64_t size, size_t partSize, TextLin
 
     PartsLoad outcome{};
     outcome.parts = count;
+    bool failed = false;
+    if (long_line_at_a_part(load, count, &failed) || failed) {
+        release(parts);
+        if (!failed) return not_taken(text, room);
+        store_end_read(store, text);
+        outcome.taken = true;
+        outcome.result = MSG_READ_FROM_FILE_ERROR;
+        return outcome;
+    }
     run_parallel(count, read_part, &load);
+    after_load_reads();
     bool whole = true;
     for (int i = 0; i < count; ++i) {
         if (parts[i].failed) outcome.result = MSG_READ_FROM_FILE_ERROR;
@@ -242,8 +302,12 @@ PartsLoad load_in_parts(FileHandle file, uint64_t size, size_t partSize, TextLin
     if (!outcome.result && whole && plan_lines(load, count)) {
         size_t total = 0;
         for (int i = 0; i < count; ++i) total += parts[i].capacity;
-        nodes = store_line_block(store, total);
-        if (!nodes) {
+        // More lines than the item may take are read line by line, which
+        // stops where the item is full.
+        nodes = total <= mostLines ? store_line_block(store, total) : nullptr;
+        if (!nodes && total > mostLines) {
+            whole = false;
+        } else if (!nodes) {
             outcome.result = MSG_RAN_OUT_OF_MEMORY;
         } else {
             for (int i = 0, at = 0; i < count; at += static_cast<int>(parts[i].capacity), ++i) {
@@ -260,9 +324,9 @@ PartsLoad load_in_parts(FileHandle file, uint64_t size, size_t partSize, TextLin
         // Nothing is kept: the file is read again line by line, or the load
         // ends with its error and no lines.
         if (nodes) store_drop_line_block(store, nodes);
-        store_end_read(store, text);
         release(parts);
-        if (!outcome.result) return not_taken();
+        if (!outcome.result) return not_taken(text, room);
+        store_end_read(store, text);
         outcome.taken = true;
         return outcome;
     }

@@ -187,6 +187,33 @@ TEST(Linenum, CountsTextLinesUpToTheCursorLine) {
     EXPECT_EQ(ed.item()->cursorX, 0);
 }
 
+// LOCATE and LINENUM find their way from whichever end of the item is
+// nearer: lines that are not counted (an INFO line, a COLS line) and
+// excluded lines on either side must not shift a number.
+TEST(Linenum, NumbersAgreeWithLocateFromEitherEnd) {
+    EditorDriver ed{{"-E", fixture(numbered_lines(9))}};
+    ASSERT_EQ(insert_line_after(line_at(2), "note", LINE_INFO), MSG_NONE);
+    ASSERT_EQ(insert_line_after(line_at(8), "", LINE_COLS), MSG_NONE);
+    set_line_flags(line_at(4), LINE_EXCLUDED, 0);
+    set_line_flags(line_at(10), LINE_EXCLUDED, 0);
+    ASSERT_EQ(ed.line_count(), 9);
+    for (int n = 1; n <= 9; ++n) {
+        SCOPED_TRACE(n);
+        run(ed, "L " + std::to_string(n));
+        EXPECT_EQ(std::string(ed.item()->cursorLine->text), "line " + std::to_string(n));
+        run(ed, "LINENUM");
+        EXPECT_EQ(ed.state().messageValue, n);
+    }
+    run(ed, "L 10");
+    EXPECT_EQ(ed.item()->cursorLine, ed.item()->bottomLine);
+    // A line that is not counted has the number of the counted line before it.
+    for (const auto& [at, number] : {std::pair{3, 2}, std::pair{9, 7}}) {
+        put_cursor(ed, at, 0);
+        run(ed, "LINENUM");
+        EXPECT_EQ(ed.state().messageValue, number);
+    }
+}
+
 TEST(Hexval, CodeAtTheCursorWhereverItIs) {
     EditorDriver ed{{"-E", fixture("Ab\n")}};
     struct Case {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "support/driver.h"
 #include "text/lines.h"
 #include "text/load.h"
+#include "text/store.h"
 #include "text_checks.h"
 
 namespace pled::test {
@@ -323,6 +325,40 @@ TEST(Loading, LargeFilesAreReadInPartsWhereTheCoresAre) {
     EXPECT_TRUE(parts.lines == lineWise.lines);
 }
 
+// A line without a blank cut at the longest line is ended where it lies, as
+// others are (the bytes after it move up for the terminator), so such a file
+// costs its size in memory, not twice that; read whole or in parts.
+TEST(Loading, LinesCutWithoutABlankStayWhereTheyWereRead) {
+    EditorDriver ed{{fixture("base\n", "base.txt")}};
+    editor.optionFlags |= NO_SIZE_LIMIT;
+    const std::string bytes(20000000, 'q');
+    fixture(bytes, "long.txt");
+    for (size_t partSize : {0, 100000}) {
+        SCOPED_TRACE(partSize);
+        PartSize parts{partSize};
+        ASSERT_EQ(open_item("long.txt", true, false), MSG_WRAPPED_LONG_LINES);
+        const Lines lines = text_lines(editor.currentItem);
+        ASSERT_EQ(lines.size(), bytes.size() / MAX_LINE + 1);
+        EXPECT_EQ(lines.front(), std::string(MAX_LINE, 'q'));
+        EXPECT_EQ(lines.back(), std::string(bytes.size() % MAX_LINE, 'q'));
+        EXPECT_LT(store_bytes(editor.currentItem->store), bytes.size() * 13 / 10);
+        close_item(CLOSE_PLAIN);
+    }
+}
+
+// A file of empty lines is cut on all cores too: every line end that does
+// not follow the other kind of line end begins a line, whatever came before.
+TEST(Loading, EmptyLinesAreReadInParts) {
+    EditorDriver ed{{fixture("base\n", "base.txt")}};
+    PartSize parts{100};
+    for (const char* end : {"\n", "\r", "\r\n", "\n\r"}) {
+        SCOPED_TRACE(end[1] ? "pairs" : "single");
+        const Loaded loaded = load(repeat(end, 3000));
+        EXPECT_EQ(load_parts_used(), static_cast<int>(3000 * std::strlen(end) / 100));
+        EXPECT_TRUE(loaded.lines == Lines(3000, ""));
+    }
+}
+
 // With small reads every room of text holds about 16 KB, so these files need
 // every count of rooms up to 40, the powers of two among them: the store must
 // keep the range of each room, the last one included.
@@ -459,6 +495,92 @@ TEST(Loading, RecordsHowTheLinesWereEnded) {
     EXPECT_STREQ(line_end_bytes(LINE_END_LFCR), "\n\r");
 }
 
+// A file of more lines than an item holds (here a limit of 4) shows the lines
+// that fit, cannot be saved over, and says why; one that just fits is whole.
+TEST(Loading, MoreLinesThanAnItemHoldsAreCutWithAnInfoLine) {
+    EditorDriver ed{{fixture("base\n", "base.txt")}};
+    struct LineLimit {
+        LineLimit() { set_load_line_limit(4); }
+        ~LineLimit() { set_load_line_limit(0); }
+    } limit;
+    const struct {
+        std::string bytes;
+        MessageId message;
+    } cases[] = {
+        {"1\n2\n3\n4\n", MSG_NONE},
+        {"1\n2\n3\n4", MSG_NONE},
+        {"1\n2\n3\n4\n5", MSG_FILE_TRUNCATED},
+        {"1\n2\n3\n4\n5\n" + repeat("more\n", 3000), MSG_FILE_TRUNCATED},
+        {repeat("\n", 5000), MSG_FILE_TRUNCATED},
+    };
+    for (const auto& c : cases) {
+        for (size_t readSize : {0, 1, 3}) {
+            for (size_t partSize : {0, 1, 7}) {
+                if (readSize && partSize) continue;
+                SCOPED_TRACE(c.bytes.substr(0, 12) + ", reads of " + std::to_string(readSize) + ", parts of " +
+                             std::to_string(partSize));
+                ReadSize reads{readSize};
+                PartSize parts{partSize};
+                const Loaded loaded = load(c.bytes);
+                EXPECT_EQ(loaded.message, c.message);
+                ASSERT_EQ(loaded.lines.size(), 4u);
+                if (c.bytes[0] == '1') EXPECT_EQ(loaded.lines, (Lines{"1", "2", "3", "4"}));
+                if (c.message == MSG_NONE) {
+                    EXPECT_TRUE(loaded.info.empty());
+                    continue;
+                }
+                EXPECT_FALSE(loaded.itemFlags & ITEM_EDIT);
+                EXPECT_TRUE(loaded.itemFlags & ITEM_SAVE_BLOCKED);
+                EXPECT_EQ(loaded.info, "*>*>*> File-Has-More-Lines-Than-An-Item-Holds: The-First-4-Are-Shown.");
+            }
+        }
+    }
+}
+
+// A file that another program writes while it is read: the read goes on to
+// the end it finds, the first panel says the file changed, and SAVE over it
+// has to be given twice, so the lines written after the read are not lost.
+TEST(Loading, FileThatGrowsWhileItIsReadIsToldOf) {
+    EditorDriver ed{{fixture("base\n", "base.txt")}};
+    static bool grown;
+    const auto grow = [] {
+        if (grown) return;
+        grown = true;
+        std::FILE* file = std::fopen((test_folder() + "/case.txt").c_str(), "ab");
+        std::fputs("grown 1\ngrown 2\n", file);
+        std::fclose(file);
+    };
+    Lines whole;
+    for (int i = 0; i < 300; ++i) whole.push_back("line " + std::to_string(i));
+    std::string bytes;
+    for (const std::string& line : whole) bytes += line + "\n";
+    whole.insert(whole.end(), {"grown 1", "grown 2"});
+    for (size_t readSize : {0, 16}) {
+        for (size_t partSize : {0, 100}) {
+            if (readSize && partSize) continue;
+            SCOPED_TRACE("reads of " + std::to_string(readSize) + ", parts of " + std::to_string(partSize));
+            ReadSize reads{readSize};
+            PartSize parts{partSize};
+            grown = false;
+            set_load_read_hook(grow);
+            const Loaded loaded = load(bytes);
+            set_load_read_hook(nullptr);
+            EXPECT_TRUE(grown);
+            EXPECT_EQ(loaded.message, MSG_NONE);
+            EXPECT_TRUE(loaded.lines == whole);
+            EXPECT_EQ(loaded.info, "*>*>*> File-Changed-On-Disk-Since-It-Was-Loaded-Or-Saved.");
+        }
+    }
+    // SAVE over the changed file waits for a second SAVE.
+    grown = false;
+    fixture(bytes, "case.txt");
+    set_load_read_hook(grow);
+    open_item("case.txt", true, false);
+    set_load_read_hook(nullptr);
+    run(ed, "SAVE");
+    EXPECT_EQ(ed.message(), MSG_CONFIRM_ACTION);
+}
+
 TEST(Loading, ReadFaultsLeaveAnEmptyBrowseItem) {
     EditorDriver ed{{fixture("base\n", "base.txt")}};
     const std::string bytes = repeat("line\n", 50);
@@ -489,37 +611,43 @@ TEST(Loading, ReadFaultsLeaveAnEmptyBrowseItem) {
     }
 }
 
+// Read line by line, and in parts as a large file is.
 TEST(Loading, RunningOutOfMemoryAnywhereLeavesASoundRing) {
     EditorDriver ed{{fixture("base\n", "base.txt")}};
     fixture("one\ntwo\tx\nthree\n", "case.txt");
     RingItem* base = editor.currentItem;
-    bool loadedWhole = false;
-    for (int nth = 1; nth < 60 && !loadedWhole; ++nth) {
-        SCOPED_TRACE(nth);
-        inject_allocation_failure(nth);
-        const MessageId result = open_item("case.txt", true, false);
-        inject_allocation_failure(0);
-        if (editor.currentItem == base) {
-            // The item could not be made: the ring is as it was.
-            EXPECT_EQ(result, MSG_RAN_OUT_OF_MEMORY);
-            EXPECT_EQ(base->next, base);
-            continue;
+    for (size_t partSize : {0, 1}) {
+        PartSize parts{partSize};
+        bool loadedWhole = false;
+        for (int nth = 1; nth < 60 && !loadedWhole; ++nth) {
+            SCOPED_TRACE(std::to_string(nth) + ", parts of " + std::to_string(partSize));
+            inject_allocation_failure(nth);
+            const MessageId result = open_item("case.txt", true, false);
+            inject_allocation_failure(0);
+            if (editor.currentItem == base) {
+                // The item could not be made: the ring is as it was.
+                EXPECT_EQ(result, MSG_RAN_OUT_OF_MEMORY);
+                EXPECT_EQ(base->next, base);
+                continue;
+            }
+            RingItem* item = editor.currentItem;
+            expect_sound_list(item);
+            if (editor.messageId == MSG_RAN_OUT_OF_MEMORY) {
+                EXPECT_EQ(item->lineCount, 0);
+                EXPECT_FALSE(item->itemFlags & ITEM_EDIT);
+                EXPECT_TRUE(item->itemFlags & ITEM_SAVE_BLOCKED);
+            } else {
+                EXPECT_EQ(editor.messageId, MSG_TABS_EXPANDED);
+                EXPECT_EQ(text_lines(item), (Lines{"one", "two     x", "three"}));
+                // Where a read in parts could not begin, the file is read line
+                // by line; the failures go on until the parts were read.
+                loadedWhole = partSize == 0 || load_parts_used() > 1;
+            }
+            close_item(CLOSE_PLAIN);
+            EXPECT_EQ(editor.currentItem, base);
         }
-        RingItem* item = editor.currentItem;
-        expect_sound_list(item);
-        if (editor.messageId == MSG_RAN_OUT_OF_MEMORY) {
-            EXPECT_EQ(item->lineCount, 0);
-            EXPECT_FALSE(item->itemFlags & ITEM_EDIT);
-            EXPECT_TRUE(item->itemFlags & ITEM_SAVE_BLOCKED);
-        } else {
-            EXPECT_EQ(editor.messageId, MSG_TABS_EXPANDED);
-            EXPECT_EQ(text_lines(item), (Lines{"one", "two     x", "three"}));
-            loadedWhole = true;
-        }
-        close_item(CLOSE_PLAIN);
-        EXPECT_EQ(editor.currentItem, base);
+        EXPECT_TRUE(loadedWhole);
     }
-    EXPECT_TRUE(loadedWhole);
 }
 
 }  // namespace
