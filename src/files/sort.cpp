@@ -98,6 +98,9 @@ struct ByKeys {
     const SortKey* keys;
     int keyCount;
     int operator()(const char* a, const char* b) const { return compare_keys<Caseless>(a, b, keys, keyCount); }
+    // A number that orders texts as far as it goes (see ByWholeLine); here
+    // one for all, so that every comparison reads the texts.
+    static uint64_t prefix(const char*) { return 0; }
 };
 
 // The plain SORT: the whole line, ascending; no line reaches the end of its
@@ -110,6 +113,16 @@ struct ByWholeLine {
         if (!a[i]) return -rest_against_blanks<false>(b, static_cast<int>(i), SORT_WHOLE_LINE);
         if (!b[i]) return rest_against_blanks<false>(a, static_cast<int>(i), SORT_WHOLE_LINE);
         return static_cast<signed char>(a[i]) < static_cast<signed char>(b[i]) ? -1 : 1;
+    }
+    // The first eight bytes as one number that orders as they do: blanks
+    // past the end, and each byte turned so that signed order is the
+    // number's. Texts whose numbers differ sort as their numbers do.
+    static uint64_t prefix(const char* text) {
+        uint64_t key = 0;
+        int i = 0;
+        for (; i < 8 && text[i]; ++i) key = key << 8 | (static_cast<uint8_t>(text[i]) ^ 0x80u);
+        for (; i < 8; ++i) key = key << 8 | (' ' ^ 0x80u);
+        return key;
     }
 };
 
@@ -248,6 +261,7 @@ struct Sorting {
     size_t leaves;   // of each worker's tournament: a power of two, at least `runs`
     uint32_t* losers;
     const Entry** heads;
+    uint64_t* keys;
     const Entry** ends;
     bool* moved;     // each worker's: a text found a new place
     std::atomic<size_t> next{0};
@@ -314,8 +328,15 @@ struct Sorting {
         uint32_t* losers = self.losers + static_cast<size_t>(worker) * leaves;
         const Entry** heads = self.heads + static_cast<size_t>(worker) * leaves;
         const Entry** ends = self.ends + static_cast<size_t>(worker) * leaves;
+        uint64_t* keys = self.keys + static_cast<size_t>(worker) * leaves;
         const Cmp cmp = self.cmp;
-        const auto before = [heads, ends, cmp](uint32_t a, uint32_t b) {
+        // Each head's prefix decides most matches without its text; an
+        // exhausted run has the last prefix there is.
+        const auto key_of = [heads, ends](size_t r) {
+            return heads[r] == ends[r] ? UINT64_MAX : Cmp::prefix(E::text(*heads[r]));
+        };
+        const auto before = [heads, ends, keys, cmp](uint32_t a, uint32_t b) {
+            if (keys[a] != keys[b]) return keys[a] < keys[b];
             if (heads[a] == ends[a]) return false;
             if (heads[b] == ends[b]) return true;
             const int c = cmp(E::text(*heads[a]), E::text(*heads[b]));
@@ -338,11 +359,13 @@ struct Sorting {
                 } else {
                     heads[r] = ends[r] = nullptr;
                 }
+                keys[r] = key_of(r);
             }
             uint32_t winner = build(losers, leaves, 1, before);
             for (; size > 0; --size) {
                 const Entry* at = heads[winner]++;
                 if (at + kFetchAhead < ends[winner]) fetch(E::text(at[kFetchAhead]));
+                keys[winner] = key_of(winner);
                 const uint32_t place = static_cast<uint32_t>(
                     self.run_begin(static_cast<size_t>(winner)) + E::place(*at));
                 self.from[out] = place;
@@ -436,11 +459,12 @@ int sort_round(const Range& range, int filter, Cmp cmp, TextRound* round, std::u
     std::unique_ptr<Sample[]> samples(take<Sample>(segments > 1 ? runs * perRun : 1));
     std::unique_ptr<uint32_t[]> losers(take<uint32_t>(workers * leaves));
     std::unique_ptr<const Entry*[]> heads(take<const Entry*>(2 * workers * leaves));
+    std::unique_ptr<uint64_t[]> keys(take<uint64_t>(workers * leaves));
     std::unique_ptr<bool[]> moved(take<bool>(workers));
     if constexpr (!packed) texts->reset(take<char*>(count));
     uint32_t* from = take_raw<uint32_t>(count, false);
     uint64_t* bits = range.span != count ? take_raw<uint64_t>((range.span + 63) / 64, true) : nullptr;
-    if (!entries || !buffers || !cuts || !samples || !losers || !heads || !moved || (!packed && !*texts) || !from ||
+    if (!entries || !buffers || !cuts || !samples || !losers || !heads || !keys || !moved || (!packed && !*texts) || !from ||
         (range.span != count && !bits)) {
         std::free(from);
         std::free(bits);
@@ -474,6 +498,7 @@ int sort_round(const Range& range, int filter, Cmp cmp, TextRound* round, std::u
     sorting.leaves = leaves;
     sorting.losers = losers.get();
     sorting.heads = heads.get();
+    sorting.keys = keys.get();
     sorting.ends = heads.get() + workers * leaves;
     sorting.moved = moved.get();
     run_parallel(static_cast<int>(workers), &Sort::sort_runs, &sorting);
