@@ -101,6 +101,7 @@ struct ByKeys {
     // A number that orders texts as far as it goes (see ByWholeLine); here
     // one for all, so that every comparison reads the texts.
     static uint64_t prefix(const char*) { return 0; }
+    static constexpr bool kPrefixed = false;
 };
 
 // The plain SORT: the whole line, ascending; no line reaches the end of its
@@ -117,6 +118,7 @@ struct ByWholeLine {
     // The first eight bytes as one number that orders as they do: blanks
     // past the end, and each byte turned so that signed order is the
     // number's. Texts whose numbers differ sort as their numbers do.
+    static constexpr bool kPrefixed = true;
     static uint64_t prefix(const char* text) {
         uint64_t key = 0;
         int i = 0;
@@ -144,6 +146,8 @@ constexpr int kPlaceBits = 16;
 constexpr size_t kMostRunLines = size_t{1} << kPlaceBits;
 size_t runLines = kMostRunLines;
 
+inline void fetch(const char* text) { __builtin_prefetch(text); }
+
 // Where the addresses of texts leave their top bits free, an entry is one
 // word: the address shifted up and the place below it, held as a pointer so
 // that the array becomes the texts themselves once the places are spent.
@@ -156,6 +160,7 @@ struct PackedEntries {
     static Entry make(char* text, size_t place) {
         return reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(text) << kPlaceBits) | place);
     }
+    static void fetch(Entry entry) { pled::fetch(text(entry)); }
     static bool fits(uintptr_t addresses) {
         return sizeof(uintptr_t) == 8 && (addresses >> (8 * sizeof(uintptr_t) - kPlaceBits)) == 0;
     }
@@ -170,6 +175,16 @@ struct PairedEntries {
     static char* text(const Entry& entry) { return entry.address; }
     static uint32_t place(const Entry& entry) { return entry.at; }
     static Entry make(char* text, size_t place) { return Entry{text, static_cast<uint32_t>(place)}; }
+    static void fetch(const Entry& entry) { pled::fetch(entry.address); }
+};
+
+// While a run is sorted by the prefixes of its texts, each is a number: the
+// first six bytes of the prefix above, the place in the run below, so that
+// numbers that differ above the place order as their texts do. Their texts
+// are in the run, still in its order.
+struct KeyedEntries {
+    using Entry = uint64_t;
+    static void fetch(Entry) {}
 };
 
 // A stable merge sort of entries with a buffer of half their number. Past
@@ -177,8 +192,6 @@ struct PairedEntries {
 // the texts it will compare a few steps before it reaches them.
 constexpr size_t kInsertionRun = 12;
 constexpr size_t kFetchAhead = 8;
-
-inline void fetch(const char* text) { __builtin_prefetch(text); }
 
 template <class E, class Less, class T>
 void insertion_sort(T* items, size_t count, Less less) {
@@ -195,18 +208,18 @@ void insertion_sort(T* items, size_t count, Less less) {
 template <class E, class Less, class T>
 void merge_halves(T* left, size_t leftCount, T* right, size_t rightCount, T* out, Less less) {
     for (size_t d = 0; d < kFetchAhead; ++d) {
-        if (d < leftCount) fetch(E::text(left[d]));
-        if (d < rightCount) fetch(E::text(right[d]));
+        if (d < leftCount) E::fetch(left[d]);
+        if (d < rightCount) E::fetch(right[d]);
     }
     size_t i = 0;
     size_t j = 0;
     while (i < leftCount && j < rightCount) {
         if (less(right[j], left[i])) {
             *out++ = right[j++];
-            if (j + kFetchAhead < rightCount) fetch(E::text(right[j + kFetchAhead]));
+            if (j + kFetchAhead < rightCount) E::fetch(right[j + kFetchAhead]);
         } else {
             *out++ = left[i++];
-            if (i + kFetchAhead < leftCount) fetch(E::text(left[i + kFetchAhead]));
+            if (i + kFetchAhead < leftCount) E::fetch(left[i + kFetchAhead]);
         }
     }
     // What is left of the right run is already in its place.
@@ -253,7 +266,8 @@ struct Sorting {
     size_t runs;
     uint32_t* from;  // the order found
     Cmp cmp;
-    Entry* buffers;  // each worker's, half a run
+    Entry* buffers;     // each worker's, half a run, where the runs are sorted as they are
+    uint64_t* numbered; // each worker's, a run and a half, where they are sorted by prefixes
     size_t segments;
     uint32_t* cuts;  // (segments + 1) x runs: where segment s begins in run r
     Sample* samples;
@@ -275,10 +289,44 @@ struct Sorting {
 
     static void sort_runs(void* context, int worker) {
         auto& self = *static_cast<Sorting*>(context);
-        Entry* buffer = self.buffers + static_cast<size_t>(worker) * (runLines / 2 + 1);
-        const auto less = [&self](const Entry& a, const Entry& b) { return self.less(a, b); };
         for (size_t r; (r = self.next.fetch_add(1, std::memory_order_relaxed)) < self.runs;) {
-            merge_sort<E>(self.entries + self.run_begin(r), self.run_length(r), buffer, less);
+            Entry* run = self.entries + self.run_begin(r);
+            const size_t length = self.run_length(r);
+            if (self.numbered) {
+                sort_by_prefixes(run, length, self.numbered + static_cast<size_t>(worker) * (runLines + runLines / 2 + 1),
+                                 self.cmp);
+            } else {
+                const auto less = [&self](const Entry& a, const Entry& b) { return self.less(a, b); };
+                merge_sort<E>(run, length, self.buffers + static_cast<size_t>(worker) * (runLines / 2 + 1), less);
+            }
+        }
+    }
+
+    // Sorts the run as numbers (KeyedEntries), which compare as integers
+    // until two share their prefix, then puts the entries in that order.
+    static void sort_by_prefixes(Entry* run, size_t length, uint64_t* numbers, Cmp cmp) {
+        constexpr uint64_t kPlace = kMostRunLines - 1;
+        for (size_t i = 0; i < length; ++i) numbers[i] = (Cmp::prefix(E::text(run[i])) & ~kPlace) | i;
+        merge_sort<KeyedEntries>(numbers, length, numbers + runLines, [run, cmp](uint64_t a, uint64_t b) {
+            if ((a ^ b) & ~kPlace) return a < b;
+            const int c = cmp(E::text(run[a & kPlace]), E::text(run[b & kPlace]));
+            return c ? c < 0 : a < b;
+        });
+        // numbers[i] names the entry that goes to i: each cycle of the
+        // order is followed once, and a place done names itself.
+        for (size_t i = 0; i < length; ++i) {
+            if ((numbers[i] & kPlace) == i) continue;
+            const Entry carried = run[i];
+            for (size_t at = i;;) {
+                const size_t source = numbers[at] & kPlace;
+                numbers[at] = (numbers[at] & ~kPlace) | at;
+                if (source == i) {
+                    run[at] = carried;
+                    break;
+                }
+                run[at] = run[source];
+                at = source;
+            }
         }
     }
 
@@ -364,7 +412,11 @@ struct Sorting {
             uint32_t winner = build(losers, leaves, 1, before);
             for (; size > 0; --size) {
                 const Entry* at = heads[winner]++;
-                if (at + kFetchAhead < ends[winner]) fetch(E::text(at[kFetchAhead]));
+                // The texts of a run are asked for eight at a time, so that
+                // the misses of their pages overlap.
+                if (((reinterpret_cast<uintptr_t>(at) / sizeof(Entry)) & (kFetchAhead - 1)) == 0) {
+                    for (size_t d = kFetchAhead; d < 2 * kFetchAhead && at + d < ends[winner]; ++d) E::fetch(at[d]);
+                }
                 keys[winner] = key_of(winner);
                 const uint32_t place = static_cast<uint32_t>(
                     self.run_begin(static_cast<size_t>(winner)) + E::place(*at));
@@ -453,20 +505,25 @@ int sort_round(const Range& range, int filter, Cmp cmp, TextRound* round, std::u
     size_t leaves = 1;
     while (leaves < runs) leaves *= 2;
 
+    // The runs are sorted with the entries and at most 4 bytes a line more;
+    // the order found takes those 4 bytes after them.
+    const size_t longestRun = count < runLines ? count : runLines;
+    const size_t room = 4 * count;
+    const size_t numberedBytes = 8 * (runLines + runLines / 2 + 1);
+    size_t sorters = Cmp::kPrefixed ? room / numberedBytes : 0;
+    if (sorters > workers) sorters = workers;
+    const bool numbered = sorters > 0;
+    if (!numbered) {
+        sorters = room / (sizeof(Entry) * (longestRun / 2 + 1));
+        if (sorters > workers) sorters = workers;
+        if (sorters < 1) sorters = 1;
+    }
     std::unique_ptr<Entry[]> entries(take<Entry>(count));
-    std::unique_ptr<Entry[]> buffers(take<Entry>(workers * (runLines / 2 + 1)));
-    std::unique_ptr<uint32_t[]> cuts(take<uint32_t>((segments + 1) * runs));
-    std::unique_ptr<Sample[]> samples(take<Sample>(segments > 1 ? runs * perRun : 1));
-    std::unique_ptr<uint32_t[]> losers(take<uint32_t>(workers * leaves));
-    std::unique_ptr<const Entry*[]> heads(take<const Entry*>(2 * workers * leaves));
-    std::unique_ptr<uint64_t[]> keys(take<uint64_t>(workers * leaves));
-    std::unique_ptr<bool[]> moved(take<bool>(workers));
+    std::unique_ptr<uint64_t[]> numbers(numbered ? take<uint64_t>(sorters * (runLines + runLines / 2 + 1)) : nullptr);
+    std::unique_ptr<Entry[]> buffers(numbered ? nullptr : take<Entry>(sorters * (runLines / 2 + 1)));
     if constexpr (!packed) texts->reset(take<char*>(count));
-    uint32_t* from = take_raw<uint32_t>(count, false);
     uint64_t* bits = range.span != count ? take_raw<uint64_t>((range.span + 63) / 64, true) : nullptr;
-    if (!entries || !buffers || !cuts || !samples || !losers || !heads || !keys || !moved || (!packed && !*texts) || !from ||
-        (range.span != count && !bits)) {
-        std::free(from);
+    if (!entries || (numbered ? !numbers : !buffers) || (!packed && !*texts) || (range.span != count && !bits)) {
         std::free(bits);
         return -1;
     }
@@ -488,9 +545,26 @@ int sort_round(const Range& range, int filter, Cmp cmp, TextRound* round, std::u
     sorting.entries = entries.get();
     sorting.count = count;
     sorting.runs = runs;
-    sorting.from = from;
     sorting.cmp = cmp;
     sorting.buffers = buffers.get();
+    sorting.numbered = numbers.get();
+    run_parallel(static_cast<int>(sorters), &Sort::sort_runs, &sorting);
+    numbers.reset();
+    buffers.reset();
+
+    std::unique_ptr<uint32_t[]> cuts(take<uint32_t>((segments + 1) * runs));
+    std::unique_ptr<Sample[]> samples(take<Sample>(segments > 1 ? runs * perRun : 1));
+    std::unique_ptr<uint32_t[]> losers(take<uint32_t>(workers * leaves));
+    std::unique_ptr<const Entry*[]> heads(take<const Entry*>(2 * workers * leaves));
+    std::unique_ptr<uint64_t[]> keys(take<uint64_t>(workers * leaves));
+    std::unique_ptr<bool[]> moved(take<bool>(workers));
+    uint32_t* from = take_raw<uint32_t>(count, false);
+    if (!cuts || !samples || !losers || !heads || !keys || !moved || !from) {
+        std::free(from);
+        std::free(bits);
+        return -1;
+    }
+    sorting.from = from;
     sorting.segments = segments;
     sorting.cuts = cuts.get();
     sorting.samples = samples.get();
@@ -501,7 +575,6 @@ int sort_round(const Range& range, int filter, Cmp cmp, TextRound* round, std::u
     sorting.keys = keys.get();
     sorting.ends = heads.get() + workers * leaves;
     sorting.moved = moved.get();
-    run_parallel(static_cast<int>(workers), &Sort::sort_runs, &sorting);
 
     for (size_t r = 0; r < runs; ++r) {
         cuts[r] = 0;

@@ -137,7 +137,8 @@ TEST(Sort, RunsSortedAtOnceMergeStablyByEveryKeyAndAreUndoneExactly) {
         for (const int count : {2, 3, 17, 1001}) {
             std::vector<std::string> in;
             for (int i = 0; i < count; ++i) {
-                std::string line;
+                // Half share their first eight bytes, past what a prefix decides.
+                std::string line = random() % 2 ? "aAb aAb " : "";
                 for (int c = static_cast<int>(random() % 11); c > 0; --c) line += "aAb  \xe9\x01"[random() % 7];
                 while (!line.empty() && line.back() == ' ') line.pop_back();  // as a line is read
                 in.push_back(line);
