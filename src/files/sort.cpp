@@ -192,6 +192,7 @@ struct KeyedEntries {
 // the texts it will compare a few steps before it reaches them.
 constexpr size_t kInsertionRun = 12;
 constexpr size_t kFetchAhead = 8;
+constexpr size_t kMergeAhead = 2;
 
 template <class E, class Less, class T>
 void insertion_sort(T* items, size_t count, Less less) {
@@ -403,7 +404,7 @@ struct Sorting {
                     ends[r] = run + cutEnd[r];
                     out += cut[r];
                     size += cutEnd[r] - cut[r];
-                    for (const Entry* at = heads[r]; at < ends[r] && at < heads[r] + kFetchAhead; ++at) fetch(E::text(*at));
+                    for (const Entry* at = heads[r]; at < ends[r] && at <= heads[r] + kMergeAhead; ++at) E::fetch(*at);
                 } else {
                     heads[r] = ends[r] = nullptr;
                 }
@@ -412,10 +413,13 @@ struct Sorting {
             uint32_t winner = build(losers, leaves, 1, before);
             for (; size > 0; --size) {
                 const Entry* at = heads[winner]++;
-                // The texts of a run are asked for eight at a time, so that
-                // the misses of their pages overlap.
-                if (((reinterpret_cast<uintptr_t>(at) / sizeof(Entry)) & (kFetchAhead - 1)) == 0) {
-                    for (size_t d = kFetchAhead; d < 2 * kFetchAhead && at + d < ends[winner]; ++d) E::fetch(at[d]);
+                // A run comes up again only after many others: its text
+                // next but one is asked for, soon enough for memory and late
+                // enough that its page is still known when it is read; its
+                // entries a line ahead.
+                if (at + kMergeAhead < ends[winner]) {
+                    E::fetch(at[kMergeAhead]);
+                    if (((at - self.entries) & (kFetchAhead - 1)) == 0) __builtin_prefetch(at + 2 * kFetchAhead);
                 }
                 keys[winner] = key_of(winner);
                 const uint32_t place = static_cast<uint32_t>(
