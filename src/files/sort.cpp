@@ -268,7 +268,7 @@ struct Sorting {
     uint32_t* from;  // the order found
     Cmp cmp;
     Entry* buffers;     // each worker's, half a run, where the runs are sorted as they are
-    uint64_t* numbered; // each worker's, a run and a half, where they are sorted by prefixes
+    uint64_t* numbered; // each worker's, two runs, where they are sorted by prefixes
     size_t segments;
     uint32_t* cuts;  // (segments + 1) x runs: where segment s begins in run r
     Sample* samples;
@@ -294,7 +294,7 @@ struct Sorting {
             Entry* run = self.entries + self.run_begin(r);
             const size_t length = self.run_length(r);
             if (self.numbered) {
-                sort_by_prefixes(run, length, self.numbered + static_cast<size_t>(worker) * (runLines + runLines / 2 + 1),
+                sort_by_prefixes(run, length, self.numbered + static_cast<size_t>(worker) * (2 * runLines),
                                  self.cmp);
             } else {
                 const auto less = [&self](const Entry& a, const Entry& b) { return self.less(a, b); };
@@ -303,16 +303,47 @@ struct Sorting {
         }
     }
 
-    // Sorts the run as numbers (KeyedEntries), which compare as integers
-    // until two share their prefix, then puts the entries in that order.
+    // Sorts the run as numbers (KeyedEntries): by their prefixes a byte at a
+    // time from the last (each pass keeps the order of the one before, and
+    // a byte all share is passed over), then each group that shares its
+    // prefix by the texts, so the run's order is stable. Then the entries
+    // go into that order.
     static void sort_by_prefixes(Entry* run, size_t length, uint64_t* numbers, Cmp cmp) {
         constexpr uint64_t kPlace = kMostRunLines - 1;
-        for (size_t i = 0; i < length; ++i) numbers[i] = (Cmp::prefix(E::text(run[i])) & ~kPlace) | i;
-        merge_sort<KeyedEntries>(numbers, length, numbers + runLines, [run, cmp](uint64_t a, uint64_t b) {
-            if ((a ^ b) & ~kPlace) return a < b;
+        constexpr int kBytes = 6;
+        uint64_t* other = numbers + runLines;
+        uint32_t counts[kBytes][256] = {};
+        for (size_t i = 0; i < length; ++i) {
+            const uint64_t number = (Cmp::prefix(E::text(run[i])) & ~kPlace) | i;
+            numbers[i] = number;
+            for (int b = 0; b < kBytes; ++b) ++counts[b][(number >> (kPlaceBits + 8 * b)) & 0xFF];
+        }
+        uint64_t* from = numbers;
+        uint64_t* to = other;
+        for (int b = 0; b < kBytes; ++b) {
+            uint32_t* count = counts[b];
+            if (count[(from[0] >> (kPlaceBits + 8 * b)) & 0xFF] == length) continue;
+            uint32_t at = 0;
+            for (int v = 0; v < 256; ++v) {
+                const uint32_t here = count[v];
+                count[v] = at;
+                at += here;
+            }
+            const int shift = kPlaceBits + 8 * b;
+            for (size_t i = 0; i < length; ++i) to[count[(from[i] >> shift) & 0xFF]++] = from[i];
+            std::swap(from, to);
+        }
+        if (from != numbers) std::memcpy(numbers, from, length * sizeof(uint64_t));
+        const auto tie_less = [run, cmp](uint64_t a, uint64_t b) {
             const int c = cmp(E::text(run[a & kPlace]), E::text(run[b & kPlace]));
             return c ? c < 0 : a < b;
-        });
+        };
+        for (size_t i = 0; i < length;) {
+            size_t j = i + 1;
+            while (j < length && ((numbers[j] ^ numbers[i]) & ~kPlace) == 0) ++j;
+            if (j - i > 1) merge_sort<KeyedEntries>(numbers + i, j - i, other, tie_less);
+            i = j;
+        }
         // numbers[i] names the entry that goes to i: each cycle of the
         // order is followed once, and a place done names itself.
         for (size_t i = 0; i < length; ++i) {
@@ -513,7 +544,7 @@ int sort_round(const Range& range, int filter, Cmp cmp, TextRound* round, std::u
     // the order found takes those 4 bytes after them.
     const size_t longestRun = count < runLines ? count : runLines;
     const size_t room = 4 * count;
-    const size_t numberedBytes = 8 * (runLines + runLines / 2 + 1);
+    const size_t numberedBytes = 8 * (2 * runLines);
     size_t sorters = Cmp::kPrefixed ? room / numberedBytes : 0;
     if (sorters > workers) sorters = workers;
     const bool numbered = sorters > 0;
@@ -523,7 +554,7 @@ int sort_round(const Range& range, int filter, Cmp cmp, TextRound* round, std::u
         if (sorters < 1) sorters = 1;
     }
     std::unique_ptr<Entry[]> entries(take<Entry>(count));
-    std::unique_ptr<uint64_t[]> numbers(numbered ? take<uint64_t>(sorters * (runLines + runLines / 2 + 1)) : nullptr);
+    std::unique_ptr<uint64_t[]> numbers(numbered ? take<uint64_t>(sorters * (2 * runLines)) : nullptr);
     std::unique_ptr<Entry[]> buffers(numbered ? nullptr : take<Entry>(sorters * (runLines / 2 + 1)));
     if constexpr (!packed) texts->reset(take<char*>(count));
     uint64_t* bits = range.span != count ? take_raw<uint64_t>((range.span + 63) / 64, true) : nullptr;
