@@ -435,7 +435,8 @@ struct Sorting {
                     ends[r] = run + cutEnd[r];
                     out += cut[r];
                     size += cutEnd[r] - cut[r];
-                    for (const Entry* at = heads[r]; at < ends[r] && at <= heads[r] + kMergeAhead; ++at) E::fetch(*at);
+                    const size_t ahead = cutEnd[r] - cut[r] <= kMergeAhead ? cutEnd[r] - cut[r] : kMergeAhead + 1;
+                    for (size_t d = 0; d < ahead; ++d) E::fetch(heads[r][d]);
                 } else {
                     heads[r] = ends[r] = nullptr;
                 }
@@ -448,9 +449,10 @@ struct Sorting {
                 // next but one is asked for, soon enough for memory and late
                 // enough that its page is still known when it is read; its
                 // entries a line ahead.
-                if (at + kMergeAhead < ends[winner]) {
-                    E::fetch(at[kMergeAhead]);
-                    if (((at - self.entries) & (kFetchAhead - 1)) == 0) __builtin_prefetch(at + 2 * kFetchAhead);
+                const ptrdiff_t left = ends[winner] - at;
+                if (left > static_cast<ptrdiff_t>(kMergeAhead)) E::fetch(at[kMergeAhead]);
+                if (left > static_cast<ptrdiff_t>(2 * kFetchAhead) && ((at - self.entries) & (kFetchAhead - 1)) == 0) {
+                    __builtin_prefetch(at + 2 * kFetchAhead);
                 }
                 keys[winner] = key_of(winner);
                 const uint32_t place = static_cast<uint32_t>(
