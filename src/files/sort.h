@@ -3,6 +3,8 @@
 // each line keeps its place, its flags, its label and its prefix entry, and
 // takes the text that sorts into its place.
 
+#include <cstddef>
+
 #include "core/messages.h"
 #include "core/state.h"
 
@@ -34,6 +36,10 @@ struct SortRequest {
 // modified when a line got another text. Returns 0 or 1 (memory ran out: the
 // lines are as they were).
 MessageId sort_lines(const SortRequest& request);
+
+// Test-only: runs of `lines` lines (at most 65536; 0: as many), so that a
+// sort of a few lines is split and merged as a large one is.
+void force_sort_run_lines(size_t lines);
 
 // The keys of a file-list sort: the folders first, last or mixed as SORTDIR
 // says, then the date, the size, and always the path; all without regard to

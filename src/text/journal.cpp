@@ -33,6 +33,7 @@ enum RecordKind : uint8_t {
 };
 
 constexpr uint32_t kChunkBytes = JOURNAL_BLOCK;
+constexpr size_t kPermuteRecord = 1 + sizeof(void*);
 constexpr uint32_t kCountedLine = LINE_TEXT | LINE_FLIST_ENTRY;
 
 bool enabled = true;
@@ -313,6 +314,8 @@ void free_permute(Journal* journal, PermuteBlock* block) {
         journal->permutes = block->next;
     }
     if (block->next) block->next->prev = block->prev;
+    std::free(block->round.takesPart);
+    std::free(block->round.from);
     std::free(block);
 }
 
@@ -654,24 +657,28 @@ void apply_record(Journal* journal, uint8_t kind, Reader& reader, bool undo, App
         break;
     }
     case RECORD_PERMUTE: {
-        const PermuteBlock& block = *reader.permute();
-        std::unique_ptr<char*[]> texts(allocation_should_fail() ? nullptr : new (std::nothrow) char*[block.count]);
+        const TextRound& round = reader.permute()->round;
+        std::unique_ptr<char*[]> texts(allocation_should_fail() ? nullptr : new (std::nothrow) char*[round.count]);
         if (!texts) {
             applied.failed = true;
             break;
         }
-        // Forwards lines[k] takes the text of lines[from[k]]; backwards it
-        // gives it back.
+        // Forwards the k-th line takes the text of the from[k]-th; backwards
+        // it gives it back.
+        size_t k = 0;
         if (undo) {
-            for (size_t k = 0; k < block.count; ++k) texts[k] = block.lines[k]->text;
-            for (size_t k = 0; k < block.count; ++k) block.lines[block.from[k]]->text = texts[k];
+            const uint32_t* from = round.from;
+            each_line_of_round(round, [&](TextLine* line) { texts[from[k++]] = line->text; });
+            k = 0;
+            each_line_of_round(round, [&](TextLine* line) { line->text = texts[k++]; });
         } else {
-            for (size_t k = 0; k < block.count; ++k) texts[k] = block.lines[k]->text;
-            for (size_t k = 0; k < block.count; ++k) block.lines[k]->text = texts[block.from[k]];
+            each_line_of_round(round, [&](TextLine* line) { texts[k++] = line->text; });
+            give_round_texts(round, texts.get());
         }
+        texts.reset();
         recovery_prepare(journal);
-        recovery_permute(journal, block, undo);
-        note(applied.text, block.lines[0], 0);
+        recovery_permute(journal, round, undo);
+        note(applied.text, round.first, 0);
         break;
     }
     case RECORD_FLAGS: {
@@ -868,6 +875,7 @@ void journal_close(RingItem* item) {
     if (!journal) return;
     journal_close_at_end(item);
     free_every_permute(journal);
+    std::free(journal->spareBlock);
     free_chunks(journal->first);
     item->journal = nullptr;
     delete journal;
@@ -946,37 +954,45 @@ void journal_text_handed(TextLine* line, const char* old) {
 
 bool journal_active() { return active_journal() != nullptr; }
 
-void journal_handed_round(TextLine* const* lines, const HandedText* texts, size_t count) {
+bool journal_round_ready() {
     Journal* journal = active_journal();
-    if (!journal || count == 0) return;
-    const size_t bytes = sizeof(PermuteBlock) + count * (sizeof(TextLine*) + sizeof(uint32_t));
-    void* memory = allocation_should_fail() ? nullptr : std::malloc(bytes);
+    if (!journal) return true;
+    if (!journal->spareBlock) {
+        journal->spareBlock = allocation_should_fail() ? nullptr : static_cast<PermuteBlock*>(std::malloc(sizeof(PermuteBlock)));
+        if (!journal->spareBlock) return false;
+    }
+    // The step and the room for its record, so that keeping it cannot fail.
+    return open_step(journal) && log_room(journal, kPermuteRecord + 2);
+}
+
+void journal_handed_round(const TextRound& round) {
+    Journal* journal = active_journal();
+    if (!journal || round.count == 0) {
+        std::free(round.takesPart);
+        std::free(round.from);
+        return;
+    }
+    void* memory = journal->spareBlock;
+    journal->spareBlock = nullptr;
+    if (!memory && !allocation_should_fail()) memory = std::malloc(sizeof(PermuteBlock));
     if (!memory) {
         drop_history(journal);
         journal_notice(MSG_RAN_OUT_OF_MEMORY);
-        recovery_handed_round(journal, lines, texts, count);
+        recovery_permute(journal, round, false);
+        std::free(round.takesPart);
+        std::free(round.from);
         return;
     }
-    PermuteBlock* block = static_cast<PermuteBlock*>(memory);
-    block->count = count;
-    block->lines = reinterpret_cast<TextLine**>(block + 1);
-    block->from = reinterpret_cast<uint32_t*>(block->lines + count);
-    for (size_t k = 0; k < count; ++k) {
-        block->lines[k] = lines[k];
-        block->from[k] = texts[k].from;
-    }
-    block->prev = nullptr;
-    block->next = journal->permutes;
+    // Told first: should the record not fit, the history goes, and with it
+    // the round's arrays.
+    recovery_permute(journal, round, false);
+    PermuteBlock* block = new (memory) PermuteBlock{journal->permutes, nullptr, round};
     if (journal->permutes) journal->permutes->prev = block;
     journal->permutes = block;
-    if (!append(journal, 1 + sizeof(void*), true, [&](Writer& w) {
-            w.byte(RECORD_PERMUTE);
-            w.pointer(block);
-        })) {
-        recovery_handed_round(journal, lines, texts, count);
-        return;
-    }
-    recovery_handed_round(journal, lines, texts, count);
+    append(journal, kPermuteRecord, true, [&](Writer& w) {
+        w.byte(RECORD_PERMUTE);
+        w.pointer(block);
+    });
 }
 
 void journal_edit_begun(TextLine* line, const char* old) {

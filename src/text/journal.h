@@ -69,9 +69,14 @@ bool journal_takes_deleted(TextLine* line);
 void journal_replaced(TextLine* line, const char* old, size_t oldLength, size_t newLength, const char* oldRecord);
 // The same for a text handed round (SORT): `old` keeps its own record.
 void journal_text_handed(TextLine* line, const char* old);
-// The texts of the lines were handed round (hand_texts_round).
-struct HandedText;
-void journal_handed_round(TextLine* const* lines, const HandedText* texts, size_t count);
+// Texts are about to be handed round (hand_texts_round): true when the
+// journal has the memory to keep the round, false when memory ran out (and
+// nothing changed).
+bool journal_round_ready();
+// The texts of the lines were handed round. The journal takes the round's
+// arrays: it keeps them or frees them.
+struct TextRound;
+void journal_handed_round(const TextRound& round);
 // True when changes of the current item are being journaled, so that SORT
 // keeps the order it hands the texts round in.
 bool journal_active();

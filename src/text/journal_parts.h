@@ -11,6 +11,7 @@
 
 #include "core/state.h"
 #include "platform/files.h"
+#include "text/lines.h"
 
 namespace pled {
 
@@ -81,13 +82,12 @@ struct Recovery {
 };
 
 // The order a SORT handed texts round in, kept beside the log (it may be
-// long): lines[k] took the text lines[from[k]] had.
+// long): the round's lines by the first of them and the text lines they
+// span, and for each the number of the line whose text it took.
 struct PermuteBlock {
     PermuteBlock* next;
     PermuteBlock* prev;
-    size_t count;
-    TextLine** lines;
-    uint32_t* from;
+    TextRound round;
 };
 
 // The label of a line the journal holds out of the list (labelText of its
@@ -110,6 +110,7 @@ struct Journal {
     // excluding or showing lines alone keeps what can be redone.
     std::vector<uint8_t> heldFlags;
     PermuteBlock* permutes;
+    PermuteBlock* spareBlock;  // taken by journal_round_ready for the round about to be handed
     long savedAt;          // `done` when the text was last saved or loaded; -1: no such point
     // The line under edit: its text when the edit began (valid until the
     // edit ends), and the text its steps last saw, which is that one or,
@@ -168,11 +169,8 @@ void recovery_link(Journal* journal, TextLine* first, TextLine* last, TextLine* 
 void recovery_unlink(Journal* journal, TextLine* line);
 void recovery_move(Journal* journal, TextLine* first, TextLine* last, TextLine* anchor);
 void recovery_replace(Journal* journal, TextLine* line, const TextDelta& delta);
-// The texts were handed round as the block says (or back, `backwards`), or
-// as hand_texts_round was told.
-void recovery_permute(Journal* journal, const PermuteBlock& block, bool backwards);
-struct HandedText;
-void recovery_handed_round(Journal* journal, TextLine* const* lines, const HandedText* texts, size_t count);
+// The texts were handed round as the round says (or back, `backwards`).
+void recovery_permute(Journal* journal, const TextRound& round, bool backwards);
 // The line under edit ended its edit with line->text.
 void recovery_edit_ended(Journal* journal, TextLine* line);
 // The epoch ends: the file goes (closed and deleted).

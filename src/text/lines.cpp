@@ -1,5 +1,6 @@
 #include "text/lines.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "core/helpers.h"
@@ -304,9 +305,29 @@ MessageId replace_line_text(TextLine* line, const char* text, size_t length) {
     return MSG_NONE;
 }
 
-void hand_texts_round(TextLine* const* lines, const HandedText* texts, size_t count) {
-    for (size_t k = 0; k < count; ++k) lines[k]->text = texts[k].text;
-    journal_handed_round(lines, texts, count);
+void give_round_texts(const TextRound& round, char* const* texts) {
+    // The texts are read in no order of memory: each is asked for a few
+    // lines before it is given.
+    constexpr size_t kAhead = 16;
+    const uint32_t* from = round.from;
+    const size_t count = round.count;
+    size_t k = 0;
+    each_line_of_round(round, [&](TextLine* line) {
+        if (k + kAhead < count) __builtin_prefetch(&texts[from[k + kAhead]]);
+        line->text = texts[from[k++]];
+    });
+}
+
+MessageId hand_texts_round(TextRound round, std::unique_ptr<char*[]> texts) {
+    if (!journal_round_ready()) {
+        std::free(round.takesPart);
+        std::free(round.from);
+        return editor.messageId = MSG_RAN_OUT_OF_MEMORY;
+    }
+    give_round_texts(round, texts.get());
+    texts.reset();
+    journal_handed_round(round);
+    return MSG_NONE;
 }
 
 void give_line_text(TextLine* line, char* text) {

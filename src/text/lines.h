@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "core/state.h"
 
@@ -39,15 +40,36 @@ int first_plain_line(TextLine** line);
 // Gives a line a new text (a copy of `text`); the old one is freed. The line
 // must not be under edit. Returns 0 or 1.
 MessageId replace_line_text(TextLine* line, const char* text, size_t length);
-// Hands the texts of `count` lines of the current item round, as SORT orders
-// them: lines[k] takes texts[k].text, the text lines[texts[k].from] had, so
-// that `from` runs over every k once. The texts keep what they were read
-// with. None of the lines may be under edit.
-struct HandedText {
-    char* text;
-    uint32_t from;
+// A round of texts handed among lines of the current item, as SORT orders
+// them: the lines of the round are the text lines from `first` on, `span` of
+// them (lines of other kinds among them are passed over), all of them or
+// those whose bit is set in `takesPart`; the k-th of them takes the text the
+// from[k]-th had, so that `from` runs over every k once. Both arrays come
+// from malloc: the journal keeps them for UNDO and REDO, or frees them.
+struct TextRound {
+    TextLine* first;
+    size_t span;
+    uint64_t* takesPart;  // span bits; null: every text line of the span
+    uint32_t* from;       // count numbers
+    size_t count;
 };
-void hand_texts_round(TextLine* const* lines, const HandedText* texts, size_t count);
+// Hands the texts round: texts[k] is the text of the k-th line of the round
+// now (the array is freed once they are given). The texts keep what they
+// were read with. None of the lines may be under edit. Returns 0, or 1 when
+// memory ran out: then no line changed, and the round's arrays are freed.
+MessageId hand_texts_round(TextRound round, std::unique_ptr<char*[]> texts);
+// Gives the k-th line of the round the text texts[from[k]], and nothing more.
+void give_round_texts(const TextRound& round, char* const* texts);
+// Calls visit(line) for each line of the round, in order.
+template <class Visit>
+void each_line_of_round(const TextRound& round, Visit visit) {
+    TextLine* line = round.first;
+    for (size_t i = 0; i < round.span; line = line->next) {
+        if (line->flags >= LINE_SPECIAL_FROM) continue;
+        if (!round.takesPart || ((round.takesPart[i >> 6] >> (i & 63)) & 1)) visit(line);
+        ++i;
+    }
+}
 
 // Puts `text`, a text of the current item that another of its lines gave up,
 // on `line` in place of its own, without copying it. Whoever hands texts

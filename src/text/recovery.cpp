@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/helpers.h"
@@ -32,7 +34,8 @@ enum FileRecord : uint8_t {
     FILE_MOVE = 3,
     FILE_REPLACE = 4,
     FILE_SET = 5,
-    FILE_PERMUTE = 6,
+    FILE_PERMUTE = 6,  // written by earlier versions; still read
+    FILE_ROUND = 7,
 };
 
 constexpr char kReferenceFolder[] = "PLED-Ref";
@@ -557,6 +560,45 @@ std::vector<Change> read_changes(const std::vector<uint8_t>& bytes, size_t from,
     return changes;
 }
 
+// Hands texts round as a record said, once it is sure the record fits the
+// lines: the span runs over text lines before the bottom, the count is that
+// of the lines taking part, and `from` gives each of them a text once.
+// Backwards, the k-th line gave its text to the from[k]-th. The round's
+// arrays are freed when it does not fit.
+bool replay_round(TextRound round, bool backwards) {
+    const auto unfit = [&round] {
+        std::free(round.takesPart);
+        std::free(round.from);
+        return false;
+    };
+    size_t taking = 0;
+    size_t i = 0;
+    for (TextLine* line = round.first; i < round.span; line = line->next) {
+        if (line->flags & LINE_BOTTOM) return unfit();
+        if (!is_file_line(line)) continue;
+        if (!round.takesPart || ((round.takesPart[i >> 6] >> (i & 63)) & 1)) ++taking;
+        ++i;
+    }
+    if (taking != round.count || taking == 0) return unfit();
+    std::vector<bool> given(round.count, false);
+    for (size_t k = 0; k < round.count; ++k) {
+        if (round.from[k] >= round.count || given[round.from[k]]) return unfit();
+        given[round.from[k]] = true;
+    }
+    if (backwards) {
+        uint32_t* forwards = static_cast<uint32_t*>(std::malloc(round.count * sizeof(uint32_t)));
+        if (!forwards) return unfit();
+        for (size_t k = 0; k < round.count; ++k) forwards[round.from[k]] = static_cast<uint32_t>(k);
+        std::free(round.from);
+        round.from = forwards;
+    }
+    std::unique_ptr<char*[]> texts(new (std::nothrow) char*[round.count]);
+    if (!texts) return unfit();
+    size_t k = 0;
+    each_line_of_round(round, [&](TextLine* line) { texts[k++] = line->text; });
+    return hand_texts_round(round, std::move(texts)) == MSG_NONE;
+}
+
 // Carries out the changes on the current item's lines, through the line
 // operations. False when one does not fit the text.
 bool replay(const std::vector<Change>& changes, uint32_t baseLines) {
@@ -641,28 +683,89 @@ bool replay(const std::vector<Change>& changes, uint32_t baseLines) {
             break;
         }
         case FILE_PERMUTE: {
+            // The takers and givers by their numbers, as earlier versions
+            // wrote them: made a round of the takers in the order of the list.
             const uint64_t count = scan.number();
             if (scan.bad || count == 0 || count > change.size) return false;
-            std::vector<TextLine*> takers(count);
-            std::vector<HandedText> texts(count);
-            std::vector<uint32_t> placeOf(lines.size(), UINT32_MAX);
+            std::vector<uint64_t> takers(count);
             std::vector<uint64_t> givers(count);
+            std::unordered_map<TextLine*, uint32_t> takerOf;
             for (uint64_t k = 0; k < count; ++k) {
-                const uint64_t taker = scan.number();
+                takers[k] = scan.number();
                 givers[k] = scan.number();
-                takers[k] = line_of(taker);
-                if (scan.bad || !takers[k] || taker == 0 || placeOf[taker] != UINT32_MAX) return false;
-                placeOf[taker] = static_cast<uint32_t>(k);
+                TextLine* line = line_of(takers[k]);
+                if (scan.bad || !line || takers[k] == 0 || !takerOf.emplace(line, static_cast<uint32_t>(k)).second) {
+                    return false;
+                }
             }
-            // Each line gives its text to one line of them, and takes one.
-            std::vector<bool> given(count, false);
-            for (uint64_t k = 0; k < count; ++k) {
-                const uint64_t giver = givers[k];
-                if (giver >= placeOf.size() || placeOf[giver] == UINT32_MAX || given[placeOf[giver]]) return false;
-                given[placeOf[giver]] = true;
-                texts[k] = {lines[giver]->text, placeOf[giver]};
+            TextRound round{nullptr, 0, nullptr, nullptr, count};
+            std::vector<uint32_t> placeOf(count);
+            std::vector<uint32_t> takerAt;
+            std::vector<size_t> spanAt;
+            for (TextLine* line = item->topLine->next; takerAt.size() < count && line != item->bottomLine;
+                 line = line->next) {
+                if (!is_file_line(line)) continue;
+                const auto found = takerOf.find(line);
+                if (found != takerOf.end()) {
+                    if (!round.first) round.first = line;
+                    placeOf[found->second] = static_cast<uint32_t>(takerAt.size());
+                    takerAt.push_back(found->second);
+                    spanAt.push_back(round.span);
+                }
+                if (round.first) ++round.span;
             }
-            hand_texts_round(takers.data(), texts.data(), count);
+            if (takerAt.size() != count) return false;
+            round.from = static_cast<uint32_t*>(std::malloc(count * sizeof(uint32_t)));
+            if (round.span != count) round.takesPart = static_cast<uint64_t*>(std::calloc((round.span + 63) / 64, 8));
+            if (!round.from || (round.span != count && !round.takesPart)) {
+                std::free(round.from);
+                std::free(round.takesPart);
+                return false;
+            }
+            for (size_t p = 0; p < count; ++p) {
+                if (round.takesPart) round.takesPart[spanAt[p] >> 6] |= uint64_t{1} << (spanAt[p] & 63);
+                const uint64_t giver = givers[takerAt[p]];
+                const auto found = giver == 0 ? takerOf.end() : takerOf.find(line_of(giver));
+                round.from[p] = found == takerOf.end() ? UINT32_MAX : placeOf[found->second];
+            }
+            if (!replay_round(round, false)) return false;
+            break;
+        }
+        case FILE_ROUND: {
+            TextLine* first = line_of(scan.number());
+            const uint64_t span = scan.number();
+            const uint64_t form = scan.fixed(1);
+            if (scan.bad || !first || first == item->topLine || !is_file_line(first) || span == 0 ||
+                span > lines.size() || form > 3) {
+                return false;
+            }
+            TextRound round{first, static_cast<size_t>(span), nullptr, nullptr, 0};
+            if (form & 2) {
+                const char* bits = scan.bytes((span + 7) / 8);
+                round.takesPart = static_cast<uint64_t*>(std::calloc((span + 63) / 64, 8));
+                if (scan.bad || !round.takesPart) {
+                    std::free(round.takesPart);
+                    return false;
+                }
+                for (size_t b = 0; b < (span + 7) / 8; ++b) {
+                    round.takesPart[b >> 3] |= static_cast<uint64_t>(static_cast<uint8_t>(bits[b])) << ((b & 7) * 8);
+                }
+            }
+            const uint64_t count = scan.number();
+            round.count = static_cast<size_t>(count);
+            round.from = scan.bad || count == 0 || count > span || count > change.size
+                             ? nullptr
+                             : static_cast<uint32_t*>(std::malloc(count * sizeof(uint32_t)));
+            for (uint64_t k = 0; round.from && k < count; ++k) {
+                const uint64_t place = scan.number();
+                round.from[k] = place < count ? static_cast<uint32_t>(place) : UINT32_MAX;
+            }
+            if (!round.from || scan.bad) {
+                std::free(round.from);
+                std::free(round.takesPart);
+                return false;
+            }
+            if (!replay_round(round, form & 1)) return false;
             break;
         }
         case FILE_SET: {
@@ -852,36 +955,22 @@ void recovery_replace(Journal* journal, TextLine* line, const TextDelta& delta) 
     });
 }
 
-namespace {
-
-// A permute record: the count, then for each line that took another's text
-// its number and the number of the line whose text it took.
-template <typename Pair>
-void add_permute(Journal* journal, size_t count, Pair pair) {
+// A round record: the number of the round's first line, the text lines it
+// spans, its form (1: handed back; 2: a bit for each line of the span says
+// whether it takes part, and the bits follow), the count of its lines, and
+// for each the place in the round of the line whose text it took.
+void recovery_permute(Journal* journal, const TextRound& round, bool backwards) {
     if (!recovery_prepare(journal)) return;
-    add_record(journal, FILE_PERMUTE, 5 + count * 10, [&](uint8_t* at) {
-        at = put_number(at, count);
-        for (size_t k = 0; k < count; ++k) {
-            const auto [target, source] = pair(k);
-            at = put_number(at, target->journalId);
-            at = put_number(at, source->journalId);
-        }
+    const size_t bitBytes = round.takesPart ? (round.span + 7) / 8 : 0;
+    add_record(journal, FILE_ROUND, 4 * 10 + 1 + bitBytes + 5 * round.count, [&](uint8_t* at) {
+        at = put_number(at, round.first->journalId);
+        at = put_number(at, round.span);
+        *at++ = static_cast<uint8_t>((backwards ? 1 : 0) | (round.takesPart ? 2 : 0));
+        for (size_t b = 0; b < bitBytes; ++b) *at++ = static_cast<uint8_t>(round.takesPart[b >> 3] >> ((b & 7) * 8));
+        at = put_number(at, round.count);
+        for (size_t k = 0; k < round.count; ++k) at = put_number(at, round.from[k]);
         return at;
     });
-}
-
-}  // namespace
-
-void recovery_permute(Journal* journal, const PermuteBlock& block, bool backwards) {
-    add_permute(journal, block.count, [&](size_t k) {
-        TextLine* taker = block.lines[k];
-        TextLine* giver = block.lines[block.from[k]];
-        return backwards ? std::pair<TextLine*, TextLine*>{giver, taker} : std::pair<TextLine*, TextLine*>{taker, giver};
-    });
-}
-
-void recovery_handed_round(Journal* journal, TextLine* const* lines, const HandedText* texts, size_t count) {
-    add_permute(journal, count, [&](size_t k) { return std::pair<TextLine*, TextLine*>{lines[k], lines[texts[k].from]}; });
 }
 
 void recovery_edit_ended(Journal* journal, TextLine* line) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/helpers.h"
 #include "files/sort.h"
 #include "linecmds/line_keys.h"
 #include "support/driver.h"
@@ -105,6 +106,114 @@ TEST(Sort, ManyLinesSortStablyByTheKeys) {
         });
         EXPECT_EQ(lines_of(ed), expected) << c.operands;
     }
+}
+
+// Splits every sort of the test into runs of that many lines, as a large
+// item is split, so that the runs are merged as there.
+struct ForcedRuns {
+    explicit ForcedRuns(size_t lines) { force_sort_run_lines(lines); }
+    ~ForcedRuns() { force_sort_run_lines(0); }
+};
+
+// Sorted in runs at once and merged, lines come out as a plain stable sort
+// puts them, for every kind of key, with equal keys (blanks past the end,
+// case, bytes from 128, control bytes) on both sides of every run boundary
+// and counts that no run length divides; UNDO gives every line its text
+// back and REDO the sorted one.
+TEST(Sort, RunsSortedAtOnceMergeStablyByEveryKeyAndAreUndoneExactly) {
+    struct Keys {
+        const char* operands;
+        std::vector<SortKey> keys;
+        bool caseless;
+    } kinds[] = {
+        {"", {{0, SORT_WHOLE_LINE, false}}, false},
+        {"D", {{0, SORT_WHOLE_LINE, true}}, false},
+        {"CI", {{0, SORT_WHOLE_LINE, false}}, true},
+        {"2 3", {{1, 3, false}}, false},
+        {"2 3 D 1 1 CI", {{1, 3, true}, {0, 1, false}}, true},
+    };
+    std::mt19937 random(5);
+    for (const size_t runLines : {1, 3, 7, 64}) {
+        for (const int count : {2, 3, 17, 1001}) {
+            std::vector<std::string> in;
+            for (int i = 0; i < count; ++i) {
+                // Half share their first eight bytes, past what a prefix decides.
+                std::string line = random() % 2 ? "aAb aAb " : "";
+                for (int c = static_cast<int>(random() % 11); c > 0; --c) line += "aAb  \xe9\x01"[random() % 7];
+                while (!line.empty() && line.back() == ' ') line.pop_back();  // as a line is read
+                in.push_back(line);
+            }
+            ForcedRuns forced(runLines);
+            for (const Keys& kind : kinds) {
+                SCOPED_TRACE(std::string(kind.operands) + " in runs of " + std::to_string(runLines) + " of " +
+                             std::to_string(count));
+                EditorDriver ed{{"-E", fixture(joined(in))}};
+                run(ed, std::string("SORT ") + kind.operands);
+                ASSERT_EQ(ed.message(), MSG_NONE);
+                std::vector<std::string> expected = in;
+                std::stable_sort(expected.begin(), expected.end(), [&](const std::string& a, const std::string& b) {
+                    return compare_by_keys(a.c_str(), b.c_str(), kind.keys.data(),
+                                           static_cast<int>(kind.keys.size()), kind.caseless) < 0;
+                });
+                EXPECT_EQ(lines_of(ed), expected);
+                run(ed, "UNDO");
+                EXPECT_EQ(lines_of(ed), in);
+                run(ed, "REDO");
+                EXPECT_EQ(lines_of(ed), expected);
+            }
+        }
+    }
+}
+
+// In runs, a range between labels and the excluded lines sort among
+// themselves as they do in one, and UNDO gives the lines back with their
+// states even when the exclusions changed since.
+TEST(Sort, RunsKeepToTheRangeAndTheFilter) {
+    ForcedRuns forced(2);
+    EditorDriver ed{{"-E", fixture("z\ne\nd\nc\nb\na\ny\n")}};
+    type_in_prefix(ed, 7, ".B");  // line 5 (b)
+    type_in_prefix(ed, 4, ".A");  // line 2 (e)
+    ed.press(VK_RETURN);
+    run(ed, "SORT .a .b");
+    EXPECT_EQ(ed.message(), MSG_NONE);
+    EXPECT_EQ(lines_of(ed), (std::vector<std::string>{"z", "b", "c", "d", "e", "a", "y"}));
+    EXPECT_EQ(std::string(ed.item()->topLine->next->next->lineCommand->labelText, 2), ".A");
+    type_in_prefix(ed, 3, "X");  // z
+    type_in_prefix(ed, 5, "X");  // c
+    type_in_prefix(ed, 9, "X");  // y
+    ed.press(VK_RETURN);
+    run(ed, "SORT NX D");
+    EXPECT_EQ(lines_of(ed), (std::vector<std::string>{"z", "e", "c", "d", "b", "a", "y"}));
+    run(ed, "RESET");
+    run(ed, "UNDO");
+    EXPECT_EQ(lines_of(ed), (std::vector<std::string>{"z", "b", "c", "d", "e", "a", "y"}));
+    run(ed, "REDO");
+    EXPECT_EQ(lines_of(ed), (std::vector<std::string>{"z", "e", "c", "d", "b", "a", "y"}));
+}
+
+// Memory running out at any allocation of a sort in runs, the journal's
+// among them, leaves every line as it was and the item unchanged.
+TEST(Sort, RunningOutOfMemoryLeavesTheLinesAsTheyWere) {
+    ForcedRuns forced(2);
+    const std::vector<std::string> in{"d", "b", "e", "a", "c", "b", "f"};
+    int failures = 0;
+    for (long nth = 1; nth <= 16; ++nth) {
+        SCOPED_TRACE(nth);
+        EditorDriver ed{{"-E", fixture(joined(in))}};
+        type_in_prefix(ed, 3, "X");  // the lines taking part are marked too
+        ed.press(VK_RETURN);
+        inject_allocation_failure(nth);
+        run(ed, "SORT NX");
+        inject_allocation_failure(0);
+        if (ed.message() != MSG_RAN_OUT_OF_MEMORY) {
+            EXPECT_EQ(lines_of(ed), (std::vector<std::string>{"d", "a", "b", "b", "c", "e", "f"}));
+            continue;
+        }
+        ++failures;
+        EXPECT_EQ(lines_of(ed), in);
+        EXPECT_EQ(ed.item()->itemFlags & ITEM_MODIFIED, 0);
+    }
+    EXPECT_GE(failures, 10) << "the entries, the order, the marks, the workers' parts and the journal's";
 }
 
 // The comparison is one order for any bytes: a control byte or (without CI)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "commands/random_editing.h"
+#include "files/sort.h"
 #include "input/input_keys.h"
 #include "linecmds/line_keys.h"
 #include "platform/files.h"
@@ -376,6 +378,42 @@ TEST(Recovery, ADiskThatFillsStopsTheKeepingNotTheEditing) {
     run(ed, "UNDO");
     ed.pause();
     EXPECT_TRUE(fs::exists(recovery_name()));
+}
+
+// SORTs split into runs, of the shown lines and of a range, and their UNDO
+// and REDO, with special lines among the text lines: RECOVER brings back the
+// very order each left.
+TEST(Recovery, SortsInRunsAndTheirUndoComeBackExactly) {
+    std::mt19937 random(21);
+    std::string file;
+    for (int i = 0; i < 40; ++i) file += std::string(1, static_cast<char>('a' + random() % 5)) + " " + std::to_string(i) + "\n";
+    fixture(file);
+    force_sort_run_lines(3);
+    for (const char* after : {"", "UNDO", "UNDO 2", "REDO"}) {
+        SCOPED_TRACE(after);
+        std::string made;
+        std::string kept;
+        {
+            EditorDriver ed{{"-E", "fixture.txt"}};
+            enter(ed, 2, "x5");
+            enter(ed, 9, "cols");
+            run(ed, "SORT 1 1 D NX");
+            run(ed, "RESET");
+            run(ed, "SORT 3 4");
+            if (std::strcmp(after, "REDO") == 0) run(ed, "UNDO 2");
+            if (*after) run(ed, after);
+            made = texts(ed);
+            ed.pause();
+            kept = bytes_of(recovery_name());
+        }
+        write_bytes(recovery_name(), kept);
+        EditorDriver ed{{"-E", "fixture.txt"}};
+        run(ed, "RECOVER");
+        EXPECT_EQ(ed.message(), MSG_CHANGES_RECOVERED);
+        EXPECT_EQ(texts(ed), made);
+        run(ed, "CANCEL");
+    }
+    force_sort_run_lines(0);
 }
 
 }  // namespace
