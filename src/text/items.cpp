@@ -113,7 +113,7 @@ void empty_item(RingItem* item) {
         line = next;
     }
     for (TextLine* marker : {item->topLine, item->bottomLine}) {
-        if (LineCommand* record = marker->lineCommand) {
+        if (LineCommand* record = line_command(marker)) {
             std::memset(record->labelText, ' ', sizeof record->labelText);
             release_line_command(record);
         }

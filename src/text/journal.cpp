@@ -16,8 +16,6 @@
 
 namespace pled {
 
-static_assert(sizeof(void*) != 8 || sizeof(TextLine) == 40, "a line's journal number must fit its padding");
-
 namespace {
 
 // The records of the steps in memory. Each ends with its own length, so
@@ -401,7 +399,7 @@ void detach(RingItem* item, TextLine* first, TextLine* last) {
     for (TextLine* line = last;;) {
         TextLine* before = line->prev;
         forget_line(item, line);
-        if (LineCommand* record = line->lineCommand) {
+        if (LineCommand* record = line_command(line)) {
             std::memset(record->labelText, ' ', sizeof record->labelText);
             release_line_command(record);
         }
@@ -422,7 +420,7 @@ void attach(RingItem* item, TextLine* first, TextLine* last, TextLine* anchor) {
     last->next = next;
     next->prev = last;
     for (TextLine* line = first;; line = line->next) {
-        line->lineCommand = nullptr;
+        set_line_command(line, nullptr);
         count_line(item, line, 1);
         if (line == last) break;
     }

@@ -134,7 +134,7 @@ int delete_line(TextLine* line) {
     drop_marking_in_current_item();
     line->prev->next = line->next;
     line->next->prev = line->prev;
-    if (LineCommand* record = line->lineCommand) {
+    if (LineCommand* record = line_command(line)) {
         // A label dies with its line.
         std::memset(record->labelText, ' ', sizeof record->labelText);
         release_line_command(record);
@@ -145,18 +145,21 @@ int delete_line(TextLine* line) {
 
 MessageId create_line_command(TextLine* line) {
     RingItem* item = editor.currentItem;
-    if (line->lineCommand) return editor.messageId = MSG_NONE;
+    if (line_command(line)) return editor.messageId = MSG_NONE;
     LineCommand* record = nullptr;
     if (allocate_zeroed(&record)) return editor.messageId = MSG_RAN_OUT_OF_MEMORY;
     std::memset(record->prefixText, ' ', sizeof record->prefixText);
     record->line = line;
-    line->lineCommand = record;
+    if (set_line_command(line, record)) {
+        release(record);
+        return editor.messageId = MSG_RAN_OUT_OF_MEMORY;
+    }
     // The list stays in line order: the record follows the one of the nearest
     // line above that has one.
     LineCommand* before = nullptr;
     for (TextLine* above = line->prev; above; above = above->prev) {
-        if (above->lineCommand) {
-            before = above->lineCommand;
+        if (line_command(above)) {
+            before = line_command(above);
             break;
         }
     }
@@ -181,7 +184,7 @@ void release_line_command(LineCommand* record) {
     }
     forget_line_command(record);
     if (RingItem* item = editor.currentItem) unlink_record(item, record);
-    if (record->line) record->line->lineCommand = nullptr;
+    if (record->line) set_line_command(record->line, nullptr);
     release(record);
 }
 
@@ -367,9 +370,9 @@ void move_lines_after(TextLine* first, TextLine* last, TextLine* after) {
     bool shownInside = false;
     for (TextLine* line = first;; line = line->next) {
         if (line == item->firstShown) shownInside = true;
-        if (line->lineCommand) {
-            if (!firstRecord) firstRecord = line->lineCommand;
-            lastRecord = line->lineCommand;
+        if (line_command(line)) {
+            if (!firstRecord) firstRecord = line_command(line);
+            lastRecord = line_command(line);
         }
         if (line == last) break;
     }
@@ -396,8 +399,8 @@ void move_lines_after(TextLine* first, TextLine* last, TextLine* after) {
     if (firstRecord) {
         LineCommand* before = nullptr;
         for (TextLine* above = first->prev; above; above = above->prev) {
-            if (above->lineCommand) {
-                before = above->lineCommand;
+            if (line_command(above)) {
+                before = line_command(above);
                 break;
             }
         }

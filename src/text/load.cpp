@@ -85,6 +85,7 @@ struct Reader {
     TextLine* run;       // the next node of the run
     TextLine* runEnd;
     TextLine* runStart;
+    uint32_t runNumber;  // the node number of runStart (core/line_nodes.h)
     size_t linked;       // lines of the runs before this one
 };
 
@@ -110,16 +111,22 @@ bool next_run(Reader& r) {
     if (!run) return false;
     r.last->next = run;
     r.run = r.runStart = run;
+    r.runNumber = line_number_of(run);
     r.runEnd = run + got;
     return true;
 }
 
-void fill_line(TextLine* line, TextLine* previous, char* text) {
-    line->next = line + 1;
-    line->prev = previous;
-    line->lineCommand = nullptr;
-    line->text = text;
-    line->flags = LINE_TEXT;
+// The nodes of a run have numbers in a row, so a line links to the next node
+// and to the one before by number; the first of a run links to `previous`.
+void fill_line(const Reader& r, TextLine* line, TextLine* previous, char* text) {
+    const uint32_t number = r.runNumber + static_cast<uint32_t>(line - r.runStart);
+    line->next.set_number(number + 1);
+    if (line == r.runStart) {
+        line->prev = previous;
+    } else {
+        line->prev.set_number(number - 1);
+    }
+    line->set_text_and_flags(text, LINE_TEXT);
 }
 
 MessageId link_line(Reader& r, char* text) {
@@ -130,7 +137,7 @@ MessageId link_line(Reader& r, char* text) {
     } else {
         previous = r.run - 1;
     }
-    fill_line(r.run++, previous, text);
+    fill_line(r, r.run++, previous, text);
     return MSG_NONE;
 }
 
@@ -262,7 +269,7 @@ struct ReaderLines : ScanNotes {
         } else {
             previous = run - 1;
         }
-        fill_line(run++, previous, text);
+        fill_line(r, run++, previous, text);
         return MSG_NONE;
     }
     // Ctrl-Z ends the line before it and begins the next one.

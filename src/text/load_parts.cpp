@@ -124,19 +124,22 @@ struct PartLines : ScanNotes {
     static constexpr bool kDataGoesOn = false;
     Part& part;
 
-    explicit PartLines(Part& of) : ScanNotes{}, part(of) {}
+    uint32_t first;  // the node number of part.nodes
+
+    explicit PartLines(Part& of) : ScanNotes{}, part(of), first(line_number_of(of.nodes)) {}
 
     MessageId reached(size_t at) const {
         return at - lineStart >= static_cast<size_t>(LINE_BUFFER) ? kNotTaken : MSG_NONE;
     }
     MessageId line(char* text) {
         if (part.used == part.capacity) return kNotTaken;
+        // The nodes of the part have numbers in a row; the ends are linked
+        // when the parts are joined.
+        const uint32_t number = first + static_cast<uint32_t>(part.used);
         TextLine* line = part.nodes + part.used++;
-        line->next = line + 1;
-        line->prev = line - 1;
-        line->lineCommand = nullptr;
-        line->text = text;
-        line->flags = LINE_TEXT;
+        line->next.set_number(number + 1);
+        line->prev.set_number(number - 1);
+        line->set_text_and_flags(text, LINE_TEXT);
         return MSG_NONE;
     }
     static MessageId ctrl_z(size_t) { return kNotTaken; }

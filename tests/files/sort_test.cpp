@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "files/sort.h"
+#include "text/lines.h"
 #include "linecmds/line_keys.h"
 #include "support/driver.h"
 
@@ -259,8 +260,8 @@ TEST(Sort, BetweenLabelsOnlyAndTheLabelsStayInPlace) {
     EXPECT_EQ(ed.message(), MSG_NONE);
     EXPECT_EQ(lines_of(ed), (std::vector<std::string>{"e", "b", "c", "d", "a"}));
     TextLine* second = ed.item()->topLine->next->next;
-    ASSERT_NE(second->lineCommand, nullptr);
-    EXPECT_EQ(std::string(second->lineCommand->labelText, 2), ".A");
+    ASSERT_NE(line_command(second), nullptr);
+    EXPECT_EQ(std::string(line_command(second)->labelText, 2), ".A");
 }
 
 TEST(Sort, FileListKeysGroupFoldersAsSortdirSays) {

@@ -69,9 +69,9 @@ TEST(RingItems, EmptyRemovesEveryLineAndRecordButKeepsTheItem) {
     RingItem* item = ed.item();
     ASSERT_TRUE(item->itemFlags & ITEM_EDIT);
     ASSERT_EQ(create_line_command(item->topLine), MSG_NONE);
-    std::memcpy(item->topLine->lineCommand->labelText, ".top   ", 7);
+    std::memcpy(line_command(item->topLine)->labelText, ".top   ", 7);
     ASSERT_EQ(create_line_command(item->topLine->next), MSG_NONE);
-    std::memcpy(item->topLine->next->lineCommand->labelText, ".one   ", 7);
+    std::memcpy(line_command(item->topLine->next)->labelText, ".one   ", 7);
     ASSERT_EQ(create_line_command(item->bottomLine), MSG_NONE);
     insert_line_after(item->topLine, "info", LINE_INFO);
 
@@ -80,8 +80,8 @@ TEST(RingItems, EmptyRemovesEveryLineAndRecordButKeepsTheItem) {
     EXPECT_EQ(item->topLine->next, item->bottomLine);
     EXPECT_EQ(item->lineCount, 0);
     EXPECT_EQ(item->lineCommands, nullptr);
-    EXPECT_EQ(item->topLine->lineCommand, nullptr);
-    EXPECT_EQ(item->bottomLine->lineCommand, nullptr);
+    EXPECT_EQ(line_command(item->topLine), nullptr);
+    EXPECT_EQ(line_command(item->bottomLine), nullptr);
     EXPECT_FALSE(item->itemFlags & ITEM_EDIT);
     expect_sound_list(item);
 }
