@@ -22,7 +22,8 @@ size_t blockCount = 0;
 size_t blockCapacity = 0;
 bool pageTaken[kNodePages];
 size_t pagesInUse = 0;
-size_t pageLimit = kNodePages - 1;  // pages 1 to this may be handed out
+constexpr size_t kLastPage = kNodePages - 1;
+size_t pageLimit = kLastPage;  // at most this many pages handed out at once
 size_t searchFrom = 1;
 std::atomic<uint64_t> removals{0};
 
@@ -68,7 +69,7 @@ NodeBlock* find_block(const TextLine* line) {
 size_t take_pages(size_t count) {
     for (int round = 0; round < 2; ++round) {
         size_t run = 0;
-        for (size_t page = round ? 1 : searchFrom; page <= pageLimit; ++page) {
+        for (size_t page = round ? 1 : searchFrom; page <= kLastPage; ++page) {
             run = pageTaken[page] ? 0 : run + 1;
             if (run == count) {
                 const size_t first = page + 1 - count;
@@ -114,7 +115,7 @@ NodeBlock* add_node_block(void* nodes, size_t count, void* owner) {
         blocks = static_cast<NodeBlock**>(grown);
         blockCapacity = capacity;
     }
-    const size_t firstPage = pages <= pageLimit ? take_pages(pages) : 0;
+    const size_t firstPage = pagesInUse + pages <= pageLimit ? take_pages(pages) : 0;
     if (!firstPage) {
         std::free(block);
         return nullptr;
@@ -159,8 +160,7 @@ size_t node_number_capacity() { return pageLimit * static_cast<size_t>(kNodePage
 size_t set_node_page_limit(size_t pages) {
     std::lock_guard<std::mutex> hold(tableLock);
     const size_t before = pageLimit;
-    pageLimit = pages && pages < kNodePages - 1 ? pages : kNodePages - 1;
-    if (searchFrom > pageLimit) searchFrom = 1;
+    pageLimit = pages && pages < kLastPage ? pages : kLastPage;
     return before;
 }
 

@@ -55,8 +55,9 @@ NodeBlock* add_node_block(void* nodes, size_t count, void* owner);
 // Gives the block's numbers back; its nodes may not be linked to any more.
 void remove_node_block(NodeBlock* block);
 
-// How many nodes the numbers can name at once, and a lower limit for tests
-// (0: the full range). Returns the limit that was in force.
+// How many nodes the numbers can name at once (2^32 less a page). Tests may
+// lower the number of pages handed out at once (0: no lower limit); returns
+// the limit that was in force.
 size_t node_number_capacity();
 size_t set_node_page_limit(size_t pages);
 size_t node_pages_in_use();

@@ -1,5 +1,6 @@
 #include "text/lines.h"
 
+#include <climits>
 #include <cstring>
 
 #include "core/helpers.h"
@@ -61,6 +62,7 @@ MessageId insert_line_after(TextLine* line, const char* text, size_t length, uin
     RingItem* item = editor.currentItem;
     // Nothing may follow the bottom marker.
     if (!item || !line || !line->next) return editor.messageId = MSG_COMMAND_FAILED;
+    if ((flags & kCountedLine) && item->lineCount == INT_MAX) return editor.messageId = MSG_TOO_MANY_LINES;
     char* copy = store_copy_text(item->store, text, length);
     // A copy of a line's text is saved as that line would be.
     const bool recordCopied =
@@ -68,7 +70,7 @@ MessageId insert_line_after(TextLine* line, const char* text, size_t length, uin
     TextLine* fresh = recordCopied ? store_new_line(item->store) : nullptr;
     if (!fresh) {
         if (copy) store_free_text(item->store, copy);
-        return editor.messageId = MSG_RAN_OUT_OF_MEMORY;
+        return editor.messageId = recordCopied ? store_failure(item->store) : MSG_RAN_OUT_OF_MEMORY;
     }
     // A special line is no line of the text: the journal does not see it.
     if (flags < LINE_SPECIAL_FROM) journal_prepare();
@@ -87,11 +89,14 @@ MessageId insert_lines_after(TextLine* line, const LineSpan* spans, size_t count
     RingItem* item = editor.currentItem;
     if (!item || !line || !line->next) return editor.messageId = MSG_COMMAND_FAILED;
     if (count == 0) return editor.messageId = MSG_NONE;
+    if ((flags & kCountedLine) && count > static_cast<size_t>(INT_MAX - item->lineCount)) {
+        return editor.messageId = MSG_TOO_MANY_LINES;
+    }
     size_t textBytes = 0;
     for (size_t i = 0; i < count; ++i) textBytes += store_text_size(spans[i].length + 1);
     char* text = store_new_texts(item->store, textBytes);
     TextLine* fresh = text ? store_new_lines(item->store, count) : nullptr;
-    if (!fresh) return editor.messageId = MSG_RAN_OUT_OF_MEMORY;
+    if (!fresh) return editor.messageId = text ? store_failure(item->store) : MSG_RAN_OUT_OF_MEMORY;
     if (flags < LINE_SPECIAL_FROM) journal_prepare();
     TextLine* const first = fresh;
     TextLine* previous = line;
@@ -141,6 +146,12 @@ int delete_line(TextLine* line) {
     }
     if (!kept) store_free_line(item->store, line);
     return 0;
+}
+
+bool count_read_lines(RingItem* item, size_t count) {
+    if (count > static_cast<size_t>(INT_MAX - item->lineCount)) return false;
+    item->lineCount += static_cast<int>(count);
+    return true;
 }
 
 MessageId create_line_command(TextLine* line) {

@@ -47,6 +47,9 @@ struct LineSpan {
 };
 MessageId insert_lines_after(TextLine* line, const LineSpan* spans, size_t count, uint32_t flags);
 int delete_line(TextLine* line);
+// Adds `count` lines read into `item` to its lineCount; false (and nothing
+// added) when the count would go beyond what lineCount can hold.
+bool count_read_lines(RingItem* item, size_t count);
 MessageId create_line_command(TextLine* line);
 void release_line_command(LineCommand* record);
 MessageId begin_line_edit(TextLine* line);

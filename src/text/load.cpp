@@ -87,6 +87,7 @@ struct Reader {
     TextLine* runStart;
     uint32_t runNumber;  // the node number of runStart (core/line_nodes.h)
     size_t linked;       // lines of the runs before this one
+    bool tooMany;        // the lines read would make more than lineCount can count
 };
 
 // The line inserted last.
@@ -132,7 +133,7 @@ void fill_line(const Reader& r, TextLine* line, TextLine* previous, char* text) 
 MessageId link_line(Reader& r, char* text) {
     TextLine* previous;
     if (r.run == r.runEnd) {
-        if (!next_run(r)) return MSG_RAN_OUT_OF_MEMORY;
+        if (!next_run(r)) return store_failure(r.store);
         previous = r.last;
     } else {
         previous = r.run - 1;
@@ -160,7 +161,9 @@ void finish_lines(Reader& r) {
     r.run = r.runEnd = r.runStart = nullptr;
     last->next = r.following;
     r.following->prev = last;
-    editor.currentItem->lineCount += static_cast<int>(r.linked);
+    // A count beyond the range of lineCount is refused as a whole (see
+    // read_into_lines), never wrapped round.
+    if (!count_read_lines(editor.currentItem, r.linked)) r.tooMany = true;
     r.linked = 0;
 }
 
@@ -264,7 +267,7 @@ struct ReaderLines : ScanNotes {
             save();
             const bool more = next_run(r);
             load();
-            if (!more) return MSG_RAN_OUT_OF_MEMORY;
+            if (!more) return store_failure(r.store);
             previous = r.last;
         } else {
             previous = run - 1;
@@ -375,8 +378,9 @@ MessageId read_lines(Reader& r) {
     if (!start) return MSG_RAN_OUT_OF_MEMORY;
     r.buffer = reinterpret_cast<unsigned char*>(start);
     r.room = room;
-    const MessageId result = read_all(r);
+    MessageId result = read_all(r);
     finish_lines(r);
+    if (r.tooMany) result = MSG_TOO_MANY_LINES;
     // The terminator of a last line without a line end is within what is kept.
     store_end_read(r.store, reinterpret_cast<char*>(r.buffer + r.avail + 1));
     return result;
@@ -442,6 +446,7 @@ MessageId read_into_lines(FileHandle file, const char* memory, uint64_t size, Te
     if (r.limited && r.expected > r.limit + 2 * LINE_BUFFER) r.expected = r.limit + 2 * LINE_BUFFER;
     r.last = after;
     r.following = after->next;
+    const int linesBefore = item->lineCount;
 
     MessageId result = MSG_NONE;
     const PartsLoad parts =
@@ -460,6 +465,21 @@ MessageId read_into_lines(FileHandle file, const char* memory, uint64_t size, Te
         result = MSG_READ_FROM_FILE_ERROR;
     }
     tell_line_ends(r, details);
+
+    if (result == MSG_TOO_MANY_LINES) {
+        // More lines than the editor can number or count: none of them is
+        // taken, so that the item is as it was.
+        for (TextLine* line = after->next; line != r.following;) {
+            TextLine* next = line->next;
+            store_free_text(r.store, line->text);
+            store_free_line(r.store, line);
+            line = next;
+        }
+        after->next = r.following;
+        r.following->prev = after;
+        item->lineCount = linesBefore;
+        return result;
+    }
 
     if (result == MSG_RAN_OUT_OF_MEMORY || result == MSG_READ_FROM_FILE_ERROR ||
         result == MSG_FILE_TRUNCATED) {

@@ -5,6 +5,7 @@
 
 #include "core/helpers.h"
 #include "platform/threads.h"
+#include "text/lines.h"
 #include "text/store.h"
 
 namespace pled {
@@ -247,7 +248,7 @@ PartsLoad load_in_parts(FileHandle file, uint64_t size, size_t partSize, TextLin
         for (int i = 0; i < count; ++i) total += parts[i].capacity;
         nodes = store_line_block(store, total);
         if (!nodes) {
-            outcome.result = MSG_RAN_OUT_OF_MEMORY;
+            outcome.result = store_failure(store);
         } else {
             for (int i = 0, at = 0; i < count; at += static_cast<int>(parts[i].capacity), ++i) {
                 parts[i].nodes = nodes + at;
@@ -292,7 +293,7 @@ PartsLoad load_in_parts(FileHandle file, uint64_t size, size_t partSize, TextLin
     }
     last->next = following;
     following->prev = last;
-    item->lineCount += static_cast<int>(lines);
+    if (!count_read_lines(item, lines)) outcome.result = MSG_TOO_MANY_LINES;
     store_end_read(store, text + size + 1);
     release(parts);
     outcome.taken = true;
