@@ -1,14 +1,15 @@
 #pragma once
 // The numbers line nodes know each other by. A node links to the lines before
 // and after it by 32-bit numbers instead of pointers, so that a line costs 16
-// bytes beside its text. The numbers are handed out in pages of 2^16 nodes,
-// one page or more for each block of nodes a line store holds: a number is
-// turned into its node with one shift, one load and one add. Page 0 is never
-// handed out, so that number 0 is no line.
+// bytes beside its text. Every node of the program lies in one range of
+// address space reserved at the start (it holds memory only where blocks of
+// nodes are in use): a number is the node's place in that range, so turning
+// one into the other is a shift and an add. Number 0 is no line: the range's
+// first page of numbers is never handed out.
 //
-// Numbers are shared by every item of the program: a block takes its pages
-// when it is made and gives them back when its store frees it. Pointer to
-// number (needed only where links are written) looks the block up by address.
+// The range is cut into pages of 2^16 nodes. A block of nodes takes whole
+// pages when its store makes it and gives them back when its store frees it;
+// the numbers are shared by every item of the program.
 
 #include <cstddef>
 #include <cstdint>
@@ -22,42 +23,50 @@ inline constexpr uint32_t kNodePageSize = 1u << kNodePageBits;
 inline constexpr uint32_t kNodePages = 1u << (32 - kNodePageBits);
 inline constexpr unsigned kNodeSizeBits = 4;  // a node is 16 bytes
 
-// The address of the first node of each page (0 for a page not handed out).
-extern uintptr_t gNodePageBase[kNodePages];
+// The address of node number 0 (the start of the range).
+extern uintptr_t gNodeBase;
 
 inline TextLine* node_at(uint32_t number) {
-    return reinterpret_cast<TextLine*>(gNodePageBase[number >> kNodePageBits] +
-                                       (static_cast<uintptr_t>(number & (kNodePageSize - 1)) << kNodeSizeBits));
+    return number ? reinterpret_cast<TextLine*>(gNodeBase + (static_cast<uintptr_t>(number) << kNodeSizeBits))
+                  : nullptr;
 }
 
-// A block of nodes with numbers of its own, and what the lines of a store
-// keep beside their nodes.
+// The number of a node of a block (0 for null).
+inline uint32_t line_number_of(const TextLine* line) {
+    return line ? static_cast<uint32_t>((reinterpret_cast<uintptr_t>(line) - gNodeBase) >> kNodeSizeBits) : 0;
+}
+
+// A block of nodes in the range, and what the lines of a store keep beside
+// their nodes.
 struct NodeBlock {
-    uintptr_t begin;       // address of the first node
-    uintptr_t end;         // just after the last one
-    uint32_t first;        // number of the first node
+    TextLine* nodes;
+    size_t count;          // nodes that have memory
     uint32_t pages;
-    void* owner;           // the line store the block belongs to
+    void* owner;           // the line store the block belongs to (null: none)
+    NodeBlock* next;       // the owner's next block
     uint32_t* journalIds;  // one a node; null until a line of the block gets one
 };
 
-// The block that holds `line`, or null for a node of no block.
-const NodeBlock* node_block_of(const TextLine* line);
-NodeBlock* node_block_of_mutable(const TextLine* line);
+// The page table of blocks, by page of numbers.
+extern NodeBlock* gNodeBlockOfPage[kNodePages];
 
-// The number of a node of a block (0 for null). The block is found by address,
-// the last one found first.
-uint32_t line_number_of(const TextLine* line);
+// The block that holds `line`.
+inline NodeBlock* node_block_of(const TextLine* line) { return gNodeBlockOfPage[line_number_of(line) >> kNodePageBits]; }
 
-// Gives `count` nodes at `nodes` numbers of their own. Null when the numbers
-// ran out (or no memory was left for the table of blocks).
-NodeBlock* add_node_block(void* nodes, size_t count, void* owner);
-// Gives the block's numbers back; its nodes may not be linked to any more.
-void remove_node_block(NodeBlock* block);
+// A block of at least `count` nodes (not initialised) with numbers of their
+// own. Null when memory ran out, or the numbers did (then *numbersRanOut).
+NodeBlock* take_node_block(size_t count, void* owner, bool* numbersRanOut);
+// Gives the block's memory and numbers back; its nodes may not be used any more.
+void give_back_node_block(NodeBlock* block);
 
-// How many nodes the numbers can name at once (2^32 less a page). Tests may
-// lower the number of pages handed out at once (0: no lower limit); returns
-// the limit that was in force.
+// A node of its own, for a line that belongs to no store (the command line):
+// made once for the life of the program; null when memory ran out.
+TextLine* lone_node();
+
+// How many nodes the numbers can name at once (2^32 less a page, or less
+// where the system gave a smaller range). Tests may lower the number of
+// pages handed out at once (0: no lower limit); returns the limit that was
+// in force.
 size_t node_number_capacity();
 size_t set_node_page_limit(size_t pages);
 size_t node_pages_in_use();

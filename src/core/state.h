@@ -369,7 +369,7 @@ struct EditorState {
     char* commandQueue;
     char* commandQueueRest;
     char delimiter;
-    TextLine commandLineLine;
+    TextLine* commandLineLine;  // the command line as a line (core/line_nodes.h: lone_node)
 
     int altNumber;
     int searchWrapPending;

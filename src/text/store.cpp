@@ -49,7 +49,6 @@ struct alignas(16) BlockHeader {
     BlockHeader* next;
     size_t bytes;
     void (*give_back)(void* block, size_t bytes);
-    NodeBlock* nodes;  // the numbers of the nodes a node block holds; null for texts
 };
 
 // A line's text lies in the low 48 bits of a word of its node (core/state.h):
@@ -135,6 +134,7 @@ struct LineStore {
     size_t readRangeCapacity;
     Records* records;
     Commands commands;
+    NodeBlock* nodeBlocks;  // the blocks of nodes, in the range of all nodes (core/line_nodes.h)
     bool journalIds;        // some node block has a table of journal ids
     bool numbersRanOut;     // the last node block failed for want of node numbers
 };
@@ -150,7 +150,7 @@ char* obtain_block(LineStore* store, size_t bytes) {
         source.give_back(memory, bytes);
         return nullptr;
     }
-    auto* header = new (memory) BlockHeader{store->blocks, bytes, source.give_back, nullptr};
+    auto* header = new (memory) BlockHeader{store->blocks, bytes, source.give_back};
     store->blocks = header;
     store->bytesHeld += bytes;
     return reinterpret_cast<char*>(header + 1);
@@ -161,33 +161,21 @@ char* new_block(LineStore* store, size_t bytes) {
     return obtain_block(store, bytes);
 }
 
-// Takes the block obtained last (at `memory`) out of the store and gives it back.
-void drop_block(LineStore* store, char* memory) {
-    auto* header = reinterpret_cast<BlockHeader*>(memory) - 1;
-    for (BlockHeader** link = &store->blocks; *link; link = &(*link)->next) {
-        if (*link != header) continue;
-        *link = header->next;
-        store->bytesHeld -= header->bytes;
-        remove_node_block(header->nodes);
-        header->give_back(header, header->bytes);
-        return;
-    }
-}
-
-// A block for nodes: `bytes` in all, its nodes numbered. Null when memory or
+// A block for at least `count` nodes, its nodes numbered. Null when memory or
 // the numbers ran out; the store remembers which.
-char* new_node_block(LineStore* store, size_t bytes) {
+NodeBlock* new_node_block(LineStore* store, size_t count) {
     store->numbersRanOut = false;
-    char* memory = new_block(store, bytes);
-    if (!memory) return nullptr;
-    auto* header = reinterpret_cast<BlockHeader*>(memory) - 1;
-    header->nodes = add_node_block(memory, (bytes - sizeof(BlockHeader)) / sizeof(TextLine), store);
-    if (!header->nodes) {
-        store->numbersRanOut = true;
-        drop_block(store, memory);
+    if (allocation_should_fail()) return nullptr;
+    bool numbersRanOut = false;
+    NodeBlock* block = take_node_block(count, store, &numbersRanOut);
+    if (!block) {
+        store->numbersRanOut = numbersRanOut;
         return nullptr;
     }
-    return memory;
+    block->next = store->nodeBlocks;
+    store->nodeBlocks = block;
+    store->bytesHeld += block->count * sizeof(TextLine);
+    return block;
 }
 
 // The free list of nodes runs through the text word of each free node.
@@ -285,15 +273,15 @@ bool refill_nodes(LineStore* store, size_t needed, size_t bytes = 0) {
         bytes = grow(&store->nextNodeBlock);
         while (bytes < needed + sizeof(BlockHeader)) bytes *= 2;
     }
-    char* memory = new_node_block(store, bytes);
-    if (!memory) return false;
+    NodeBlock* block = new_node_block(store, bytes / sizeof(TextLine));
+    if (!block) return false;
     // The nodes left in the old block are kept for use again.
     while (static_cast<size_t>(store->nodeEnd - store->nodeCursor) >= sizeof(TextLine)) {
         push_free_line(store, reinterpret_cast<TextLine*>(store->nodeCursor));
         store->nodeCursor += sizeof(TextLine);
     }
-    store->nodeCursor = memory;
-    store->nodeEnd = memory + (bytes - sizeof(BlockHeader));
+    store->nodeCursor = reinterpret_cast<char*>(block->nodes);
+    store->nodeEnd = reinterpret_cast<char*>(block->nodes + block->count);
     return true;
 }
 
@@ -451,9 +439,13 @@ void destroy_line_store(LineStore* store) {
     BlockHeader* block = store->blocks;
     while (block) {
         BlockHeader* next = block->next;
-        remove_node_block(block->nodes);
         block->give_back(block, block->bytes);
         block = next;
+    }
+    for (NodeBlock* nodes = store->nodeBlocks; nodes;) {
+        NodeBlock* next = nodes->next;
+        give_back_node_block(nodes);
+        nodes = next;
     }
     std::free(store->readRanges);
     free_records(store);
@@ -632,12 +624,21 @@ void store_return_lines(LineStore* store, TextLine* first, size_t count) {
 }
 
 TextLine* store_line_block(LineStore* store, size_t count) {
-    if (count > (SIZE_MAX - sizeof(BlockHeader)) / sizeof(TextLine)) return nullptr;
-    char* memory = new_node_block(store, block_size_for(count * sizeof(TextLine) + sizeof(BlockHeader)));
-    return reinterpret_cast<TextLine*>(memory);
+    if (count > SIZE_MAX / sizeof(TextLine)) return nullptr;
+    NodeBlock* block = new_node_block(store, count);
+    return block ? block->nodes : nullptr;
 }
 
-void store_drop_line_block(LineStore* store, TextLine* lines) { drop_block(store, reinterpret_cast<char*>(lines)); }
+void store_drop_line_block(LineStore* store, TextLine* lines) {
+    NodeBlock* block = node_block_of(lines);
+    for (NodeBlock** link = &store->nodeBlocks; *link; link = &(*link)->next) {
+        if (*link != block) continue;
+        *link = block->next;
+        store->bytesHeld -= block->count * sizeof(TextLine);
+        give_back_node_block(block);
+        return;
+    }
+}
 
 MessageId store_failure(const LineStore* store) {
     return store && store->numbersRanOut ? MSG_TOO_MANY_LINES : MSG_RAN_OUT_OF_MEMORY;
@@ -684,10 +685,7 @@ void store_prefetch_record(const LineStore* store, const char* text) {
 
 namespace {
 
-LineStore* store_of(const TextLine* line) {
-    const NodeBlock* block = node_block_of(line);
-    return block ? static_cast<LineStore*>(block->owner) : nullptr;
-}
+LineStore* store_of(const TextLine* line) { return static_cast<LineStore*>(node_block_of(line)->owner); }
 
 size_t command_home(const Commands& commands, const TextLine* line) {
     const uint64_t key = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(line)) * 0x9E3779B97F4A7C15ull;
@@ -777,24 +775,22 @@ MessageId set_line_command(TextLine* line, LineCommand* record) {
 
 uint32_t journal_id(const TextLine* line) {
     const NodeBlock* block = node_block_of(line);
-    if (!block || !block->journalIds) return 0;
-    return block->journalIds[(reinterpret_cast<uintptr_t>(line) - block->begin) / sizeof(TextLine)];
+    return block->journalIds ? block->journalIds[line - block->nodes] : 0;
 }
 
 bool set_journal_id(TextLine* line, uint32_t id) {
-    NodeBlock* block = node_block_of_mutable(line);
-    if (!block) return id == 0;
+    NodeBlock* block = node_block_of(line);
     if (!block->journalIds) {
         if (!id) return true;
-        const size_t count = (block->end - block->begin) / sizeof(TextLine);
-        if (allocation_should_fail()) return false;
+        const size_t count = block->count;
+        if (!block->owner || allocation_should_fail()) return false;
         block->journalIds = static_cast<uint32_t*>(std::calloc(count, sizeof(uint32_t)));
         if (!block->journalIds) return false;
         auto* store = static_cast<LineStore*>(block->owner);
         store->journalIds = true;
         store->bytesHeld += count * sizeof(uint32_t);
     }
-    block->journalIds[(reinterpret_cast<uintptr_t>(line) - block->begin) / sizeof(TextLine)] = id;
+    block->journalIds[line - block->nodes] = id;
     return true;
 }
 
