@@ -102,7 +102,7 @@ void give_back_node_block(NodeBlock* block) {
     decommit_address_range(block->nodes, block->count << kNodeSizeBits);
     {
         std::lock_guard<std::mutex> hold(tableLock);
-        free_pages(line_number_of(block->nodes) >> kNodePageBits, block->pages);
+        free_pages(line_number_of(block->nodes) >> kNumberPageBits, block->pages);
     }
     std::free(block->journalIds);
     std::free(block);

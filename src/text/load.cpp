@@ -120,12 +120,12 @@ bool next_run(Reader& r) {
 // The nodes of a run have numbers in a row, so a line links to the next node
 // and to the one before by number; the first of a run links to `previous`.
 void fill_line(const Reader& r, TextLine* line, TextLine* previous, char* text) {
-    const uint32_t number = r.runNumber + static_cast<uint32_t>(line - r.runStart);
-    line->next.set_number(number + 1);
+    const uint32_t number = r.runNumber + static_cast<uint32_t>(line - r.runStart) * kNodeNumberStep;
+    line->next.set_number(number + kNodeNumberStep);
     if (line == r.runStart) {
         line->prev = previous;
     } else {
-        line->prev.set_number(number - 1);
+        line->prev.set_number(number - kNodeNumberStep);
     }
     line->set_text_and_flags(text, LINE_TEXT);
 }

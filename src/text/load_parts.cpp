@@ -136,10 +136,10 @@ struct PartLines : ScanNotes {
         if (part.used == part.capacity) return kNotTaken;
         // The nodes of the part have numbers in a row; the ends are linked
         // when the parts are joined.
-        const uint32_t number = first + static_cast<uint32_t>(part.used);
+        const uint32_t number = first + static_cast<uint32_t>(part.used) * kNodeNumberStep;
         TextLine* line = part.nodes + part.used++;
-        line->next.set_number(number + 1);
-        line->prev.set_number(number - 1);
+        line->next.set_number(number + kNodeNumberStep);
+        line->prev.set_number(number - kNodeNumberStep);
         line->set_text_and_flags(text, LINE_TEXT);
         return MSG_NONE;
     }

@@ -2,6 +2,7 @@
 // when they run out, and the side tables of prefix entries.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,27 @@ TEST(NodeNumbers, AReadBeyondThemTakesNoLineAndSaysSo) {
         EXPECT_EQ(ed.message(), MSG_NONE);
         EXPECT_EQ(ed.line_count(), static_cast<int>(2 * kNodePageSize + 12));
     }
+}
+
+TEST(NodeNumbers, ACountBeyondLineCountsRangeIsRefusedNotWrapped) {
+    fixture("a\nb\nc\n", "three.txt");
+    EditorDriver ed{{"-E", fixture("1\n2\n")}};
+    RingItem* item = ed.item();
+    // As if the item held all but one of the lines an int counts.
+    item->lineCount = INT_MAX - 1;
+    type_in_prefix(ed, 3, "A");
+    run(ed, "COPY three.txt");
+    EXPECT_EQ(ed.message(), MSG_TOO_MANY_LINES);
+    EXPECT_EQ(item->lineCount, INT_MAX - 1);
+    EXPECT_EQ(std::string(item->bottomLine->prev->text), "2");
+    const LineSpan spans[] = {{"a", 1}, {"b", 1}};
+    EXPECT_EQ(insert_lines_after(item->topLine, spans, 2, LINE_TEXT), MSG_TOO_MANY_LINES);
+    EXPECT_EQ(insert_line_after(item->topLine, "a", LINE_TEXT), MSG_NONE);
+    EXPECT_EQ(item->lineCount, INT_MAX);
+    EXPECT_EQ(insert_line_after(item->topLine, "b", LINE_TEXT), MSG_TOO_MANY_LINES);
+    // Special lines are not counted.
+    EXPECT_EQ(insert_line_after(item->topLine, ">info", LINE_INFO), MSG_NONE);
+    item->lineCount = 3;
 }
 
 TEST(NodeNumbers, AFileBeyondThemOpensEmptyAndCannotBeSavedOverIt) {
