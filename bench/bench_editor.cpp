@@ -89,7 +89,7 @@ void type_entry(RingItem* item, TextLine* line, const char* entry) {
     item->cursorRow = 2;
     item->cursorX = 0;
     if (create_line_command(line)) std::abort();
-    std::memcpy(line->lineCommand->prefixText, entry, std::strlen(entry));
+    std::memcpy(line_command(line)->prefixText, entry, std::strlen(entry));
     if (scan_prefix()) std::abort();
 }
 

@@ -120,7 +120,7 @@ void BM_PasteTenMegabytes(benchmark::State& state) {
     editor.clipboard = copy;
     editor.markedItem = nullptr;
     TextLine* start = item->cursorLine;
-    const std::string startText = start->text;
+    const std::string startText(start->text);
     const int linesBefore = item->lineCount;
     for (auto _ : state) {
         item->cursorLine = start;

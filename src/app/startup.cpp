@@ -129,9 +129,14 @@ MessageId init_editor() {
     editor.tabsetText[0] = '*';
     if (allocate_zeroed(&editor.commandLine, WORK_BUFFER_SIZE)) return MSG_RAN_OUT_OF_MEMORY;
     editor.commandOffset = editor.commandCursor = 0;
-    editor.commandLineLine.next = editor.commandLineLine.prev = &editor.commandLineLine;
-    editor.commandLineLine.flags = LINE_TEXT;
-    editor.commandLineLine.text = editor.commandLine;
+    // The command line is a line of its own, linked to itself, in a node
+    // kept for the life of the program.
+    editor.commandLineLine = lone_node();
+    if (!editor.commandLineLine) return MSG_RAN_OUT_OF_MEMORY;
+    *editor.commandLineLine = TextLine{};
+    editor.commandLineLine->next = editor.commandLineLine->prev = editor.commandLineLine;
+    editor.commandLineLine->flags = LINE_TEXT;
+    editor.commandLineLine->text = editor.commandLine;
     editor.currentItem = nullptr;
     return MSG_NONE;
 }

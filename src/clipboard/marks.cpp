@@ -16,7 +16,7 @@ namespace {
 // Lines a corner of the marked area may stand on.
 constexpr uint32_t kMarkableLine = LINE_TEXT | LINE_FLIST_ENTRY | LINE_INFO;
 
-bool in_command_line(const TextLine* line) { return line == &editor.commandLineLine; }
+bool in_command_line(const TextLine* line) { return line == editor.commandLineLine; }
 
 int text_length(const TextLine* line) { return static_cast<int>(strnlen(line->text, LINE_BUFFER)); }
 
@@ -59,7 +59,7 @@ int mark_in_command_line(RingItem& item, uint32_t modifiers) {
     item.cursorX = x;
     const int column = editor.commandOffset + x - PREFIX_WIDTH;
     editor.commandCursor = column;
-    if (set_mark_corner(&editor.commandLineLine, column, modifiers)) return 1;
+    if (set_mark_corner(editor.commandLineLine, column, modifiers)) return 1;
     return 0;
 }
 

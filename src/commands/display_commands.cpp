@@ -179,8 +179,8 @@ unsigned char code_at_cursor() {
     }
     const TextLine* line = item->cursorLine;
     if (item->cursorX < PREFIX_WIDTH) {
-        if (!line->lineCommand) return '-';
-        return static_cast<unsigned char>(line->lineCommand->prefixText[item->cursorX]);
+        if (!line_command(line)) return '-';
+        return static_cast<unsigned char>(line_command(line)->prefixText[item->cursorX]);
     }
     const size_t length = strnlen(line->text, LINE_BUFFER);
     const size_t column = item->cursorColumn < 0 ? 0 : static_cast<size_t>(item->cursorColumn);

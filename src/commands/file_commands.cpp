@@ -174,7 +174,9 @@ void cmd_copy(char* operand) {
     }
     // A read that failed before any line came in changes nothing: the
     // destination stays for another try.
-    if (result >= MSG_RAN_OUT_OF_MEMORY && result <= MSG_READ_FROM_FILE_ERROR && item->lineCount == linesBefore) {
+    const bool failed = (result >= MSG_RAN_OUT_OF_MEMORY && result <= MSG_READ_FROM_FILE_ERROR) ||
+                        result == MSG_TOO_MANY_LINES;
+    if (failed && item->lineCount == linesBefore) {
         return;
     }
     item->itemFlags |= ITEM_MODIFIED;

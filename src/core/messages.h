@@ -85,13 +85,14 @@ enum MessageId : int32_t {
     MSG_RECOVERY_BESIDE_FILE = 74,
     MSG_RECOVERY_IN_TEMP_FOLDER = 75,
     MSG_RECOVERY_NOT_WRITTEN = 76,
-    MESSAGE_COUNT = 77
+    MSG_TOO_MANY_LINES = 77,
+    MESSAGE_COUNT = 78
 };
 
 // Text of a message as the table holds it (before any number is filled in).
 std::string_view message_text(MessageId id);
 
 // Errors beep and stop a command sequence; notices do neither.
-constexpr bool message_beeps(MessageId id) { return id >= 1 && id <= 48; }
+constexpr bool message_beeps(MessageId id) { return (id >= 1 && id <= 48) || id == MSG_TOO_MANY_LINES; }
 
 }  // namespace pled

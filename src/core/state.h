@@ -3,9 +3,11 @@
 // items (open files and file lists), their lines and prefix-area entries, and
 // the rings of saved texts.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "core/limits.h"
+#include "core/line_nodes.h"
 #include "core/messages.h"
 
 namespace pled {
@@ -30,16 +32,105 @@ inline constexpr uint32_t LINE_SPECIAL_FROM = 8;
 
 struct LineCommand;
 
-struct TextLine {
-    TextLine* next;
-    TextLine* prev;
-    LineCommand* lineCommand;
-    char* text;
-    uint32_t flags;
-    // The number the item's recovery file knows the line by (text/journal.h);
-    // it fills the room the flags leave, so a line costs nothing more.
-    uint32_t journalId;
+// A line is 16 bytes beside its text: the lines before and after it by number
+// (core/line_nodes.h), and one word that holds the text's address in its low
+// 48 bits (user-space addresses fit; the store refuses memory beyond them)
+// and the flags in its high 16. The members below read and write those parts
+// as if they were plain fields, so that `line->next`, `line->text[i]` and
+// `line->flags |= LINE_EXCLUDED` mean what they always meant. What few lines
+// carry beside that (a prefix entry, a number in the recovery file) lives in
+// side tables of the store (text/lines.h: line_command, journal_id).
+inline constexpr unsigned kLineTextBits = 48;
+inline constexpr uint64_t kLineTextMask = (uint64_t{1} << kLineTextBits) - 1;
+// Set when the line has a prefix entry in its store's table; not a flag
+// anybody else sees.
+inline constexpr uint64_t kLineCommandBit = uint64_t{1} << 63;
+inline constexpr uint32_t kLineFlagMask = 0x7FFF;
+
+class LineLink {
+public:
+    LineLink() = default;
+    LineLink(const LineLink&) = default;
+    // So that `at_end ? nullptr : line->next` reads as it would with pointers.
+    LineLink(std::nullptr_t) : number_(0) {}
+    // Copying a link copies the number of the line it names.
+    LineLink& operator=(const LineLink& other) {
+        number_ = other.number_;
+        return *this;
+    }
+    LineLink& operator=(TextLine* line) {
+        number_ = line_number_of(line);
+        return *this;
+    }
+    operator TextLine*() const { return node_at(number_); }
+    TextLine* operator->() const { return node_at(number_); }
+    uint32_t number() const { return number_; }
+    void set_number(uint32_t number) { number_ = number; }
+
+private:
+    uint32_t number_;
 };
+
+class LineTextField {
+public:
+    LineTextField() = default;
+    LineTextField(const LineTextField&) = default;
+    LineTextField(std::nullptr_t) : bits_(0) {}
+    // Only the text is copied; the flags of the line stay.
+    LineTextField& operator=(const LineTextField& other) { return *this = static_cast<char*>(other); }
+    LineTextField& operator=(char* text) {
+        bits_ = (bits_ & ~kLineTextMask) | (static_cast<uint64_t>(reinterpret_cast<uintptr_t>(text)) & kLineTextMask);
+        return *this;
+    }
+    operator char*() const { return reinterpret_cast<char*>(static_cast<uintptr_t>(bits_ & kLineTextMask)); }
+    uint64_t bits_;
+};
+
+class LineFlagsField {
+public:
+    LineFlagsField() = default;
+    LineFlagsField(const LineFlagsField&) = default;
+    // Only the flags are copied; the text of the line stays.
+    LineFlagsField& operator=(const LineFlagsField& other) { return *this = static_cast<uint32_t>(other); }
+    LineFlagsField& operator=(uint32_t flags) {
+        bits_ = (bits_ & (kLineTextMask | kLineCommandBit)) | (static_cast<uint64_t>(flags & kLineFlagMask) << kLineTextBits);
+        return *this;
+    }
+    operator uint32_t() const { return static_cast<uint32_t>(bits_ >> kLineTextBits) & kLineFlagMask; }
+    LineFlagsField& operator|=(uint32_t flags) { return *this = static_cast<uint32_t>(*this) | flags; }
+    LineFlagsField& operator&=(uint32_t flags) { return *this = static_cast<uint32_t>(*this) & flags; }
+    LineFlagsField& operator^=(uint32_t flags) { return *this = static_cast<uint32_t>(*this) ^ flags; }
+    uint64_t bits_;
+};
+
+struct TextLine {
+    LineLink next;
+    LineLink prev;
+    union {
+        LineTextField text;
+        LineFlagsField flags;
+    };
+
+    TextLine& operator=(const TextLine& other) {
+        next = other.next;
+        prev = other.prev;
+        text.bits_ = other.text.bits_;
+        return *this;
+    }
+
+    // Sets the whole word: a text and flags, and no prefix entry (a fresh node).
+    void set_text_and_flags(char* newText, uint32_t newFlags) {
+        text.bits_ = (static_cast<uint64_t>(reinterpret_cast<uintptr_t>(newText)) & kLineTextMask) |
+                     (static_cast<uint64_t>(newFlags & kLineFlagMask) << kLineTextBits);
+    }
+    bool has_line_command() const { return text.bits_ & kLineCommandBit; }
+    void mark_line_command(bool has) {
+        text.bits_ = has ? text.bits_ | kLineCommandBit : text.bits_ & ~kLineCommandBit;
+    }
+};
+static_assert(sizeof(TextLine) == 16, "a line costs 16 bytes beside its text");
+static_assert(sizeof(TextLine) == (size_t{1} << kNodeSizeBits));
+static_assert(LINE_BOTTOM <= kLineFlagMask, "the flags fit the high bits of the text word");
 
 // ---- LineCommand --------------------------------------------------------------
 
@@ -278,7 +369,7 @@ struct EditorState {
     char* commandQueue;
     char* commandQueueRest;
     char delimiter;
-    TextLine commandLineLine;
+    TextLine* commandLineLine;  // the command line as a line (core/line_nodes.h: lone_node)
 
     int altNumber;
     int searchWrapPending;

@@ -170,7 +170,7 @@ int open_list_row(TextLine* row, bool record) {
         list->cursorLine = row;
         return editor.messageId = MSG_NOT_VALID_ON_THIS_LINE;
     }
-    if (row->lineCommand) release_line_command(row->lineCommand);
+    if (line_command(row)) release_line_command(line_command(row));
     const bool folder = row->text[0] != '-';
     // The row's text is copied: the ring may change under it.
     char* quoted = nullptr;
@@ -227,7 +227,7 @@ int open_list_row(TextLine* row, bool record) {
 int open_list_rows(TextLine* first, TextLine* last, bool editMode) {
     RingItem* list = editor.currentItem;
     for (TextLine* record : {first, last}) {
-        if (record->lineCommand) release_line_command(record->lineCommand);
+        if (line_command(record)) release_line_command(line_command(record));
     }
     int opened = 0;
     for (TextLine* line = first; line != list->bottomLine;) {
@@ -249,7 +249,7 @@ int open_list_rows(TextLine* first, TextLine* last, bool editMode) {
 int delete_list_files(TextLine* first, TextLine* last) {
     RingItem* list = editor.currentItem;
     for (TextLine* record : {first, last}) {
-        if (record->lineCommand) release_line_command(record->lineCommand);
+        if (line_command(record)) release_line_command(line_command(record));
     }
     for (TextLine* line = first;;) {
         if (line == list->bottomLine) break;

@@ -689,7 +689,7 @@ MessageId sort_lines(const SortRequest& request) {
         if (takes) {
             ++range.count;
             range.span = span;
-            range.addresses |= reinterpret_cast<uintptr_t>(line->text);
+            range.addresses |= reinterpret_cast<uintptr_t>(static_cast<char*>(line->text));
         }
     }
     if (range.count < 2) return MSG_NONE;

@@ -219,11 +219,11 @@ int delete_cursor_line(RingItem& item) {
 // blank entry is released.
 void blank_prefix_entry(RingItem& item) {
     TextLine* line = item.cursorLine;
-    if (LineCommand* record = line->lineCommand) {
+    if (LineCommand* record = line_command(line)) {
         std::memset(record->prefixText, ' ', sizeof record->prefixText);
         std::memset(record->labelText, ' ', sizeof record->labelText);
         scan_prefix();
-        if (line->lineCommand) release_line_command(line->lineCommand);
+        if (line_command(line)) release_line_command(line_command(line));
     }
     item.cursorX = 0;
 }
@@ -431,7 +431,7 @@ int type_unit(const char* bytes, int count) {
             return 1;
         }
         // The prefix area always overtypes.
-        insert_char(item.cursorLine->lineCommand->prefixText, kPrefixTyped, item.cursorX, bytes[0]);
+        insert_char(line_command(item.cursorLine)->prefixText, kPrefixTyped, item.cursorX, bytes[0]);
         cursor_right(0);
         return 0;
     }
@@ -568,7 +568,7 @@ int delete_key() {
         return 0;
     }
     if (cursor_in_prefix(item)) {
-        if (LineCommand* record = item.cursorLine->lineCommand) {
+        if (LineCommand* record = line_command(item.cursorLine)) {
             delete_char(record->prefixText, PREFIX_WIDTH, item.cursorX);
         }
         redraw_cursor_row();

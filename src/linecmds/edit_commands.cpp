@@ -13,7 +13,7 @@
 namespace pled {
 namespace {
 
-void release_record_of(TextLine* line) { release_line_command(line->lineCommand); }
+void release_record_of(TextLine* line) { release_line_command(line_command(line)); }
 
 // A handler that reports a problem on a line puts the cursor on it.
 int problem_on(TextLine* line, MessageId id) {
@@ -104,8 +104,8 @@ int lc_delete(TextLine* first, TextLine* last, int) {
 }
 
 int lc_repeat(TextLine* first, TextLine* last, int count) {
-    const int firstCount = first->lineCommand ? first->lineCommand->count : 0;
-    const int lastCount = last->lineCommand ? last->lineCommand->count : 0;
+    const int firstCount = line_command(first) ? line_command(first)->count : 0;
+    const int lastCount = line_command(last) ? line_command(last)->count : 0;
     if (firstCount && lastCount && firstCount != lastCount) return problem_on(first, MSG_LINE_COMMAND_CONFLICT);
     release_record_of(first);
     release_record_of(last);

@@ -44,7 +44,7 @@ int exclude_to_matching(TextLine* line, bool upwards) {
             return MSG_LINE_COMMAND_CONFLICT;
         }
     }
-    release_line_command(line->lineCommand);
+    release_line_command(line_command(line));
 
     RingItem* item = editor.currentItem;
     bool shownInside = item->firstShown == stop;
@@ -62,17 +62,17 @@ int exclude_to_matching(TextLine* line, bool upwards) {
 }  // namespace
 
 int lc_exclude(TextLine* first, TextLine* last, int) {
-    release_line_command(first->lineCommand);
+    release_line_command(line_command(first));
     for (TextLine* line = first;; line = line->next) {
         set_line_flags(line, LINE_EXCLUDED, 0);
         if (line == last) break;
     }
-    release_line_command(last->lineCommand);
+    release_line_command(line_command(last));
     return LC_DISPLAY_CHANGED;
 }
 
 int lc_show_first(TextLine* line, TextLine*, int count) {
-    release_line_command(line->lineCommand);
+    release_line_command(line_command(line));
     put_cursor_on(line);
     for (int n = count > 0 ? count : 1; n > 0 && shows(line); --n, line = line->next) {
         set_line_flags(line, 0, LINE_EXCLUDED);
@@ -81,7 +81,7 @@ int lc_show_first(TextLine* line, TextLine*, int count) {
 }
 
 int lc_show_last(TextLine* line, TextLine*, int count) {
-    release_line_command(line->lineCommand);
+    release_line_command(line_command(line));
     skip_excluded_group(&line, false);
     put_cursor_on(line);
     for (int n = count > 0 ? count : 1; n > 0 && shows(line); --n, line = line->prev) {
@@ -91,7 +91,7 @@ int lc_show_last(TextLine* line, TextLine*, int count) {
 }
 
 int lc_show_column(TextLine* line, TextLine*, int count) {
-    release_line_command(line->lineCommand);
+    release_line_command(line_command(line));
     put_cursor_on(line);
     if (!(line->flags & LINE_EXCLUDED)) return LC_DISPLAY_CHANGED;
     TextLine* end = line;

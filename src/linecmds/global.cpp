@@ -104,15 +104,15 @@ int transfer(RingItem* source, TextLine* first, TextLine* last, bool move, RingI
     source->cursorX = 0;
     source->savedHeldMessageId = MSG_NONE;
     if (move) source->itemFlags |= ITEM_MODIFIED;
-    release_line_command(first->lineCommand);
-    release_line_command(last->lineCommand);
+    release_line_command(line_command(first));
+    release_line_command(line_command(last));
 
     editor.currentItem = target;
     drop_marking_in_current_item();
     target->cursorX = 0;
     target->savedHeldMessageId = MSG_NONE;
     target->itemFlags |= ITEM_MODIFIED;
-    release_line_command(destination->lineCommand);
+    release_line_command(line_command(destination));
     target->cursorLine = point;
 
     if (move && source == target) {
@@ -150,7 +150,7 @@ int transfer(RingItem* source, TextLine* first, TextLine* last, bool move, RingI
 }  // namespace
 
 int lc_global_source(TextLine* first, TextLine* last, int) {
-    const bool move = global_role(first->lineCommand->command) == 'M';
+    const bool move = global_role(line_command(first)->command) == 'M';
     const Partner target = find_partner(is_global_target);
     if (!target.record) return MSG_MOVE_COPY_PENDING;
     TextLine* destination = target.record->line;

@@ -16,7 +16,7 @@ MessageId insert_empty_lines(TextLine* line, int count, TextLine** first, int* i
     const TextLine* after = line->next;
     MessageId result = MSG_NONE;
     for (int i = 0; i < count && !result; ++i) result = insert_line_after(line, "", LINE_TEXT);
-    *first = line->next != after ? line->next : nullptr;
+    *first = line->next != after ? static_cast<TextLine*>(line->next) : nullptr;
     return result;
 }
 

@@ -61,7 +61,7 @@ int lc_start_application(TextLine* line, TextLine*, int count) {
     char chosen[LINE_BUFFER + 1];
     std::memcpy(chosen, word, length);
     chosen[length] = '\0';
-    release_line_command(line->lineCommand);
+    release_line_command(line_command(line));
     const MessageId result = launch_for_word(chosen);
     if (result != MSG_APPLICATION_LAUNCHED) item->cursorLine = line;
     return result;

@@ -39,7 +39,7 @@ TextLine* next_source(SourceWalk& walk) {
             walk.next = walk.first;
         }
         TextLine* line = walk.next;
-        walk.next = line == walk.last ? nullptr : line->next;
+        walk.next = line == walk.last ? nullptr : static_cast<TextLine*>(line->next);
         if (is_plain(line)) return walk.lastUsed = line;
         // A source without a single text line has nothing to lay over.
         if (line == walk.last && !walk.lastUsed) return nullptr;
@@ -68,7 +68,7 @@ int overlay_lines(TextLine* first, TextLine* last, TextLine* destination, int ki
     RingItem* item = editor.currentItem;
     TextLine* targetEnd = nullptr;
     const MessageId found = kind == DEST_OVERLAY
-                                ? extend_by_count(destination, destination->lineCommand->count, &targetEnd)
+                                ? extend_by_count(destination, line_command(destination)->count, &targetEnd)
                                 : find_block_end(destination, &targetEnd);
     if (found) return found;
 
@@ -83,10 +83,10 @@ int overlay_lines(TextLine* first, TextLine* last, TextLine* destination, int ki
         item->cursorX = 0;
         return MSG_LINE_COMMAND_CONFLICT;
     }
-    release_line_command(first->lineCommand);
-    release_line_command(last->lineCommand);
-    release_line_command(destination->lineCommand);
-    release_line_command(partner->lineCommand);
+    release_line_command(line_command(first));
+    release_line_command(line_command(last));
+    release_line_command(line_command(destination));
+    release_line_command(line_command(partner));
     const bool single = destination == targetEnd;
 
     SourceWalk walk{first, sourceEnd, first, nullptr, false};

@@ -72,7 +72,7 @@ MessageId check_single_use(const LineCommand& record, int row) {
 int scan_prefix() {
     RingItem* item = editor.currentItem;
     if (!item || item->cursorRow < 2 || !item->cursorLine) return 0;
-    LineCommand* record = item->cursorLine->lineCommand;
+    LineCommand* record = line_command(item->cursorLine);
     if (!record) return 0;
     item->itemFlags |= ITEM_PREFIX_TOUCHED;
     const PrefixEntry entry = read_entry(record->prefixText);

@@ -200,8 +200,8 @@ MessageId change_lines(TextLine* first, TextLine* last, Change change) {
 }
 
 int change_case(TextLine* first, TextLine* last, bool upper) {
-    release_line_command(first->lineCommand);
-    release_line_command(last->lineCommand);
+    release_line_command(line_command(first));
+    release_line_command(line_command(last));
     const MessageId failed = change_lines(first, last, [upper](TextLine* line, char* out, int* length) {
         const char* text = line->text;
         *length = length_of(text);
@@ -220,12 +220,12 @@ int change_case(TextLine* first, TextLine* last, bool upper) {
 }
 
 int shift(TextLine* first, TextLine* last, bool right) {
-    const int firstCount = first->lineCommand ? first->lineCommand->count : 0;
-    const int lastCount = last->lineCommand ? last->lineCommand->count : 0;
+    const int firstCount = line_command(first) ? line_command(first)->count : 0;
+    const int lastCount = line_command(last) ? line_command(last)->count : 0;
     if (firstCount && lastCount && firstCount != lastCount) return problem_on(first, MSG_LINE_COMMAND_CONFLICT);
     const int amount = lastCount ? lastCount : firstCount ? firstCount : 1;
-    release_line_command(first->lineCommand);
-    release_line_command(last->lineCommand);
+    release_line_command(line_command(first));
+    release_line_command(line_command(last));
     skip_excluded_group(&last, false);
     // No text is ever lost: a left shift removes blanks only, a right shift
     // stops at the line length limit.
@@ -258,14 +258,14 @@ int shift(TextLine* first, TextLine* last, bool right) {
 
 int lc_text_flow(TextLine* line, TextLine*, int count) {
     if (!is_text_line(line)) return problem_on(line, MSG_NOT_VALID_ON_THIS_LINE);
-    release_line_command(line->lineCommand);
+    release_line_command(line_command(line));
     TextLine* firstOutput = nullptr;
     return text_flow(line, count > 0 ? count : editor.textWidth - 1, &firstOutput);
 }
 
 int lc_text_flow_full(TextLine* line, TextLine*, int count) {
     if (!is_text_line(line)) return problem_on(line, MSG_NOT_VALID_ON_THIS_LINE);
-    release_line_command(line->lineCommand);
+    release_line_command(line_command(line));
     // One word a line first, so that the second flow sees single blanks.
     TextLine* firstOutput = nullptr;
     const int result = text_flow(line, 2, &firstOutput);
@@ -277,8 +277,8 @@ int lc_join(TextLine* line, TextLine*, int) {
     if (!is_text_line(line) || (line->next->flags & LINE_BOTTOM)) return problem_on(line, MSG_NOT_VALID_ON_THIS_LINE);
     TextLine* next = next_plain_line(line);
     if (!next) return LC_NOTHING;  // stays pending
-    if (next->lineCommand && next->lineCommand->prefixText[0] != '.') return problem_on(line, MSG_LINE_COMMAND_CONFLICT);
-    release_line_command(line->lineCommand);
+    if (line_command(next) && line_command(next)->prefixText[0] != '.') return problem_on(line, MSG_LINE_COMMAND_CONFLICT);
+    release_line_command(line_command(line));
     if (MessageId failed = begin_line_edit(line)) return failed;
     Source source;
     load_source(source, next->text);
@@ -296,7 +296,7 @@ int lc_text_split(TextLine* line, TextLine*, int) {
     RingItem* item = editor.currentItem;
     if (!is_text_line(line)) return problem_on(line, MSG_NOT_VALID_ON_THIS_LINE);
     if (item->cursorRow < 2 || item->cursorX < PREFIX_WIDTH) return problem_on(line, MSG_CURSOR_NOT_IN_TEXT_AREA);
-    release_line_command(line->lineCommand);
+    release_line_command(line_command(line));
     if (commit_line_edit()) return MSG_RAN_OUT_OF_MEMORY;
     const int column = item->cursorColumn;
     const char* text = line->text;
@@ -335,7 +335,7 @@ int lc_shift_left(TextLine* first, TextLine* last, int) { return shift(first, la
 
 int lc_tabs_line(TextLine* line, TextLine*, int) {
     RingItem* item = editor.currentItem;
-    release_line_command(line->lineCommand);
+    release_line_command(line_command(line));
     if (MessageId failed = insert_line_after(line->prev, "", LINE_TABS)) return failed;
     item->cursorLine = line->prev;
     item->cursorX = 0;
@@ -344,7 +344,7 @@ int lc_tabs_line(TextLine* line, TextLine*, int) {
 
 int lc_cols_line(TextLine* line, TextLine*, int) {
     RingItem* item = editor.currentItem;
-    release_line_command(line->lineCommand);
+    release_line_command(line_command(line));
     if (MessageId failed = insert_line_after(line->prev, "", LINE_COLS)) return failed;
     // On the first row the ruler takes the line's place, so that it is seen.
     if (item->firstShown == line) item->firstShown = line->prev;

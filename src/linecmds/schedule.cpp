@@ -73,7 +73,7 @@ int carry_out(RingItem* item, LineCommand* record, bool* blockPending) {
 
 }  // namespace
 
-bool holds_command(const TextLine* line) { return line->lineCommand && !is_pure_label(*line->lineCommand); }
+bool holds_command(const TextLine* line) { return line_command(line) && !is_pure_label(*line_command(line)); }
 
 MessageId extend_by_count(TextLine* line, int count, TextLine** last) {
     RingItem* item = editor.currentItem;
@@ -96,11 +96,11 @@ MessageId extend_by_count(TextLine* line, int count, TextLine** last) {
 }
 
 MessageId find_block_end(TextLine* line, TextLine** partner) {
-    const int row = line->lineCommand->command;
+    const int row = line_command(line)->command;
     for (TextLine* walk = line->next; walk; walk = walk->next) {
         if (walk->flags & LINE_BOTTOM) return MSG_BLOCK_INCOMPLETE;
         if (!holds_command(walk)) continue;
-        if (walk->lineCommand->command != row) return MSG_BLOCK_INCOMPLETE;
+        if (line_command(walk)->command != row) return MSG_BLOCK_INCOMPLETE;
         *partner = walk;
         return MSG_NONE;
     }
@@ -175,7 +175,7 @@ MessageId enter_line_command(const char* word, const char* operand) {
     if (MessageId failed = create_line_command(item->cursorLine)) return failed;
     // The typed positions of the prefix area take the word after its ':' and
     // then the operand, as if they had been typed there.
-    LineCommand* record = item->cursorLine->lineCommand;
+    LineCommand* record = line_command(item->cursorLine);
     const char* sources[] = {word[0] == ':' ? word + 1 : word, operand};
     int position = 0;
     for (const char* source : sources) {

@@ -137,8 +137,8 @@ void fill_blanks(char* out, int count) {
 }
 
 void compose_prefix(char* out, const TextLine* line, const char* fallback) {
-    if (line->lineCommand) {
-        const char* typed = line->lineCommand->prefixText;
+    if (line_command(line)) {
+        const char* typed = line_command(line)->prefixText;
         for (int i = 0; i < PREFIX_WIDTH; ++i) out[i] = typed[i] ? typed[i] : ' ';
     } else {
         std::memcpy(out, fallback, PREFIX_WIDTH);
@@ -421,11 +421,11 @@ void draw_row(TextLine** reference, int row, bool asCursorLine) {
         spanCount += found_spans(item, line, spans + spanCount, offset);
     } else if (flags & (LINE_TOP | LINE_BOTTOM)) {
         // The markers are not scrolled with the text.
-        if (!line->lineCommand) prefixFg = LCMDFG;
+        if (!line_command(line)) prefixFg = LCMDFG;
         compose_prefix(out, line, kPlainPrefix);
         lead = copy_from_offset(text, width, line->text, 0);
     } else {
-        if (!line->lineCommand) prefixFg = LCMDFG;
+        if (!line_command(line)) prefixFg = LCMDFG;
         compose_prefix(out, line, kPlainPrefix);
         lead = copy_from_offset(text, width, line->text, offset);
         if (asCursorLine) {

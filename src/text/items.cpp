@@ -132,7 +132,7 @@ void empty_item(RingItem* item) {
         line = next;
     }
     for (TextLine* marker : {item->topLine, item->bottomLine}) {
-        if (LineCommand* record = marker->lineCommand) {
+        if (LineCommand* record = line_command(marker)) {
             std::memset(record->labelText, ' ', sizeof record->labelText);
             release_line_command(record);
         }
@@ -165,7 +165,7 @@ MessageId mixed_ends_info(RingItem* item) {
 MessageId take_load_result(RingItem* item, MessageId result, const LoadDetails& details, bool editMode) {
     item->lineEnds = details.lineEnds;
     editor.messageId = result;
-    if (result >= MSG_RAN_OUT_OF_MEMORY && result <= MSG_READ_FROM_FILE_ERROR) {
+    if ((result >= MSG_RAN_OUT_OF_MEMORY && result <= MSG_READ_FROM_FILE_ERROR) || result == MSG_TOO_MANY_LINES) {
         // What the item holds is not the file: it must not be saved over it.
         close_item(CLOSE_EMPTY);
         item->itemFlags |= ITEM_SAVE_BLOCKED;

@@ -16,8 +16,6 @@
 
 namespace pled {
 
-static_assert(sizeof(void*) != 8 || sizeof(TextLine) == 40, "a line's journal number must fit its padding");
-
 namespace {
 
 // The records of the steps in memory. Each ends with its own length, so
@@ -264,7 +262,7 @@ void each_record(const Step& step, bool backwards, Visit visit) {
 // was meant for the text as it stood, and coming back it would be carried
 // out by the next Enter unasked. Memory that runs out loses the label only.
 void keep_label(Journal* journal, TextLine* line) {
-    LineCommand* record = line->lineCommand;
+    LineCommand* record = line_command(line);
     if (!record) return;
     if (record->labelText[0] == '.') {
         try {
@@ -288,7 +286,7 @@ void give_label_back(Journal* journal, TextLine* line) {
         if (std::memcmp(other->labelText, label.text, sizeof label.text) == 0) return;
     }
     if (create_line_command(line) != MSG_NONE) return;
-    LineCommand* record = line->lineCommand;
+    LineCommand* record = line_command(line);
     std::memset(record->prefixText, ' ', sizeof record->prefixText);
     std::memcpy(record->prefixText, label.text, sizeof label.text);
     std::memcpy(record->labelText, label.text, sizeof label.text);
@@ -508,7 +506,7 @@ void attach(Journal* journal, TextLine* first, TextLine* last, TextLine* anchor)
     last->next = next;
     next->prev = last;
     for (TextLine* line = first;; line = line->next) {
-        line->lineCommand = nullptr;
+        set_line_command(line, nullptr);
         count_line(item, line, 1);
         if (line == last) break;
     }

@@ -1,5 +1,6 @@
 #include "text/lines.h"
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -62,6 +63,7 @@ MessageId insert_line_after(TextLine* line, const char* text, size_t length, uin
     RingItem* item = editor.currentItem;
     // Nothing may follow the bottom marker.
     if (!item || !line || !line->next) return editor.messageId = MSG_COMMAND_FAILED;
+    if ((flags & kCountedLine) && item->lineCount == INT_MAX) return editor.messageId = MSG_TOO_MANY_LINES;
     char* copy = store_copy_text(item->store, text, length);
     // A copy of a line's text is saved as that line would be.
     const bool recordCopied =
@@ -69,7 +71,7 @@ MessageId insert_line_after(TextLine* line, const char* text, size_t length, uin
     TextLine* fresh = recordCopied ? store_new_line(item->store) : nullptr;
     if (!fresh) {
         if (copy) store_free_text(item->store, copy);
-        return editor.messageId = MSG_RAN_OUT_OF_MEMORY;
+        return editor.messageId = recordCopied ? store_failure(item->store) : MSG_RAN_OUT_OF_MEMORY;
     }
     // A special line is no line of the text: the journal does not see it.
     if (flags < LINE_SPECIAL_FROM) journal_prepare();
@@ -88,11 +90,14 @@ MessageId insert_lines_after(TextLine* line, const LineSpan* spans, size_t count
     RingItem* item = editor.currentItem;
     if (!item || !line || !line->next) return editor.messageId = MSG_COMMAND_FAILED;
     if (count == 0) return editor.messageId = MSG_NONE;
+    if ((flags & kCountedLine) && count > static_cast<size_t>(INT_MAX - item->lineCount)) {
+        return editor.messageId = MSG_TOO_MANY_LINES;
+    }
     size_t textBytes = 0;
     for (size_t i = 0; i < count; ++i) textBytes += store_text_size(spans[i].length + 1);
     char* text = store_new_texts(item->store, textBytes);
     TextLine* fresh = text ? store_new_lines(item->store, count) : nullptr;
-    if (!fresh) return editor.messageId = MSG_RAN_OUT_OF_MEMORY;
+    if (!fresh) return editor.messageId = text ? store_failure(item->store) : MSG_RAN_OUT_OF_MEMORY;
     if (flags < LINE_SPECIAL_FROM) journal_prepare();
     TextLine* const first = fresh;
     TextLine* previous = line;
@@ -135,7 +140,7 @@ int delete_line(TextLine* line) {
     drop_marking_in_current_item();
     line->prev->next = line->next;
     line->next->prev = line->prev;
-    if (LineCommand* record = line->lineCommand) {
+    if (LineCommand* record = line_command(line)) {
         // A label dies with its line.
         std::memset(record->labelText, ' ', sizeof record->labelText);
         release_line_command(record);
@@ -144,20 +149,29 @@ int delete_line(TextLine* line) {
     return 0;
 }
 
+bool count_read_lines(RingItem* item, size_t count) {
+    if (count > static_cast<size_t>(INT_MAX - item->lineCount)) return false;
+    item->lineCount += static_cast<int>(count);
+    return true;
+}
+
 MessageId create_line_command(TextLine* line) {
     RingItem* item = editor.currentItem;
-    if (line->lineCommand) return editor.messageId = MSG_NONE;
+    if (line_command(line)) return editor.messageId = MSG_NONE;
     LineCommand* record = nullptr;
     if (allocate_zeroed(&record)) return editor.messageId = MSG_RAN_OUT_OF_MEMORY;
     std::memset(record->prefixText, ' ', sizeof record->prefixText);
     record->line = line;
-    line->lineCommand = record;
+    if (set_line_command(line, record)) {
+        release(record);
+        return editor.messageId = MSG_RAN_OUT_OF_MEMORY;
+    }
     // The list stays in line order: the record follows the one of the nearest
     // line above that has one.
     LineCommand* before = nullptr;
     for (TextLine* above = line->prev; above; above = above->prev) {
-        if (above->lineCommand) {
-            before = above->lineCommand;
+        if (line_command(above)) {
+            before = line_command(above);
             break;
         }
     }
@@ -182,7 +196,7 @@ void release_line_command(LineCommand* record) {
     }
     forget_line_command(record);
     if (RingItem* item = editor.currentItem) unlink_record(item, record);
-    if (record->line) record->line->lineCommand = nullptr;
+    if (record->line) set_line_command(record->line, nullptr);
     release(record);
 }
 
@@ -388,9 +402,9 @@ void move_lines_after(TextLine* first, TextLine* last, TextLine* after) {
     bool shownInside = false;
     for (TextLine* line = first;; line = line->next) {
         if (line == item->firstShown) shownInside = true;
-        if (line->lineCommand) {
-            if (!firstRecord) firstRecord = line->lineCommand;
-            lastRecord = line->lineCommand;
+        if (line_command(line)) {
+            if (!firstRecord) firstRecord = line_command(line);
+            lastRecord = line_command(line);
         }
         if (line == last) break;
     }
@@ -417,8 +431,8 @@ void move_lines_after(TextLine* first, TextLine* last, TextLine* after) {
     if (firstRecord) {
         LineCommand* before = nullptr;
         for (TextLine* above = first->prev; above; above = above->prev) {
-            if (above->lineCommand) {
-                before = above->lineCommand;
+            if (line_command(above)) {
+                before = line_command(above);
                 break;
             }
         }

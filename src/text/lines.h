@@ -19,6 +19,24 @@ extern const char kBottomListText[];
 // The text of a line-history slot that holds nothing yet; shared, never freed.
 extern const char kNoHistoryText[4];
 
+// The prefix entry of a line (a label or a pending line command), or null.
+// Few lines have one: they stand in a table of the item's store, and a bit of
+// the node says which lines are in it.
+LineCommand* find_line_command(const TextLine* line);
+inline LineCommand* line_command(const TextLine* line) {
+    return line->has_line_command() ? find_line_command(line) : nullptr;
+}
+// Gives the line the entry (null: none). Returns 0, or 1 when memory ran out
+// (the line then keeps what it had).
+MessageId set_line_command(TextLine* line, LineCommand* record);
+
+// The number the item's recovery file knows a line by (0: none). The numbers
+// stand in tables of the store, one for each block of nodes, made when a line
+// of that block first gets one, so that only journalled items pay for them.
+uint32_t journal_id(const TextLine* line);
+// False when memory ran out for the table.
+bool set_journal_id(TextLine* line, uint32_t id);
+
 MessageId insert_line_after(TextLine* line, const char* text, uint32_t flags);
 // As insert_line_after with a text of known length (need not be terminated).
 MessageId insert_line_after(TextLine* line, const char* text, size_t length, uint32_t flags);
@@ -30,6 +48,9 @@ struct LineSpan {
 };
 MessageId insert_lines_after(TextLine* line, const LineSpan* spans, size_t count, uint32_t flags);
 int delete_line(TextLine* line);
+// Adds `count` lines read into `item` to its lineCount; false (and nothing
+// added) when the count would go beyond what lineCount can hold.
+bool count_read_lines(RingItem* item, size_t count);
 MessageId create_line_command(TextLine* line);
 void release_line_command(LineCommand* record);
 MessageId begin_line_edit(TextLine* line);

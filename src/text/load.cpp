@@ -106,7 +106,9 @@ struct Reader {
     TextLine* run;       // the next node of the run
     TextLine* runEnd;
     TextLine* runStart;
+    uint32_t runNumber;  // the node number of runStart (core/line_nodes.h)
     size_t linked;       // lines of the runs before this one
+    bool tooMany;        // the lines read would make more than lineCount can count
 };
 
 // The line inserted last.
@@ -128,24 +130,33 @@ MessageId next_run(Reader& r) {
     r.linked += static_cast<size_t>(r.run - r.runStart);
     r.run = r.runEnd = r.runStart = nullptr;
     if (r.linked >= r.lineRoom) {
+        // An item that already holds all it may takes no line more; one that
+        // fills up while the file is read keeps the lines that fit.
+        if (r.lineRoom == 0) return MSG_TOO_MANY_LINES;
         r.full = true;
         return MSG_FILE_TRUNCATED;
     }
     size_t got = 0;
     TextLine* run = store_take_lines(r.store, r.lineRoom - r.linked, expected_lines(r), &got);
-    if (!run) return MSG_RAN_OUT_OF_MEMORY;
+    if (!run) return store_failure(r.store);
     r.last->next = run;
     r.run = r.runStart = run;
+    r.runNumber = line_number_of(run);
     r.runEnd = run + got;
     return MSG_NONE;
 }
 
-void fill_line(TextLine* line, TextLine* previous, char* text) {
-    line->next = line + 1;
-    line->prev = previous;
-    line->lineCommand = nullptr;
-    line->text = text;
-    line->flags = LINE_TEXT;
+// The nodes of a run have numbers in a row, so a line links to the next node
+// and to the one before by number; the first of a run links to `previous`.
+void fill_line(const Reader& r, TextLine* line, TextLine* previous, char* text) {
+    const uint32_t number = r.runNumber + static_cast<uint32_t>(line - r.runStart) * kNodeNumberStep;
+    line->next.set_number(number + kNodeNumberStep);
+    if (line == r.runStart) {
+        line->prev = previous;
+    } else {
+        line->prev.set_number(number - kNodeNumberStep);
+    }
+    line->set_text_and_flags(text, LINE_TEXT);
 }
 
 MessageId link_line(Reader& r, char* text) {
@@ -156,7 +167,7 @@ MessageId link_line(Reader& r, char* text) {
     } else {
         previous = r.run - 1;
     }
-    fill_line(r.run++, previous, text);
+    fill_line(r, r.run++, previous, text);
     return MSG_NONE;
 }
 
@@ -179,7 +190,9 @@ void finish_lines(Reader& r) {
     r.run = r.runEnd = r.runStart = nullptr;
     last->next = r.following;
     r.following->prev = last;
-    editor.currentItem->lineCount += static_cast<int>(r.linked);
+    // A count beyond the range of lineCount is refused as a whole (see
+    // read_into_lines), never wrapped round.
+    if (!count_read_lines(editor.currentItem, r.linked)) r.tooMany = true;
     r.linked = 0;
 }
 
@@ -307,7 +320,7 @@ struct ReaderLines : ScanNotes {
         } else {
             previous = run - 1;
         }
-        fill_line(run++, previous, text);
+        fill_line(r, run++, previous, text);
         return MSG_NONE;
     }
     // Ctrl-Z ends the line before it and begins the next one.
@@ -427,8 +440,9 @@ MessageId read_lines(Reader& r, char* given, size_t givenSize) {
     if (!start) return MSG_RAN_OUT_OF_MEMORY;
     r.buffer = reinterpret_cast<unsigned char*>(start);
     r.room = room;
-    const MessageId result = read_all(r);
+    MessageId result = read_all(r);
     finish_lines(r);
+    if (r.tooMany) result = MSG_TOO_MANY_LINES;
     // The terminator of a last line without a line end is within what is kept.
     store_end_read(r.store, reinterpret_cast<char*>(r.buffer + r.avail + 1));
     return result;
@@ -496,6 +510,7 @@ MessageId read_into_lines(FileHandle file, const char* memory, uint64_t size, Te
     r.following = after->next;
     const long mostLines = lineLimitForTests ? static_cast<long>(lineLimitForTests) : MAX_LOADED_LINES;
     r.lineRoom = item->lineCount < mostLines ? static_cast<size_t>(mostLines - item->lineCount) : 0;
+    const int linesBefore = item->lineCount;
 
     MessageId result = MSG_NONE;
     const PartsLoad parts =
@@ -518,6 +533,21 @@ MessageId read_into_lines(FileHandle file, const char* memory, uint64_t size, Te
         char info[sizeof kTooManyLinesInfo + 24];
         std::snprintf(info, sizeof info, kTooManyLinesInfo, static_cast<long>(item->lineCount));
         if (set_pending_info(item, info)) result = MSG_RAN_OUT_OF_MEMORY;
+    }
+
+    if (result == MSG_TOO_MANY_LINES) {
+        // More lines than the editor can number or count: none of them is
+        // taken, so that the item is as it was.
+        for (TextLine* line = after->next; line != r.following;) {
+            TextLine* next = line->next;
+            store_free_text(r.store, line->text);
+            store_free_line(r.store, line);
+            line = next;
+        }
+        after->next = r.following;
+        r.following->prev = after;
+        item->lineCount = linesBefore;
+        return result;
     }
 
     if (result == MSG_RAN_OUT_OF_MEMORY || result == MSG_READ_FROM_FILE_ERROR ||

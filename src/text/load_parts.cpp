@@ -5,6 +5,7 @@
 
 #include "core/helpers.h"
 #include "platform/threads.h"
+#include "text/lines.h"
 #include "text/store.h"
 
 namespace pled {
@@ -148,19 +149,22 @@ struct PartLines : ScanNotes {
     static constexpr bool kDataGoesOn = false;
     Part& part;
 
-    explicit PartLines(Part& of) : ScanNotes{}, part(of) {}
+    uint32_t first;  // the node number of part.nodes
+
+    explicit PartLines(Part& of) : ScanNotes{}, part(of), first(line_number_of(of.nodes)) {}
 
     MessageId reached(size_t at) const {
         return at - lineStart >= static_cast<size_t>(LINE_BUFFER) ? kNotTaken : MSG_NONE;
     }
     MessageId line(char* text) {
         if (part.used == part.capacity) return kNotTaken;
+        // The nodes of the part have numbers in a row; the ends are linked
+        // when the parts are joined.
+        const uint32_t number = first + static_cast<uint32_t>(part.used) * kNodeNumberStep;
         TextLine* line = part.nodes + part.used++;
-        line->next = line + 1;
-        line->prev = line - 1;
-        line->lineCommand = nullptr;
-        line->text = text;
-        line->flags = LINE_TEXT;
+        line->next.set_number(number + kNodeNumberStep);
+        line->prev.set_number(number - kNodeNumberStep);
+        line->set_text_and_flags(text, LINE_TEXT);
         return MSG_NONE;
     }
     static MessageId ctrl_z(size_t) { return kNotTaken; }
@@ -308,7 +312,7 @@ PartsLoad load_in_parts(FileHandle file, uint64_t size, size_t partSize, size_t 
         if (!nodes && total > mostLines) {
             whole = false;
         } else if (!nodes) {
-            outcome.result = MSG_RAN_OUT_OF_MEMORY;
+            outcome.result = store_failure(store);
         } else {
             for (int i = 0, at = 0; i < count; at += static_cast<int>(parts[i].capacity), ++i) {
                 parts[i].nodes = nodes + at;
@@ -353,7 +357,7 @@ PartsLoad load_in_parts(FileHandle file, uint64_t size, size_t partSize, size_t 
     }
     last->next = following;
     following->prev = last;
-    item->lineCount += static_cast<int>(lines);
+    if (!count_read_lines(item, lines)) outcome.result = MSG_TOO_MANY_LINES;
     store_end_read(store, text + size + 1);
     release(parts);
     outcome.taken = true;

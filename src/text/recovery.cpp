@@ -415,10 +415,12 @@ void number_lines(Journal* journal) {
     Recovery& recovery = journal->recovery;
     RingItem* item = journal->item;
     uint32_t id = 0;
+    bool kept = true;
     for (TextLine* line = item->topLine->next; line != item->bottomLine; line = line->next) {
-        if (is_file_line(line)) line->journalId = ++id;
+        if (is_file_line(line)) kept = set_journal_id(line, ++id) && kept;
     }
-    item->topLine->journalId = 0;
+    kept = set_journal_id(item->topLine, 0) && kept;
+    if (!kept) give_up(recovery, MSG_RECOVERY_NOT_WRITTEN);
     recovery.baseLines = id;
     recovery.nextId = id + 1;
     recovery.numbered = true;
@@ -516,7 +518,7 @@ void write_edit_in_progress(Journal* journal) {
         give_up(recovery, MSG_RECOVERY_NOT_WRITTEN);
         return;
     }
-    const uint32_t id = line->journalId;
+    const uint32_t id = journal_id(line);
     add_record(journal, FILE_SET, 2 * 5 + length, [&](uint8_t* at) {
         at = put_number(at, id);
         at = put_number(at, length);
@@ -875,7 +877,7 @@ void recovery_link(Journal* journal, TextLine* first, TextLine* last, TextLine* 
     Recovery& recovery = journal->recovery;
     // Runs of lines as long as a record takes, each behind the one before.
     TextLine* line = first;
-    uint32_t anchorId = anchor->journalId;
+    uint32_t anchorId = journal_id(anchor);
     bool more = true;
     while (more) {
         TextLine* runFirst = nullptr;
@@ -889,7 +891,10 @@ void recovery_link(Journal* journal, TextLine* first, TextLine* last, TextLine* 
                 const size_t length = std::strlen(walk->text);
                 bytes += number_size(length) + length;
                 ++count;
-                walk->journalId = recovery.nextId + static_cast<uint32_t>(count) - 1;
+                if (!set_journal_id(walk, recovery.nextId + static_cast<uint32_t>(count) - 1)) {
+                    give_up(recovery, MSG_RECOVERY_NOT_WRITTEN);
+                    return;
+                }
             }
             if (walk == last) {
                 more = false;
@@ -926,13 +931,13 @@ void recovery_link(Journal* journal, TextLine* first, TextLine* last, TextLine* 
 
 void recovery_unlink(Journal* journal, TextLine* line) {
     if (!recovery_prepare(journal)) return;
-    const uint32_t id = line->journalId;
+    const uint32_t id = journal_id(line);
     add_record(journal, FILE_UNLINK, 5, [&](uint8_t* at) { return put_number(at, id); });
 }
 
 void recovery_move(Journal* journal, TextLine* first, TextLine* last, TextLine* anchor) {
     if (!recovery_prepare(journal)) return;
-    const uint32_t ids[3] = {first->journalId, last->journalId, anchor->journalId};
+    const uint32_t ids[3] = {journal_id(first), journal_id(last), journal_id(anchor)};
     add_record(journal, FILE_MOVE, 3 * 5, [&](uint8_t* at) {
                    for (const uint32_t id : ids) at = put_number(at, id);
                    return at;
@@ -941,7 +946,7 @@ void recovery_move(Journal* journal, TextLine* first, TextLine* last, TextLine* 
 
 void recovery_replace(Journal* journal, TextLine* line, const TextDelta& delta) {
     if (!recovery_prepare(journal)) return;
-    const uint32_t id = line->journalId;
+    const uint32_t id = journal_id(line);
     add_record(journal, FILE_REPLACE, 5 * 5 + delta.oldLength + delta.newLength, [&](uint8_t* at) {
         at = put_number(at, id);
         at = put_number(at, delta.prefix);
@@ -963,7 +968,7 @@ void recovery_permute(Journal* journal, const TextRound& round, bool backwards) 
     if (!recovery_prepare(journal)) return;
     const size_t bitBytes = round.takesPart ? (round.span + 7) / 8 : 0;
     add_record(journal, FILE_ROUND, 4 * 10 + 1 + bitBytes + 5 * round.count, [&](uint8_t* at) {
-        at = put_number(at, round.first->journalId);
+        at = put_number(at, journal_id(round.first));
         at = put_number(at, round.span);
         *at++ = static_cast<uint8_t>((backwards ? 1 : 0) | (round.takesPart ? 2 : 0));
         for (size_t b = 0; b < bitBytes; ++b) *at++ = static_cast<uint8_t>(round.takesPart[b >> 3] >> ((b & 7) * 8));
@@ -985,7 +990,7 @@ void recovery_edit_ended(Journal* journal, TextLine* line) {
         if (known) {
             // The file has the text in progress: the end of the edit sets it.
             if (recovery_prepare(journal)) {
-                const uint32_t id = line->journalId;
+                const uint32_t id = journal_id(line);
                 add_record(journal, FILE_SET, 2 * 5 + length, [&](uint8_t* at) {
                     at = put_number(at, id);
                     at = put_number(at, length);
@@ -1072,11 +1077,11 @@ void last_write_of_recovery_files() {
         if (!line || item->editLine != line) continue;
         size_t length = strnlen(item->editBuffer, EDIT_BUFFER_SIZE - 1);
         while (length > 0 && item->editBuffer[length - 1] == ' ') --length;
-        const size_t body = number_size(line->journalId) + number_size(length) + length;
+        const size_t body = number_size(journal_id(line)) + number_size(length) + length;
         uint8_t* out = record;
         *out++ = FILE_SET;
         out = put_number(out, body);
-        out = put_number(out, line->journalId);
+        out = put_number(out, journal_id(line));
         out = put_number(out, length);
         std::memcpy(out, item->editBuffer, length);
         out += length;

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "core/helpers.h"
+#include "text/lines.h"
 
 namespace pled {
 
@@ -50,6 +51,10 @@ struct alignas(16) BlockHeader {
     void (*give_back)(void* block, size_t bytes);
 };
 
+// A line's text lies in the low 48 bits of a word of its node (core/state.h):
+// memory beyond them is treated as memory that ran out.
+constexpr uint64_t kAddressLimit = uint64_t{1} << kLineTextBits;
+
 void* heap_obtain(size_t bytes) { return std::malloc(bytes); }
 
 void heap_give_back(void* block, size_t) { std::free(block); }
@@ -92,6 +97,19 @@ struct Records {
 
 constexpr size_t kFirstRecordSlots = 64;
 
+// The prefix entries of lines, by the address of the line: open addressing as
+// for the records. Few lines have one; a node's flag says which.
+struct CommandSlot {
+    const TextLine* line;  // null: a free slot
+    LineCommand* record;
+};
+
+struct Commands {
+    CommandSlot* slots;
+    size_t capacity;
+    size_t count;
+};
+
 }  // namespace
 
 char kMarkRecord[] = "";
@@ -115,6 +133,10 @@ struct LineStore {
     size_t readRangeCount;
     size_t readRangeCapacity;
     Records* records;
+    Commands commands;
+    NodeBlock* nodeBlocks;  // the blocks of nodes, in the range of all nodes (core/line_nodes.h)
+    bool journalIds;        // some node block has a table of journal ids
+    bool numbersRanOut;     // the last node block failed for want of node numbers
 };
 
 namespace {
@@ -124,6 +146,10 @@ char* obtain_block(LineStore* store, size_t bytes) {
     const BlockSource source = currentSource;
     void* memory = source.obtain(bytes);
     if (!memory) return nullptr;
+    if (reinterpret_cast<uintptr_t>(memory) + bytes > kAddressLimit) {
+        source.give_back(memory, bytes);
+        return nullptr;
+    }
     auto* header = new (memory) BlockHeader{store->blocks, bytes, source.give_back};
     store->blocks = header;
     store->bytesHeld += bytes;
@@ -133,6 +159,33 @@ char* obtain_block(LineStore* store, size_t bytes) {
 char* new_block(LineStore* store, size_t bytes) {
     if (allocation_should_fail()) return nullptr;
     return obtain_block(store, bytes);
+}
+
+// A block for at least `count` nodes, its nodes numbered. Null when memory or
+// the numbers ran out; the store remembers which.
+NodeBlock* new_node_block(LineStore* store, size_t count) {
+    store->numbersRanOut = false;
+    if (allocation_should_fail()) return nullptr;
+    bool numbersRanOut = false;
+    NodeBlock* block = take_node_block(count, store, &numbersRanOut);
+    if (!block) {
+        store->numbersRanOut = numbersRanOut;
+        return nullptr;
+    }
+    block->next = store->nodeBlocks;
+    store->nodeBlocks = block;
+    store->bytesHeld += block->count * sizeof(TextLine);
+    return block;
+}
+
+// The free list of nodes runs through the text word of each free node.
+TextLine* next_free_line(const TextLine* line) {
+    return reinterpret_cast<TextLine*>(static_cast<uintptr_t>(line->text.bits_));
+}
+
+void push_free_line(LineStore* store, TextLine* line) {
+    line->text.bits_ = reinterpret_cast<uintptr_t>(store->freeLines);
+    store->freeLines = line;
 }
 
 size_t grow(size_t* next) {
@@ -220,17 +273,15 @@ bool refill_nodes(LineStore* store, size_t needed, size_t bytes = 0) {
         bytes = grow(&store->nextNodeBlock);
         while (bytes < needed + sizeof(BlockHeader)) bytes *= 2;
     }
-    char* memory = new_block(store, bytes);
-    if (!memory) return false;
+    NodeBlock* block = new_node_block(store, bytes / sizeof(TextLine));
+    if (!block) return false;
     // The nodes left in the old block are kept for use again.
     while (static_cast<size_t>(store->nodeEnd - store->nodeCursor) >= sizeof(TextLine)) {
-        auto* line = reinterpret_cast<TextLine*>(store->nodeCursor);
-        line->next = store->freeLines;
-        store->freeLines = line;
+        push_free_line(store, reinterpret_cast<TextLine*>(store->nodeCursor));
         store->nodeCursor += sizeof(TextLine);
     }
-    store->nodeCursor = memory;
-    store->nodeEnd = memory + (bytes - sizeof(BlockHeader));
+    store->nodeCursor = reinterpret_cast<char*>(block->nodes);
+    store->nodeEnd = reinterpret_cast<char*>(block->nodes + block->count);
     return true;
 }
 
@@ -391,17 +442,25 @@ void destroy_line_store(LineStore* store) {
         block->give_back(block, block->bytes);
         block = next;
     }
+    for (NodeBlock* nodes = store->nodeBlocks; nodes;) {
+        NodeBlock* next = nodes->next;
+        give_back_node_block(nodes);
+        nodes = next;
+    }
     std::free(store->readRanges);
     free_records(store);
+    release(store->commands.slots);
     release(store);
 }
 
 TextLine* store_new_line(LineStore* store) {
     if (allocation_should_fail()) return nullptr;
     void* memory;
-    if (store->freeLines) {
-        memory = store->freeLines;
-        store->freeLines = store->freeLines->next;
+    if (TextLine* line = store->freeLines) {
+        memory = line;
+        store->freeLines = next_free_line(line);
+        // A node used again starts without the number its last line had.
+        if (store->journalIds) set_journal_id(line, 0);
     } else {
         if (static_cast<size_t>(store->nodeEnd - store->nodeCursor) < sizeof(TextLine) &&
             !refill_nodes(store, sizeof(TextLine))) {
@@ -415,8 +474,7 @@ TextLine* store_new_line(LineStore* store) {
 
 void store_free_line(LineStore* store, TextLine* line) {
     if (!line) return;
-    line->next = store->freeLines;
-    store->freeLines = line;
+    push_free_line(store, line);
 }
 
 char* store_new_text(LineStore* store, size_t bytes) {
@@ -566,20 +624,24 @@ void store_return_lines(LineStore* store, TextLine* first, size_t count) {
 }
 
 TextLine* store_line_block(LineStore* store, size_t count) {
-    if (count > (SIZE_MAX - sizeof(BlockHeader)) / sizeof(TextLine)) return nullptr;
-    char* memory = new_block(store, block_size_for(count * sizeof(TextLine) + sizeof(BlockHeader)));
-    return reinterpret_cast<TextLine*>(memory);
+    if (count > SIZE_MAX / sizeof(TextLine)) return nullptr;
+    NodeBlock* block = new_node_block(store, count);
+    return block ? block->nodes : nullptr;
 }
 
 void store_drop_line_block(LineStore* store, TextLine* lines) {
-    auto* header = reinterpret_cast<BlockHeader*>(lines) - 1;
-    for (BlockHeader** link = &store->blocks; *link; link = &(*link)->next) {
-        if (*link != header) continue;
-        *link = header->next;
-        store->bytesHeld -= header->bytes;
-        header->give_back(header, header->bytes);
+    NodeBlock* block = node_block_of(lines);
+    for (NodeBlock** link = &store->nodeBlocks; *link; link = &(*link)->next) {
+        if (*link != block) continue;
+        *link = block->next;
+        store->bytesHeld -= block->count * sizeof(TextLine);
+        give_back_node_block(block);
         return;
     }
+}
+
+MessageId store_failure(const LineStore* store) {
+    return store && store->numbersRanOut ? MSG_TOO_MANY_LINES : MSG_RAN_OUT_OF_MEMORY;
 }
 
 MessageId store_set_record(LineStore* store, const char* text, char* record) {
@@ -617,6 +679,119 @@ bool store_has_records(const LineStore* store) { return store->records && store-
 void store_prefetch_record(const LineStore* store, const char* text) {
     const Records* records = store->records;
     if (records && records->count) __builtin_prefetch(records->slots + record_home(*records, text));
+}
+
+// ---- what few lines carry beside their node ----------------------------------------------
+
+namespace {
+
+LineStore* store_of(const TextLine* line) { return static_cast<LineStore*>(node_block_of(line)->owner); }
+
+size_t command_home(const Commands& commands, const TextLine* line) {
+    const uint64_t key = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(line)) * 0x9E3779B97F4A7C15ull;
+    return static_cast<size_t>((static_cast<unsigned __int128>(key) * commands.capacity) >> 64);
+}
+
+CommandSlot* find_command(const Commands& commands, const TextLine* line) {
+    if (!commands.count) return nullptr;
+    for (size_t at = command_home(commands, line);; at = at + 1 == commands.capacity ? 0 : at + 1) {
+        CommandSlot& slot = commands.slots[at];
+        if (slot.line == line) return &slot;
+        if (!slot.line) return nullptr;
+    }
+}
+
+void put_command(Commands& commands, const TextLine* line, LineCommand* record) {
+    size_t at = command_home(commands, line);
+    while (commands.slots[at].line) at = at + 1 == commands.capacity ? 0 : at + 1;
+    commands.slots[at] = CommandSlot{line, record};
+    ++commands.count;
+}
+
+bool grow_commands(LineStore* store) {
+    Commands& commands = store->commands;
+    if (commands.slots && (commands.count + 1) * 4 <= commands.capacity * 3) return true;
+    const size_t capacity = commands.capacity ? commands.capacity * 2 : 16;
+    CommandSlot* slots = nullptr;
+    if (allocate_zeroed(&slots, capacity * sizeof(CommandSlot))) return false;
+    CommandSlot* old = commands.slots;
+    const size_t oldCapacity = commands.capacity;
+    commands = Commands{slots, capacity, 0};
+    for (size_t i = 0; i < oldCapacity; ++i) {
+        if (old[i].line) put_command(commands, old[i].line, old[i].record);
+    }
+    release(old);
+    store->bytesHeld += (capacity - oldCapacity) * sizeof(CommandSlot);
+    return true;
+}
+
+// Empties a slot; the entries after it that were pushed on by it move back.
+void remove_command_slot(Commands& commands, CommandSlot* slot) {
+    size_t hole = static_cast<size_t>(slot - commands.slots);
+    const auto next = [&](size_t at) { return at + 1 == commands.capacity ? 0 : at + 1; };
+    const auto between = [&](size_t from, size_t to) { return to >= from ? to - from : to + commands.capacity - from; };
+    for (size_t at = next(hole); commands.slots[at].line; at = next(at)) {
+        const size_t home = command_home(commands, commands.slots[at].line);
+        if (between(home, at) >= between(hole, at)) {
+            commands.slots[hole] = commands.slots[at];
+            hole = at;
+        }
+    }
+    commands.slots[hole] = CommandSlot{nullptr, nullptr};
+    --commands.count;
+}
+
+}  // namespace
+
+LineCommand* find_line_command(const TextLine* line) {
+    const LineStore* store = store_of(line);
+    if (!store) return nullptr;
+    const CommandSlot* slot = find_command(store->commands, line);
+    return slot ? slot->record : nullptr;
+}
+
+MessageId set_line_command(TextLine* line, LineCommand* record) {
+    LineStore* store = store_of(line);
+    if (!store) return record ? MSG_RAN_OUT_OF_MEMORY : MSG_NONE;
+    Commands& commands = store->commands;
+    if (CommandSlot* slot = line->has_line_command() ? find_command(commands, line) : nullptr) {
+        if (record) {
+            slot->record = record;
+        } else {
+            remove_command_slot(commands, slot);
+            line->mark_line_command(false);
+        }
+        return MSG_NONE;
+    }
+    if (!record) {
+        line->mark_line_command(false);
+        return MSG_NONE;
+    }
+    if (!grow_commands(store)) return MSG_RAN_OUT_OF_MEMORY;
+    put_command(commands, line, record);
+    line->mark_line_command(true);
+    return MSG_NONE;
+}
+
+uint32_t journal_id(const TextLine* line) {
+    const NodeBlock* block = node_block_of(line);
+    return block->journalIds ? block->journalIds[line - block->nodes] : 0;
+}
+
+bool set_journal_id(TextLine* line, uint32_t id) {
+    NodeBlock* block = node_block_of(line);
+    if (!block->journalIds) {
+        if (!id) return true;
+        const size_t count = block->count;
+        if (!block->owner || allocation_should_fail()) return false;
+        block->journalIds = static_cast<uint32_t*>(std::calloc(count, sizeof(uint32_t)));
+        if (!block->journalIds) return false;
+        auto* store = static_cast<LineStore*>(block->owner);
+        store->journalIds = true;
+        store->bytesHeld += count * sizeof(uint32_t);
+    }
+    block->journalIds[line - block->nodes] = id;
+    return true;
 }
 
 size_t store_bytes(const LineStore* store) { return store ? store->bytesHeld + sizeof(LineStore) : 0; }

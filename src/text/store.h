@@ -74,6 +74,11 @@ bool store_has_records(const LineStore* store);
 // Asks for the memory where the record of `text` would be, ahead of a walk.
 void store_prefetch_record(const LineStore* store, const char* text);
 
+// Why the last block of nodes could not be had: MSG_TOO_MANY_LINES when the
+// numbers nodes know each other by ran out (core/line_nodes.h), else
+// MSG_RAN_OUT_OF_MEMORY.
+MessageId store_failure(const LineStore* store);
+
 // Bytes the store holds from the system (for measurements).
 size_t store_bytes(const LineStore* store);
 

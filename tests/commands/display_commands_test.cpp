@@ -80,14 +80,14 @@ TEST(Reset, EachLetterClearsItsPart) {
         EditorDriver ed{{"-E", fixture("1\n2\n3\n4\n")}};
         label_line(ed, 1, ".A");
         ASSERT_EQ(create_line_command(line_at(3)), MSG_NONE);
-        std::memcpy(line_at(3)->lineCommand->prefixText, "C     ", 6);
+        std::memcpy(line_command(line_at(3))->prefixText, "C     ", 6);
         set_line_flags(line_at(2), LINE_EXCLUDED, 0);
         ed.state().heldMessageId = MSG_MOVE_COPY_PENDING;
         ASSERT_EQ(insert_info_line("an info line"), MSG_NONE);
         run(ed, c.command);
         const bool hasInfo = ed.item()->topLine->next->flags & LINE_INFO;
-        EXPECT_EQ(line_at(hasInfo ? 4 : 3)->lineCommand == nullptr, c.commandsGone) << c.command;
-        const LineCommand* label = line_at(hasInfo ? 2 : 1)->lineCommand;
+        EXPECT_EQ(line_command(line_at(hasInfo ? 4 : 3)) == nullptr, c.commandsGone) << c.command;
+        const LineCommand* label = line_command(line_at(hasInfo ? 2 : 1));
         EXPECT_EQ(label == nullptr, c.labelsGone) << c.command;
         EXPECT_EQ(!excluded(ed, hasInfo ? 3 : 2), c.shown) << c.command;
         EXPECT_EQ(!hasInfo, c.infoGone) << c.command;
@@ -102,7 +102,7 @@ TEST(Reset, ComesBeforeTheLineCommandsTypedWithIt) {
     type_in_prefix(ed, 4, "d");
     run(ed, "RESET");
     EXPECT_EQ(ed.line_count(), 3) << "the D was dropped, not carried out";
-    EXPECT_EQ(line_at(2)->lineCommand, nullptr);
+    EXPECT_EQ(line_command(line_at(2)), nullptr);
     type_in_prefix(ed, 4, "d");
     run(ed, "L 1");
     EXPECT_EQ(ed.text_of_line(2), "3") << "any other command lets the D run first";

@@ -341,10 +341,10 @@ TEST(Enter, EnterOnTheLastTextRowScrollsTheNewLineIntoView) {
     for (int i = 0; i < 22; ++i) ed.press(VK_DOWN);
     for (int i = 0; i < 7; ++i) ed.press(VK_RIGHT);
     ASSERT_EQ(ed.item()->cursorRow, 23);
-    ASSERT_EQ(ed.item()->cursorLine->text, std::string("line 21"));
+    ASSERT_EQ(std::string(ed.item()->cursorLine->text), std::string("line 21"));
     ed.press(VK_RETURN);
     EXPECT_EQ(ed.text_of_line(22), "");
-    EXPECT_EQ(ed.item()->cursorLine->text, std::string(""));
+    EXPECT_EQ(std::string(ed.item()->cursorLine->text), std::string(""));
     EXPECT_EQ(ed.cursor_row(), 23);
     EXPECT_THAT(ed.screen_row(22), HasSubstr("line 21"));
 }

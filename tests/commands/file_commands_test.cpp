@@ -125,7 +125,7 @@ TEST(Copy, GoesAfterAnAOrBeforeAB) {
         std::string lines;
         for (int n = 1; n <= ed.line_count(); ++n) lines += (n > 1 ? "|" : "") + ed.text_of_line(n);
         EXPECT_EQ(lines, c.expected) << c.name << c.line;
-        EXPECT_EQ(line_at(c.line)->lineCommand, nullptr) << "the destination is used up";
+        EXPECT_EQ(line_command(line_at(c.line)), nullptr) << "the destination is used up";
     }
 }
 
@@ -156,7 +156,7 @@ TEST(Copy, RefusalsLeaveTheItemAsItWas) {
         EXPECT_EQ(ed.line_count(), 2) << c.command;
         EXPECT_FALSE(ed.item()->itemFlags & ITEM_MODIFIED) << c.command;
         if (c.commands == 1) {
-            EXPECT_NE(line_at(1)->lineCommand, nullptr) << "the A stays pending";
+            EXPECT_NE(line_command(line_at(1)), nullptr) << "the A stays pending";
         }
     }
 }
@@ -171,7 +171,7 @@ TEST(Copy, AReadErrorBeforeAnyLineChangesNothing) {
     EXPECT_EQ(ed.message(), MSG_READ_FROM_FILE_ERROR);
     EXPECT_EQ(ed.line_count(), 1);
     EXPECT_FALSE(ed.item()->itemFlags & ITEM_MODIFIED);
-    EXPECT_NE(line_at(1)->lineCommand, nullptr) << "the A stays for another try";
+    EXPECT_NE(line_command(line_at(1)), nullptr) << "the A stays for another try";
 }
 
 TEST(Copy, ABadFileTurnsTheItemToBrowse) {

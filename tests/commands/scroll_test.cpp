@@ -15,7 +15,7 @@ using ::testing::StartsWith;
 
 
 // The text of the line shown on the first text row.
-std::string first_shown(const EditorDriver& ed) { return ed.item()->firstShown->text; }
+std::string first_shown(const EditorDriver& ed) { return std::string(ed.item()->firstShown->text); }
 
 // Carries out a command typed on the command line, wherever the cursor is.
 TEST(Scroll, VerticalAmountsFromTheOperandOrTheScrollAmount) {
@@ -84,7 +84,7 @@ TEST(Scroll, CursorScrollingMakesTheCursorLineTheEdgeOfTheView) {
 TEST(Scroll, AnExcludedRunCountsAsOneLine) {
     EditorDriver ed{{"-E", fixture(numbered_lines(60))}};
     TextLine* line = ed.item()->topLine->next;  // line 1
-    for (TextLine* hidden = line->next; hidden->text != std::string("line 32"); hidden = hidden->next) {
+    for (TextLine* hidden = line->next; std::string(hidden->text) != std::string("line 32"); hidden = hidden->next) {
         set_line_flags(hidden, LINE_EXCLUDED, 0);
     }
     run(ed, "DOWN 1");

@@ -82,7 +82,7 @@ std::string located(EditorDriver& ed, const char* label) {
     const MessageId found = ed.message();
     set_command_line(ed, "");
     if (found != MSG_NONE) return std::string(message_text(found));
-    return ed.item()->cursorLine->text;
+    return std::string(ed.item()->cursorLine->text);
 }
 
 TEST(Undo, EveryKindOfChangeIsUndoneAndRedoneExactly) {

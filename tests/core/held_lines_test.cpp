@@ -45,7 +45,7 @@ std::string held_lines_problem() {
         if (item->editLine && !lines.count(item->editLine)) return name + ": line under edit not its own";
         if (item->foundLine && !lines.count(item->foundLine)) return name + ": found line not its own";
         for (const LineCommand* record = item->lineCommands; record; record = record->next) {
-            if (!lines.count(record->line) || record->line->lineCommand != record) {
+            if (!lines.count(record->line) || line_command(record->line) != record) {
                 return name + ": prefix record not on its own line";
             }
         }

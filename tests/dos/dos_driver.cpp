@@ -182,7 +182,7 @@ std::string DosDriver::line(int n) const {
     if (!item) return "<none>";
     int count = 0;
     for (TextLine* line = item->topLine; line; line = line->next) {
-        if ((line->flags & (LINE_TEXT | LINE_FLIST_ENTRY)) && ++count == n) return line->text;
+        if ((line->flags & (LINE_TEXT | LINE_FLIST_ENTRY)) && ++count == n) return std::string(line->text);
     }
     return "<none>";
 }

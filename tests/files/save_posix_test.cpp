@@ -76,7 +76,7 @@ constexpr char kDefaultList[] = "system.posix_acl_default";
 std::vector<std::string> info_lines(EditorDriver& ed) {
     std::vector<std::string> texts;
     for (TextLine* line = ed.item()->topLine; line; line = line->next) {
-        if (line->flags & LINE_INFO) texts.push_back(line->text);
+        if (line->flags & LINE_INFO) texts.emplace_back(line->text);
     }
     return texts;
 }

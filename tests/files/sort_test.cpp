@@ -12,6 +12,7 @@
 
 #include "core/helpers.h"
 #include "files/sort.h"
+#include "text/lines.h"
 #include "linecmds/line_keys.h"
 #include "support/driver.h"
 
@@ -177,7 +178,7 @@ TEST(Sort, RunsKeepToTheRangeAndTheFilter) {
     run(ed, "SORT .a .b");
     EXPECT_EQ(ed.message(), MSG_NONE);
     EXPECT_EQ(lines_of(ed), (std::vector<std::string>{"z", "b", "c", "d", "e", "a", "y"}));
-    EXPECT_EQ(std::string(ed.item()->topLine->next->next->lineCommand->labelText, 2), ".A");
+    EXPECT_EQ(std::string(line_command(ed.item()->topLine->next->next)->labelText, 2), ".A");
     type_in_prefix(ed, 3, "X");  // z
     type_in_prefix(ed, 5, "X");  // c
     type_in_prefix(ed, 9, "X");  // y
@@ -368,8 +369,8 @@ TEST(Sort, BetweenLabelsOnlyAndTheLabelsStayInPlace) {
     EXPECT_EQ(ed.message(), MSG_NONE);
     EXPECT_EQ(lines_of(ed), (std::vector<std::string>{"e", "b", "c", "d", "a"}));
     TextLine* second = ed.item()->topLine->next->next;
-    ASSERT_NE(second->lineCommand, nullptr);
-    EXPECT_EQ(std::string(second->lineCommand->labelText, 2), ".A");
+    ASSERT_NE(line_command(second), nullptr);
+    EXPECT_EQ(std::string(line_command(second)->labelText, 2), ".A");
 }
 
 TEST(Sort, FileListKeysGroupFoldersAsSortdirSays) {

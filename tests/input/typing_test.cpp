@@ -76,7 +76,7 @@ TEST(Typing, ThePrefixAreaAlwaysOvertypesAndItsSeventhColumnBeeps) {
     EXPECT_EQ(ed.cursor_column(), 6);
     ed.type("9");
     EXPECT_EQ(ed.beeps(), 1);
-    EXPECT_EQ(std::string(ed.item()->cursorLine->lineCommand->prefixText, 7), "c12345 ");
+    EXPECT_EQ(std::string(line_command(ed.item()->cursorLine)->prefixText, 7), "c12345 ");
     EXPECT_EQ(ed.text_of_line(1), "abc");
 }
 
@@ -113,7 +113,7 @@ TEST(Typing, InAFileListTheTextRefusesAndThePrefixAreaTakesCharacters) {
     ed.press(VK_HOME);
     ed.press(VK_HOME);
     ed.type("s");
-    EXPECT_EQ(ed.item()->cursorLine->lineCommand->prefixText[0], 's');
+    EXPECT_EQ(line_command(ed.item()->cursorLine)->prefixText[0], 's');
 }
 
 TEST(Typing, OnTheCommandRowClearsAPendingConfirmation) {
@@ -289,13 +289,13 @@ TEST(Escape, OnATextRowRemovesThePendingCommandAndLabel) {
     ed.press(VK_DOWN);
     ed.press(VK_DOWN);
     ed.type("dd");
-    LineCommand* record = ed.item()->cursorLine->lineCommand;
+    LineCommand* record = line_command(ed.item()->cursorLine);
     ASSERT_NE(record, nullptr);
     std::memcpy(record->labelText, ".LAB   ", 7);
     ed.press(VK_TAB);
     ed.type("x");
     ed.press(VK_ESCAPE);
-    EXPECT_EQ(ed.item()->cursorLine->lineCommand, nullptr);
+    EXPECT_EQ(line_command(ed.item()->cursorLine), nullptr);
     EXPECT_EQ(ed.cursor_column(), 0);
     EXPECT_EQ(ed.screen_row(3).substr(0, 10), "------ xbc");
     EXPECT_EQ(ed.item()->editLine, nullptr);
@@ -444,7 +444,7 @@ TEST(Paste, OfSeveralLinesSplitsTheCursorLine) {
             press_times(ed, c.column, VK_RIGHT);
             ed.send(paste_event(c.pasted));
             EXPECT_EQ(texts(ed), c.texts);
-            EXPECT_EQ(ed.item()->cursorLine->text, ed.text_of_line(c.cursorLine));
+            EXPECT_EQ(std::string(ed.item()->cursorLine->text), ed.text_of_line(c.cursorLine));
             EXPECT_EQ(ed.cursor_row(), 2 + c.cursorLine);
             EXPECT_EQ(text_column(ed), c.cursorColumn);
             EXPECT_TRUE(ed.item()->itemFlags & ITEM_MODIFIED);

@@ -51,7 +51,7 @@ TEST(Exclude, AnEntryOnTheRunRowShowsInItsPrefixArea) {
     type_in_prefix(ed, row_of(2), "f");
     ed.press(VK_UP);
     EXPECT_THAT(ed.screen_row(row_of(2)), StartsWith("F      -  -"));
-    EXPECT_EQ(ed.item()->topLine->next->next->lineCommand->command, 30);
+    EXPECT_EQ(line_command(ed.item()->topLine->next->next)->command, 30);
 }
 
 TEST(Show, FirstLastAndByColumn) {
@@ -113,7 +113,7 @@ TEST(Show, FStopsAtAPendingCommandInTheRun) {
     set_line_flags(ed.item()->topLine->next->next, LINE_EXCLUDED, 0);
     set_line_flags(ed.item()->topLine->next->next->next, LINE_EXCLUDED, 0);
     create_line_command(ed.item()->topLine->next->next->next);
-    ed.item()->topLine->next->next->next->lineCommand->prefixText[0] = '.';  // a label does not stop it
+    line_command(ed.item()->topLine->next->next->next)->prefixText[0] = '.';  // a label does not stop it
     ed.state().displayFlags |= REDRAW_ALL;
     type_in_prefix(ed, row_of(2), "f5");
     ed.press(VK_RETURN);

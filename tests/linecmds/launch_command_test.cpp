@@ -120,7 +120,7 @@ TEST_F(Launch, SaaOpensAWordOfTheLineAsOneArgument) {
     EXPECT_EQ(ed.state().heldMessageId, MSG_APPLICATION_LAUNCHED);
     EXPECT_EQ(arguments_of(opener), (std::vector<std::string>{"my $(touch pwned) `touch pwned`; file.txt"}));
     EXPECT_FALSE(ed.file_exists("pwned"));
-    EXPECT_EQ(ed.item()->topLine->next->lineCommand, nullptr);
+    EXPECT_EQ(line_command(ed.item()->topLine->next), nullptr);
 }
 
 TEST_F(Launch, SaaWithoutAWordStaysInThePrefixArea) {
@@ -129,7 +129,7 @@ TEST_F(Launch, SaaWithoutAWordStaysInThePrefixArea) {
         type_in_prefix(ed, row_of(1), "saa3");
         ed.press(VK_RETURN);
         EXPECT_EQ(ed.message(), MSG_INVALID_PARAMETERS);
-        ASSERT_NE(ed.item()->topLine->next->lineCommand, nullptr);
+        ASSERT_NE(line_command(ed.item()->topLine->next), nullptr);
         EXPECT_EQ(ed.screen_row(row_of(1)).substr(0, 4), "SAA3");
     }
     {

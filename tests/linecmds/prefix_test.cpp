@@ -41,7 +41,7 @@ TEST(PrefixEntry, NamesCountsAndLabelsAsTheyAreShown) {
         ed.press(VK_DOWN);
         EXPECT_EQ(ed.message(), MSG_NONE) << c.typed;
         EXPECT_EQ(ed.screen_row(3).substr(0, 7), c.shown) << c.typed;
-        const LineCommand* record = ed.item()->topLine->next->lineCommand;
+        const LineCommand* record = line_command(ed.item()->topLine->next);
         ASSERT_NE(record, nullptr) << c.typed;
         EXPECT_EQ(record->count, c.count) << c.typed;
     }
@@ -72,7 +72,7 @@ TEST(PrefixEntry, ACountThatIsNotShownHoldsUntilTheEntryIsChanged) {
         ed.press(VK_UP);
         ed.press(VK_DOWN);
         EXPECT_EQ(ed.screen_row(row_of(1)).substr(0, 7), c.shown) << c.typed;
-        const LineCommand* record = ed.item()->topLine->next->lineCommand;
+        const LineCommand* record = line_command(ed.item()->topLine->next);
         ASSERT_NE(record, nullptr) << c.typed;
         EXPECT_EQ(record->count, c.count) << c.typed;
         type_in_prefix(ed, row_of(1), c.retyped);
@@ -87,7 +87,7 @@ TEST(PrefixEntry, AnEntryWithoutANameIsDropped) {
         type_in_prefix(ed, 3, typed);
         ed.press(VK_DOWN);
         EXPECT_EQ(ed.message(), MSG_NONE) << typed;
-        EXPECT_EQ(ed.item()->topLine->next->lineCommand, nullptr) << typed;
+        EXPECT_EQ(line_command(ed.item()->topLine->next), nullptr) << typed;
         EXPECT_EQ(ed.screen_row(3).substr(0, 7), "------ ") << typed;
     }
 }
@@ -190,7 +190,7 @@ TEST(Labels, ALabelTypedOverACommandAndBack) {
     // Blanking the label itself removes it.
     type_in_prefix(ed, 3, "  ");
     ed.press(VK_DOWN);
-    EXPECT_EQ(ed.item()->topLine->next->lineCommand, nullptr);
+    EXPECT_EQ(line_command(ed.item()->topLine->next), nullptr);
     EXPECT_EQ(find_label_line(".A"), nullptr);
 }
 

@@ -65,7 +65,7 @@ TEST(TextRows, SpecialLinesAndPrefixEntries) {
     TextLine* withCommand = line_at(5);
     ASSERT_EQ(std::string(withCommand->text), "plain text");
     ASSERT_EQ(create_line_command(withCommand), MSG_NONE);
-    std::memcpy(withCommand->lineCommand->prefixText, "D3    ", 6);
+    std::memcpy(line_command(withCommand)->prefixText, "D3    ", 6);
 
     redraw_all();
     struct Row {
@@ -118,7 +118,7 @@ TEST(TextRows, RunOfExcludedLinesIsOneRowWithItsCount) {
 
     // A prefix entry on the run's first line is shown in place of the marker.
     ASSERT_EQ(create_line_command(line_at(2)), MSG_NONE);
-    std::memcpy(line_at(2)->lineCommand->prefixText, "S3    ", 6);
+    std::memcpy(line_command(line_at(2))->prefixText, "S3    ", 6);
     redraw_all();
     EXPECT_EQ(ed.screen_row(4).substr(0, 7), "S3     ");
 }

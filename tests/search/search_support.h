@@ -14,7 +14,8 @@ namespace pled::test {
 inline void label_line(EditorDriver& ed, int n, const char* label) {
     TextLine* line = line_at(n, ed.item());
     ASSERT_EQ(create_line_command(line), MSG_NONE);
-    LineCommand* record = line->lineCommand;
+    LineCommand* record = line_command(line);
+    ASSERT_NE(record, nullptr);
     std::memset(record->labelText, ' ', sizeof record->labelText);
     std::memcpy(record->labelText, label, std::strlen(label));
     std::memcpy(record->prefixText, record->labelText, sizeof record->labelText);

@@ -235,7 +235,7 @@ std::string EditorDriver::text_of_line(int n) const {
     int seen = 0;
     for (TextLine* line = item->topLine; line; line = line->next) {
         if (line->flags & (LINE_TEXT | LINE_FLIST_ENTRY)) {
-            if (++seen == n) return line->text;
+            if (++seen == n) return std::string(line->text);
         }
     }
     return "<none>";

@@ -74,9 +74,9 @@ TEST(RingItems, EmptyRemovesEveryLineAndRecordButKeepsTheItem) {
     RingItem* item = ed.item();
     ASSERT_TRUE(item->itemFlags & ITEM_EDIT);
     ASSERT_EQ(create_line_command(item->topLine), MSG_NONE);
-    std::memcpy(item->topLine->lineCommand->labelText, ".top   ", 7);
+    std::memcpy(line_command(item->topLine)->labelText, ".top   ", 7);
     ASSERT_EQ(create_line_command(item->topLine->next), MSG_NONE);
-    std::memcpy(item->topLine->next->lineCommand->labelText, ".one   ", 7);
+    std::memcpy(line_command(item->topLine->next)->labelText, ".one   ", 7);
     ASSERT_EQ(create_line_command(item->bottomLine), MSG_NONE);
     insert_line_after(item->topLine, "info", LINE_INFO);
 
@@ -85,8 +85,8 @@ TEST(RingItems, EmptyRemovesEveryLineAndRecordButKeepsTheItem) {
     EXPECT_EQ(item->topLine->next, item->bottomLine);
     EXPECT_EQ(item->lineCount, 0);
     EXPECT_EQ(item->lineCommands, nullptr);
-    EXPECT_EQ(item->topLine->lineCommand, nullptr);
-    EXPECT_EQ(item->bottomLine->lineCommand, nullptr);
+    EXPECT_EQ(line_command(item->topLine), nullptr);
+    EXPECT_EQ(line_command(item->bottomLine), nullptr);
     EXPECT_FALSE(item->itemFlags & ITEM_EDIT);
     expect_sound_list(item);
 }
@@ -169,8 +169,10 @@ TEST(RingItems, ClosingTheLastItemEndsTheEditor) {
 // A large item closed while others stay is given back behind the editor:
 // the ring goes on at once, and the same file opens again whole meanwhile.
 TEST(RingItems, ALargeClosedItemIsGivenBackBehindTheEditor) {
-    const std::string big = fixture(numbered_lines(400000), "big.txt");
+    constexpr int kLines = 600000;
+    const std::string big = fixture(numbered_lines(kLines), "big.txt");
     EditorDriver ed{{fixture("a\n", "a.txt")}};
+    editor.optionFlags |= NO_SIZE_LIMIT;
     ASSERT_EQ(open_item(big.c_str(), true, false), MSG_NONE);
     ASSERT_GE(store_bytes(ed.item()->store), size_t{16} << 20);
     run(ed, "QUIT");
@@ -178,8 +180,8 @@ TEST(RingItems, ALargeClosedItemIsGivenBackBehindTheEditor) {
     EXPECT_EQ(ring_size(), 1);
     EXPECT_EQ(ed.text_of_line(1), "a");
     ASSERT_EQ(open_item(big.c_str(), true, false), MSG_NONE);
-    EXPECT_EQ(ed.item()->lineCount, 400000);
-    EXPECT_EQ(ed.text_of_line(400000), "line 400000");
+    EXPECT_EQ(ed.item()->lineCount, kLines);
+    EXPECT_EQ(ed.text_of_line(kLines), "line " + std::to_string(kLines));
     wait_for_background();
 }
 

@@ -126,14 +126,14 @@ TEST(LineCommands, RecordsStayInLineOrderAndLabelsDieWithTheirLine) {
     for (int n : {3, 1, 2}) ASSERT_EQ(create_line_command(text_line(n)), MSG_NONE);
     std::vector<TextLine*> order;
     for (LineCommand* record = item->lineCommands; record; record = record->next) {
-        EXPECT_EQ(record->line->lineCommand, record);
+        EXPECT_EQ(line_command(record->line), record);
         EXPECT_EQ(std::string(record->prefixText, 8), std::string(8, ' '));
         order.push_back(record->line);
     }
     EXPECT_EQ(order, (std::vector<TextLine*>{text_line(1), text_line(2), text_line(3)}));
-    LineCommand* second = text_line(2)->lineCommand;
+    LineCommand* second = line_command(text_line(2));
     EXPECT_EQ(create_line_command(text_line(2)), MSG_NONE);
-    EXPECT_EQ(text_line(2)->lineCommand, second);
+    EXPECT_EQ(line_command(text_line(2)), second);
 
     // A labelled line that is deleted takes its label along; the scheduler's
     // next record moves on past it.
@@ -150,7 +150,7 @@ TEST(LineCommands, RecordsStayInLineOrderAndLabelsDieWithTheirLine) {
     EXPECT_EQ(create_line_command(text_line(1)), MSG_RAN_OUT_OF_MEMORY);
     inject_allocation_failure(0);
     EXPECT_EQ(editor.messageId, MSG_RAN_OUT_OF_MEMORY);
-    EXPECT_EQ(text_line(1)->lineCommand, nullptr);
+    EXPECT_EQ(line_command(text_line(1)), nullptr);
 }
 
 TEST(LineCommands, ReleaseKeepsALabelAndShowsItAgain) {
@@ -158,20 +158,20 @@ TEST(LineCommands, ReleaseKeepsALabelAndShowsItAgain) {
     RingItem* item = ed.item();
     TextLine* line = text_line(1);
     ASSERT_EQ(create_line_command(line), MSG_NONE);
-    LineCommand* record = line->lineCommand;
+    LineCommand* record = line_command(line);
     std::memcpy(record->labelText, ".here  ", 7);
     std::memcpy(record->prefixText, "cc     ", 7);
     record->command = 5;
     record->entryKind = 'C';
     release_line_command(record);
-    EXPECT_EQ(line->lineCommand, record);
+    EXPECT_EQ(line_command(line), record);
     EXPECT_EQ(std::string(record->prefixText, 7), ".here  ");
     EXPECT_EQ(record->entryKind, 'L');
     EXPECT_EQ(record->command, 0);
 
     record->labelText[0] = ' ';
     release_line_command(record);
-    EXPECT_EQ(line->lineCommand, nullptr);
+    EXPECT_EQ(line_command(line), nullptr);
     EXPECT_EQ(item->lineCommands, nullptr);
     release_line_command(nullptr);
 }

@@ -134,10 +134,11 @@ TEST(LineStore, BlocksGoBackToTheSourceTheyCameFrom) {
                       }});
     LineStore* store = nullptr;
     ASSERT_EQ(create_line_store(&store), MSG_NONE);
-    for (int i = 0; i < 20000; ++i) ASSERT_NE(store_new_line(store), nullptr);
+    // Texts come from the source; nodes from the range of all nodes.
+    for (int i = 0; i < 20000; ++i) ASSERT_NE(store_new_text(store, 16), nullptr);
     set_block_source(heap_block_source());
-    for (int i = 0; i < 20000; ++i) ASSERT_NE(store_new_line(store), nullptr);
-    EXPECT_GT(obtained, 20000 * sizeof(TextLine));
+    for (int i = 0; i < 20000; ++i) ASSERT_NE(store_new_text(store, 16), nullptr);
+    EXPECT_GT(obtained, size_t{20000 * 16});
     destroy_line_store(store);
     EXPECT_EQ(givenBack, obtained);
 }

@@ -54,7 +54,7 @@ MessageId EditorSession::line_command(int n, const std::string& text) {
 std::string EditorSession::line(int n) const {
     int seen = 0;
     for (TextLine* at = editor.currentItem->topLine; at; at = at->next) {
-        if ((at->flags & (LINE_TEXT | LINE_FLIST_ENTRY)) && ++seen == n) return at->text;
+        if ((at->flags & (LINE_TEXT | LINE_FLIST_ENTRY)) && ++seen == n) return std::string(at->text);
     }
     return "<none>";
 }
@@ -62,7 +62,7 @@ std::string EditorSession::line(int n) const {
 std::vector<std::string> EditorSession::rows() const {
     std::vector<std::string> found;
     for (TextLine* at = editor.currentItem->topLine; at; at = at->next) {
-        if (at->flags == LINE_FLIST_ENTRY) found.push_back(at->text);
+        if (at->flags == LINE_FLIST_ENTRY) found.emplace_back(at->text);
     }
     return found;
 }
@@ -70,7 +70,7 @@ std::vector<std::string> EditorSession::rows() const {
 std::string EditorSession::info() const {
     std::string found = editor.currentItem->pendingInfo ? editor.currentItem->pendingInfo : "";
     for (TextLine* at = editor.currentItem->topLine; at; at = at->next) {
-        if (at->flags & LINE_INFO) found += std::string("\n") + at->text;
+        if (at->flags & LINE_INFO) found += std::string("\n") + static_cast<const char*>(at->text);
     }
     return found;
 }

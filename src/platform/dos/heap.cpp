@@ -52,6 +52,19 @@ size_t heap_size() { return heapSize; }
 size_t heap_in_use() { return inUse; }
 void heap_counting(bool on) { counting = on && heapSize > 0; }
 
+void* uncounted_block(size_t bytes) { return __real_malloc(bytes); }
+
+bool heap_charge(size_t bytes) {
+    if (!counts()) return true;
+    if (!fits(bytes)) return false;
+    inUse += bytes;
+    return true;
+}
+
+void heap_discharge(size_t bytes) {
+    if (counts()) given_back(bytes);
+}
+
 }  // namespace pled
 
 using pled::counts;

@@ -18,5 +18,11 @@ size_t heap_size();    // 0 while no heap is taken: no limit
 size_t heap_in_use();
 // The tests stop the counting while they work between the editor's steps.
 void heap_counting(bool on);
+// For memory that is set aside first and used in parts later (the range of
+// the line nodes): the block itself is not counted, the parts used are, with
+// heap_charge (false when the heap has no room for them) and heap_discharge.
+void* uncounted_block(size_t bytes);
+bool heap_charge(size_t bytes);
+void heap_discharge(size_t bytes);
 
 }  // namespace pled

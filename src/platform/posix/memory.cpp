@@ -37,4 +37,33 @@ void give_back_large_block(void* block, size_t bytes) {
     munmap(block, bytes);
 }
 
+void* reserve_address_range(size_t most, size_t* bytes) {
+    *bytes = 0;
+    for (size_t size = most; size >= kHugePage; size /= 2) {
+        const size_t mapped = size + kHugePage;
+        void* memory = mmap(nullptr, mapped, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (memory == MAP_FAILED) continue;
+        const auto start = reinterpret_cast<uintptr_t>(memory);
+        const uintptr_t aligned = (start + kHugePage - 1) & ~(kHugePage - 1);
+        if (aligned > start) munmap(memory, aligned - start);
+        const uintptr_t end = aligned + size;
+        if (start + mapped > end) munmap(reinterpret_cast<void*>(end), start + mapped - end);
+        *bytes = size;
+        return reinterpret_cast<void*>(aligned);
+    }
+    return nullptr;
+}
+
+bool commit_address_range(void* at, size_t bytes) {
+    if (mprotect(at, bytes, PROT_READ | PROT_WRITE) != 0) return false;
+    // Large runs of nodes fill with few page faults.
+    if (bytes >= kHugePage) madvise(at, bytes, MADV_HUGEPAGE);
+    return true;
+}
+
+void decommit_address_range(void* at, size_t bytes) {
+    madvise(at, bytes, MADV_DONTNEED);
+    mprotect(at, bytes, PROT_NONE);
+}
+
 }  // namespace pled
