@@ -304,6 +304,19 @@ MessageId replace_line_text(TextLine* line, const char* text, size_t length) {
     return MSG_NONE;
 }
 
+char* room_for_made_texts(size_t bytes) { return store_new_texts(editor.currentItem->store, bytes); }
+
+size_t made_text_room(size_t length) { return store_text_size(length + 1); }
+
+bool texts_can_be_made() { return !store_has_records(editor.currentItem->store); }
+
+void put_made_text(TextLine* line, char* text) {
+    RingItem* item = editor.currentItem;
+    char* old = line->text;
+    line->text = text;
+    free_line_text(item, old);
+}
+
 void hand_texts_round(TextLine* const* lines, const HandedText* texts, size_t count) {
     for (size_t k = 0; k < count; ++k) lines[k]->text = texts[k].text;
     journal_handed_round(lines, texts, count);
