@@ -314,6 +314,9 @@ int match_forward_quick(const Pattern& p, const unsigned char* text, int n, int 
 // Set when an expression reached the match limit: the walk stops there.
 bool regexTooComplex = false;
 
+// Long walks go in parts on several threads (off only for comparing).
+bool searchInParts = true;
+
 // The column after `at` that begins a character: where the search goes on
 // after an empty hit.
 int next_character(const char* text, int length, int at) {
@@ -467,6 +470,8 @@ int match_in_line(const char* line, int n) {
     int hitLength = 0;
     return match_in_text(pattern, line, n, &length, &hitLength);
 }
+
+void set_search_in_parts(bool on) { searchInParts = on; }
 
 void exclude_every_line() {
     RingItem* item = editor.currentItem;
@@ -1229,7 +1234,7 @@ int walk_parts(const Pattern& pattern, int kind, SearchStart start, const TextLi
 // for on several threads at once (an expression is matched on this one).
 bool walk_search(const Pattern& pattern, int kind, SearchStart start, const TextLine* stop, WalkResult& walk) {
     const SearchState& s = editor.search;
-    if (pattern.regex) return walk_lines(pattern, kind, start, stop, walk);
+    if (pattern.regex || !searchInParts) return walk_lines(pattern, kind, start, stop, walk);
     SearchStart rest = start;
     if (!s.allHits) {
         // A hit is most often near: the first lines go one by one.
