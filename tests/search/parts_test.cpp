@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 constexpr int kLines = 70000;
 constexpr int kLongLine = 41000;
 
-std::string long_file() {
+std::string long_file(bool tabs = false) {
     static const char* const kWords[] = {"the", "box", "of", "Value", "and", "values", "q", "to", "six"};
     std::string text;
     uint32_t seed = 12345;
@@ -43,6 +43,9 @@ std::string long_file() {
             // Some lines end in the string, some in blanks.
             if (i % 7 == 0) line += "value";
             if (i % 11 == 0) line += "   ";
+            // Lines read with tabs are saved with them while unchanged.
+            if (tabs && i % 5 == 0) line = "\t" + line;
+            if (tabs && i % 13 == 0) line = "a\tb " + line;
         }
         text += line + "\n";
     }
@@ -62,6 +65,7 @@ struct Outcome {
     int foundColumn;
     int foundLength;
     bool modified;
+    std::string saved;
     std::string undone;
 };
 
@@ -107,6 +111,8 @@ Outcome search(const std::string& file, const std::string& setup, const std::str
     o.foundColumn = item->foundColumn;
     o.foundLength = item->foundLength;
     o.modified = item->itemFlags & ITEM_MODIFIED;
+    run(ed, "SAVE 'saved.txt'");
+    o.saved = read_file(test_folder() + "/saved.txt");
     run(ed, "UNDO");
     o.undone = all_texts(item);
     set_search_in_parts(true);
@@ -143,11 +149,18 @@ TEST(SearchInParts, LeavesWhatTheWalkLineByLineLeaves) {
         {"X box ALL", "F value X ALL"},
         {"", "X value ALL"},
         {"X box ALL", "X tail"},
+        {"tabs", "C value amount ALL"},
+        {"tabs", "C q qq ALL"},
     };
-    const std::string file = long_file();
+    const std::string plain = long_file();
+    const std::string withTabs = long_file(true);
     for (const Case& c : cases) {
-        const Outcome one = search(file, c.setup, c.command, false);
-        const Outcome parts = search(file, c.setup, c.command, true);
+        // The texts of a file read with tabs carry what they were read with.
+        const bool tabs = std::string(c.setup) == "tabs";
+        const std::string& file = tabs ? withTabs : plain;
+        const std::string setup = tabs ? "" : c.setup;
+        const Outcome one = search(file, setup, c.command, false);
+        const Outcome parts = search(file, setup, c.command, true);
         const std::string what = std::string(c.setup) + " then " + c.command;
         EXPECT_TRUE(one.texts == parts.texts) << what;
         EXPECT_EQ(one.excluded, parts.excluded) << what;
@@ -160,6 +173,7 @@ TEST(SearchInParts, LeavesWhatTheWalkLineByLineLeaves) {
         EXPECT_EQ(one.foundColumn, parts.foundColumn) << what;
         EXPECT_EQ(one.foundLength, parts.foundLength) << what;
         EXPECT_EQ(one.modified, parts.modified) << what;
+        EXPECT_TRUE(one.saved == parts.saved) << what;
         EXPECT_TRUE(one.undone == parts.undone) << what;
     }
 }
