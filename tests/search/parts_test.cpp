@@ -12,6 +12,7 @@
 #include "search/engine.h"
 #include "search/search_support.h"
 #include "support/file_text.h"
+#include "text/recovery.h"
 
 namespace pled::test {
 namespace {
@@ -205,6 +206,9 @@ TEST(SearchInParts, MemoryRunningOutLeavesTheLinesAsTheyWere) {
         inject_allocation_failure(nth);
         ed.press(VK_RETURN);
         inject_allocation_failure(0);
+        // The recovery file that could not be kept is told after a later
+        // key: not one of this test's.
+        take_recovery_notice();
         const std::string now = all_texts(ed.item());
         if (ed.message() == MSG_RAN_OUT_OF_MEMORY) {
             ++refused;
@@ -216,6 +220,8 @@ TEST(SearchInParts, MemoryRunningOutLeavesTheLinesAsTheyWere) {
     EXPECT_GT(refused, 5);
 }
 
+// The recovery file's name is that of a POSIX path here.
+#ifndef _WIN32
 std::string recovery_name() {
     std::string path = test_folder() + "/fixture.txt";
     for (char& c : path) {
@@ -243,6 +249,7 @@ TEST(SearchInParts, TheRecoveryFileBringsTheChangeBack) {
     EXPECT_EQ(ed.message(), MSG_CHANGES_RECOVERED);
     EXPECT_TRUE(all_texts(ed.item()) == changed);
 }
+#endif
 
 }  // namespace
 }  // namespace pled::test
