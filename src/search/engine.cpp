@@ -877,16 +877,17 @@ struct WalkPart {
     int firstHit;     // the part's first line with a hit, -1: none
     long firstHits;   // the hits of that line
     int failing;      // a change: the first line it would make too long, -1: none
-    // A change: the room and the records of its hit lines before `failing`,
-    // and of the first hit line alone, which is changed line by line.
-    size_t textBytes;
-    size_t firstTextBytes;
+    // A change: the records of its hit lines before `failing`, and of the
+    // first hit line alone, which is changed line by line; the texts taken
+    // for the lines made in bulk, in line order.
     ReplaceSizes sizes;
     ReplaceSizes firstSizes;
-    char* texts;
+    char** texts;
+    long textCount;
     ReplaceBatch* batch;
     bool marks;       // FIND ALL and X: hit lines whose flags change
     uint64_t bits[kPartWords];  // the hit lines (FIND ALL and X: those whose flags change)
+    uint16_t lengths[kPartLines];  // a change: the new length of each hit line
 };
 
 struct PartsWalk {
@@ -975,14 +976,12 @@ void search_part(void* context, int index) {
             ReplaceSizes sizes{};
             journal_measure_replace(walk.plan, line, line->text, std::strlen(line->text), made.text,
                                     static_cast<size_t>(length), &sizes);
-            const size_t room = made_text_room(static_cast<size_t>(length));
+            part.lengths[i] = static_cast<uint16_t>(length);
             if (part.firstHit < 0) {
                 part.firstHit = i;
                 part.firstHits = hits;
-                part.firstTextBytes = room;
                 part.firstSizes = sizes;
             }
-            part.textBytes += room;
             part.sizes.log += sizes.log;
             part.sizes.stream += sizes.stream;
         } else if (walk.findAll) {
@@ -1039,23 +1038,69 @@ void make_part(void* context, int index) {
     const long at = walk.firstPart + index;
     WalkPart& part = walk.parts[at];
     MadeLine made;
-    char* room = part.texts;
+    char** text = part.texts;
     each_hit_line(walk, part, bulk_from(walk, at), bulk_to(walk, at), [&](TextLine* line, int, int column) {
         int length = 0;
         make_changed_text(*walk.pattern, *walk.s, line->text, column, made.text, &length);
-        std::memcpy(room, made.text, static_cast<size_t>(length) + 1);
-        if (part.batch) {
-            journal_batch_replace(part.batch, walk.plan, line, line->text, std::strlen(line->text), room,
-                                  static_cast<size_t>(length));
-        }
-        room += made_text_room(static_cast<size_t>(length));
+        std::memcpy(*text, made.text, static_cast<size_t>(length) + 1);
+        journal_batch_replace(part.batch, walk.plan, line, line->text, std::strlen(line->text), *text,
+                              static_cast<size_t>(length));
+        ++text;
     });
 }
 
+// The hit lines i of a part in [from, to), without walking its lines.
+template <typename Visit>
+void each_hit_index(const WalkPart& part, int from, int to, Visit visit) {
+    for (int word = from >> 6; word <= (to - 1) >> 6 && to > from; ++word) {
+        uint64_t bits = part.bits[word];
+        while (bits) {
+            const int i = word * 64 + __builtin_ctzll(bits);
+            bits &= bits - 1;
+            if (i >= from && i < to) visit(i);
+        }
+    }
+}
+
+// The texts a part's lines made in bulk will take, from the store (where
+// it has texts given back, those first); false when memory ran out.
+bool take_part_texts(PartsWalk& walk, long at) {
+    WalkPart& part = walk.parts[at];
+    const int from = bulk_from(walk, at);
+    const int to = bulk_to(walk, at);
+    long count = 0;
+    each_hit_index(part, from, to, [&](int) { ++count; });
+    if (count == 0) return true;
+    void* memory = nullptr;
+    if (allocate_zeroed(sizeof(char*) * static_cast<size_t>(count), &memory)) return false;
+    part.texts = static_cast<char**>(memory);
+    bool taken = true;
+    each_hit_index(part, from, to, [&](int i) {
+        if (!taken) return;
+        char* text = new_made_text(part.lengths[i]);
+        if (!text) {
+            taken = false;
+            return;
+        }
+        part.texts[part.textCount++] = text;
+    });
+    return taken;
+}
+
+// What a change in parts took and did not use goes back.
 void drop_batches(PartsWalk& walk) {
     for (long k = walk.firstPart; k <= walk.lastPart; ++k) {
-        journal_drop_batch(walk.parts[k].batch);
-        walk.parts[k].batch = nullptr;
+        WalkPart& part = walk.parts[k];
+        journal_drop_batch(part.batch);
+        part.batch = nullptr;
+        if (!part.texts) continue;
+        long index = 0;
+        each_hit_index(part, bulk_from(walk, k), bulk_to(walk, k), [&](int i) {
+            if (index < part.textCount) drop_made_text(part.texts[index++], part.lengths[i]);
+        });
+        release(part.texts);
+        part.texts = nullptr;
+        part.textCount = 0;
     }
 }
 
@@ -1092,14 +1137,12 @@ bool change_parts(PartsWalk& walk, long count, WalkResult& result) {
     const bool bulk = !headFails && texts_can_be_made();
     if (bulk) {
         journal_replace_ready(&walk.plan);
-        head.textBytes -= head.firstTextBytes;
         head.sizes.log -= head.firstSizes.log;
         head.sizes.stream -= head.firstSizes.stream;
         for (long k = first; k <= last; ++k) {
             WalkPart& part = parts[k];
-            part.texts = part.textBytes ? room_for_made_texts(part.textBytes) : nullptr;
             part.batch = journal_new_batch(walk.plan, part.sizes);
-            if ((part.textBytes && !part.texts) || !part.batch) {
+            if (!part.batch || !take_part_texts(walk, k)) {
                 drop_batches(walk);
                 editor.messageId = MSG_RAN_OUT_OF_MEMORY;
                 return false;
@@ -1123,16 +1166,16 @@ bool change_parts(PartsWalk& walk, long count, WalkResult& result) {
     } else {
         for (long k = first; k <= last; ++k) {
             WalkPart& part = parts[k];
-            char* room = part.texts;
+            char** text = part.texts;
             each_hit_line(walk, part, bulk_from(walk, k), bulk_to(walk, k), [&](TextLine* line, int, int) {
                 mark_hit_line(line, s.excludeHits);
-                const size_t length = std::strlen(room);
-                put_made_text(line, room);
-                room += made_text_room(length);
+                put_made_text(line, *text++);
             });
             result.count += k == first ? part.hits - part.firstHits : part.hits;
             journal_take_batch(part.batch);
             part.batch = nullptr;
+            release(part.texts);
+            part.texts = nullptr;
         }
         editor.currentItem->itemFlags |= ITEM_MODIFIED;
     }

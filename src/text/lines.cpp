@@ -304,9 +304,14 @@ MessageId replace_line_text(TextLine* line, const char* text, size_t length) {
     return MSG_NONE;
 }
 
-char* room_for_made_texts(size_t bytes) { return store_new_texts(editor.currentItem->store, bytes); }
+char* new_made_text(size_t length) { return store_new_text(editor.currentItem->store, length + 1); }
 
-size_t made_text_room(size_t length) { return store_text_size(length + 1); }
+void drop_made_text(char* text, size_t length) {
+    // The store tells a text's room by the text it holds.
+    std::memset(text, 'x', length);
+    text[length] = '\0';
+    store_free_text(editor.currentItem->store, text);
+}
 
 bool texts_can_be_made() { return !store_has_records(editor.currentItem->store); }
 

@@ -40,16 +40,16 @@ int first_plain_line(TextLine** line);
 // must not be under edit. Returns 0 or 1.
 MessageId replace_line_text(TextLine* line, const char* text, size_t length);
 // A change of many lines at once (CHANGE ALL) makes their new texts on
-// other threads, in room taken from the current item's store beforehand:
-// each text of `length` bytes takes made_text_room(length) of it, in a row.
-// Null when memory ran out; room left unused stays with the store until the
-// item is closed.
-char* room_for_made_texts(size_t bytes);
-size_t made_text_room(size_t length);
+// other threads, in texts of the current item's store taken beforehand:
+// room for a text of `length` bytes (texts given back are used again
+// first), or null when memory ran out. A text taken and not used is given
+// back with drop_made_text, its length told.
+char* new_made_text(size_t length);
+void drop_made_text(char* text, size_t length);
 // False when texts of the current item carry read records (text/tabs.h),
 // which a made text cannot take over: such a change goes line by line.
 bool texts_can_be_made();
-// `line` takes `text`, made in such room, in place of its own, which goes
+// `line` takes `text`, made in such a text, in place of its own, which goes
 // back to the store. The journal's records of the change are made apart
 // (journal_take_batch). The line must not be under edit.
 void put_made_text(TextLine* line, char* text);

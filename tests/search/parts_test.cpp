@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "core/helpers.h"
 #include "search/engine.h"
@@ -200,7 +201,12 @@ TEST(SearchInParts, MemoryRunningOutLeavesTheLinesAsTheyWere) {
     const std::string changed = search(file, "", "C value amount ALL", true).texts;
     const std::string loaded = search(file, "", "RESET", true).texts;
     int refused = 0;
-    for (long nth = 1; nth <= 60; ++nth) {
+    // The first allocations of the change, and some half way through the
+    // texts its lines take.
+    std::vector<long> failures;
+    for (long nth = 1; nth <= 40; ++nth) failures.push_back(nth);
+    for (long nth : {1000L, 10000L, 20000L}) failures.push_back(nth);
+    for (long nth : failures) {
         EditorDriver ed{{"-E", fixture(file)}};
         set_command_line(ed, "C value amount ALL");
         inject_allocation_failure(nth);
@@ -210,6 +216,7 @@ TEST(SearchInParts, MemoryRunningOutLeavesTheLinesAsTheyWere) {
         // key: not one of this test's.
         take_recovery_notice();
         const std::string now = all_texts(ed.item());
+        if (nth >= 1000) EXPECT_EQ(ed.message(), MSG_RAN_OUT_OF_MEMORY) << nth;
         if (ed.message() == MSG_RAN_OUT_OF_MEMORY) {
             ++refused;
             EXPECT_TRUE(now == loaded) << nth;
