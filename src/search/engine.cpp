@@ -882,8 +882,11 @@ struct WalkPart {
     // for the lines made in bulk, in line order.
     ReplaceSizes sizes;
     ReplaceSizes firstSizes;
-    char** texts;
-    long textCount;
+    struct Made {
+        char* text;
+        TextLine* line;  // set as the text is made
+    }* made;
+    long madeCount;
     ReplaceBatch* batch;
     bool marks;       // FIND ALL and X: hit lines whose flags change
     uint64_t bits[kPartWords];  // the hit lines (FIND ALL and X: those whose flags change)
@@ -1038,14 +1041,15 @@ void make_part(void* context, int index) {
     const long at = walk.firstPart + index;
     WalkPart& part = walk.parts[at];
     MadeLine made;
-    char** text = part.texts;
+    WalkPart::Made* next = part.made;
     each_hit_line(walk, part, bulk_from(walk, at), bulk_to(walk, at), [&](TextLine* line, int, int column) {
         int length = 0;
         make_changed_text(*walk.pattern, *walk.s, line->text, column, made.text, &length);
-        std::memcpy(*text, made.text, static_cast<size_t>(length) + 1);
-        journal_batch_replace(part.batch, walk.plan, line, line->text, std::strlen(line->text), *text,
+        std::memcpy(next->text, made.text, static_cast<size_t>(length) + 1);
+        journal_batch_replace(part.batch, walk.plan, line, line->text, std::strlen(line->text), next->text,
                               static_cast<size_t>(length));
-        ++text;
+        next->line = line;
+        ++next;
     });
 }
 
@@ -1072,8 +1076,8 @@ bool take_part_texts(PartsWalk& walk, long at) {
     each_hit_index(part, from, to, [&](int) { ++count; });
     if (count == 0) return true;
     void* memory = nullptr;
-    if (allocate_zeroed(sizeof(char*) * static_cast<size_t>(count), &memory)) return false;
-    part.texts = static_cast<char**>(memory);
+    if (allocate_zeroed(sizeof(WalkPart::Made) * static_cast<size_t>(count), &memory)) return false;
+    part.made = static_cast<WalkPart::Made*>(memory);
     bool taken = true;
     each_hit_index(part, from, to, [&](int i) {
         if (!taken) return;
@@ -1082,7 +1086,7 @@ bool take_part_texts(PartsWalk& walk, long at) {
             taken = false;
             return;
         }
-        part.texts[part.textCount++] = text;
+        part.made[part.madeCount++].text = text;
     });
     return taken;
 }
@@ -1093,14 +1097,14 @@ void drop_batches(PartsWalk& walk) {
         WalkPart& part = walk.parts[k];
         journal_drop_batch(part.batch);
         part.batch = nullptr;
-        if (!part.texts) continue;
+        if (!part.made) continue;
         long index = 0;
         each_hit_index(part, bulk_from(walk, k), bulk_to(walk, k), [&](int i) {
-            if (index < part.textCount) drop_made_text(part.texts[index++], part.lengths[i]);
+            if (index < part.madeCount) drop_made_text(part.made[index++].text, part.lengths[i]);
         });
-        release(part.texts);
-        part.texts = nullptr;
-        part.textCount = 0;
+        release(part.made);
+        part.made = nullptr;
+        part.madeCount = 0;
     }
 }
 
@@ -1166,16 +1170,17 @@ bool change_parts(PartsWalk& walk, long count, WalkResult& result) {
     } else {
         for (long k = first; k <= last; ++k) {
             WalkPart& part = parts[k];
-            char** text = part.texts;
-            each_hit_line(walk, part, bulk_from(walk, k), bulk_to(walk, k), [&](TextLine* line, int, int) {
+            for (long m = 0; m < part.madeCount; ++m) {
+                if (m + 8 < part.madeCount) __builtin_prefetch(part.made[m + 8].line);
+                TextLine* line = part.made[m].line;
                 mark_hit_line(line, s.excludeHits);
-                put_made_text(line, *text++);
-            });
+                put_made_text(line, part.made[m].text);
+            }
             result.count += k == first ? part.hits - part.firstHits : part.hits;
             journal_take_batch(part.batch);
             part.batch = nullptr;
-            release(part.texts);
-            part.texts = nullptr;
+            release(part.made);
+            part.made = nullptr;
         }
         editor.currentItem->itemFlags |= ITEM_MODIFIED;
     }

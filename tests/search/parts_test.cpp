@@ -216,7 +216,9 @@ TEST(SearchInParts, MemoryRunningOutLeavesTheLinesAsTheyWere) {
         // key: not one of this test's.
         take_recovery_notice();
         const std::string now = all_texts(ed.item());
-        if (nth >= 1000) EXPECT_EQ(ed.message(), MSG_RAN_OUT_OF_MEMORY) << nth;
+        if (nth >= 1000) {
+            EXPECT_EQ(ed.message(), MSG_RAN_OUT_OF_MEMORY) << nth;
+        }
         if (ed.message() == MSG_RAN_OUT_OF_MEMORY) {
             ++refused;
             EXPECT_TRUE(now == loaded) << nth;
