@@ -2,6 +2,7 @@
 // finds nothing, FIND ALL of a common letter and X ALL of a common word.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "bench_editor.h"
+#include "e2e/pty_harness.h"
 #include "text/load.h"
 #include "text/store.h"
 
@@ -183,6 +185,35 @@ void SearchLargeItem(benchmark::State& state) {
     close_words();
 }
 BENCHMARK(SearchLargeItem)->DenseRange(0, 7)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// pled32 in a pseudo-terminal with the file of 10^7 lines open: from the
+// Enter of a FIND of a string in no line until its message shows, as the
+// user meets it.
+void FindMissingProcess(benchmark::State& state) {
+    const std::string name = words_file(bench::kLargeLines);
+    e2e::PtySession session;
+    std::ofstream(fs::path(session.folder()) / "PLED-Dir") << "FILSIZLMT=X\n";
+    if (!session.start({"-P", ".", name}) || !session.wait_for_text("value", 20000)) {
+        state.SkipWithError("the first panel did not show");
+        return;
+    }
+    for (auto _ : state) {
+        session.send("F zqxv FIRST");
+        session.settle(50);
+        const auto start = std::chrono::steady_clock::now();
+        session.send("\r");
+        if (!session.wait_for_text("NOT FOUND", 20000)) {
+            state.SkipWithError("the message did not show");
+            break;
+        }
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(took.count());
+        // The message goes with the next key.
+        session.send("\x1b[D");
+        session.settle(50);
+    }
+}
+BENCHMARK(FindMissingProcess)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace pled::test

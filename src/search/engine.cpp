@@ -1,8 +1,12 @@
 #include "search/engine.h"
 
+#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -10,8 +14,10 @@
 
 #include "core/helpers.h"
 #include "screen/panel.h"
+#include "platform/threads.h"
 #include "search/regex.h"
 #include "text/characters.h"
+#include "text/journal.h"
 #include "text/lines.h"
 
 namespace pled {
@@ -308,6 +314,9 @@ int match_forward_quick(const Pattern& p, const unsigned char* text, int n, int 
 // Set when an expression reached the match limit: the walk stops there.
 bool regexTooComplex = false;
 
+// Long walks go in parts on several threads (off only for comparing).
+bool searchInParts = true;
+
 // The column after `at` that begins a character: where the search goes on
 // after an empty hit.
 int next_character(const char* text, int length, int at) {
@@ -462,6 +471,8 @@ int match_in_line(const char* line, int n) {
     return match_in_text(pattern, line, n, &length, &hitLength);
 }
 
+void set_search_in_parts(bool on) { searchInParts = on; }
+
 void exclude_every_line() {
     RingItem* item = editor.currentItem;
     for (TextLine* line = item->topLine->next; line && line != item->bottomLine; line = line->next) {
@@ -483,8 +494,47 @@ struct ChangeBuffer {
     bool underEdit;   // the line is under edit (its old text went into the history)
 };
 
-void drop_trailing_blanks(ChangeBuffer& buffer) {
-    while (buffer.length > 0 && buffer.text[buffer.length - 1] == ' ') buffer.text[--buffer.length] = '\0';
+void drop_trailing_blanks(char* text, int* length) {
+    while (*length > 0 && text[*length - 1] == ' ') text[--*length] = '\0';
+}
+
+void drop_trailing_blanks(ChangeBuffer& buffer) { drop_trailing_blanks(buffer.text, &buffer.length); }
+
+// Puts the replacement in place of the hit of `searchLength` bytes at column
+// n of text[0, *length), which has room for a line buffer, and drops the
+// blanks it leaves at the end. False when the line would grow too long
+// (nothing changed then).
+bool put_replacement(const SearchState& s, char* text, int* length, int n, int searchLength, const char* replacement,
+                     int replaceLength) {
+    if (s.replacePicture) {
+        // A picture change never makes the line longer: what it writes past
+        // the end is cut off again.
+        for (int k = 0; k < replaceLength && n + k < *length; ++k) {
+            char& c = text[n + k];
+            const char r = s.replaceText[k];
+            if (r == '<') {
+                if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+            } else if (r == '>') {
+                c = static_cast<char>(kUpper.map[static_cast<unsigned char>(c)]);
+            } else if (r != '=') {
+                c = r;
+            }
+        }
+    } else {
+        const bool inside = n + searchLength <= *length;
+        const int grown = inside ? *length + replaceLength - searchLength : n + replaceLength;
+        if (grown >= LINE_BUFFER) return false;
+        if (n > *length) std::memset(text + *length, ' ', static_cast<size_t>(n - *length));
+        if (inside) {
+            std::memmove(text + n + replaceLength, text + n + searchLength,
+                         static_cast<size_t>(*length - n - searchLength));
+        }
+        std::memcpy(text + n, replacement, static_cast<size_t>(replaceLength));
+        *length = grown;
+        text[grown] = '\0';
+    }
+    drop_trailing_blanks(text, length);
+    return true;
 }
 
 // Puts the line into the buffer for its first change. Without ALL the line is
@@ -553,7 +603,6 @@ int replace_at(ChangeBuffer& buffer, int n, int searchLength, int* replaced) {
     const SearchState& s = editor.search;
     RingItem* item = editor.currentItem;
     char* text = buffer.text;
-    const int length = buffer.length;
     const char* replacement = s.replaceText;
     int replaceLength = s.replaceLength;
     static char expanded[LINE_BUFFER + 1];
@@ -566,37 +615,10 @@ int replace_at(ChangeBuffer& buffer, int n, int searchLength, int* replaced) {
         replacement = expanded;
     }
     *replaced = replaceLength;
-    if (s.replacePicture) {
-        // A picture change never makes the line longer: what it writes past
-        // the end is cut off again.
-        for (int k = 0; k < replaceLength && n + k < length; ++k) {
-            char& c = text[n + k];
-            const char r = s.replaceText[k];
-            if (r == '<') {
-                if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-            } else if (r == '>') {
-                c = static_cast<char>(kUpper.map[static_cast<unsigned char>(c)]);
-            } else if (r != '=') {
-                c = r;
-            }
-        }
-    } else {
-        const bool inside = n + searchLength <= length;
-        const int grown = inside ? length + replaceLength - searchLength : n + replaceLength;
-        if (grown >= LINE_BUFFER) {
-            editor.messageId = MSG_LINE_WOULD_BE_TOO_BIG;
-            return -1;
-        }
-        if (n > length) std::memset(text + length, ' ', static_cast<size_t>(n - length));
-        if (inside) {
-            std::memmove(text + n + replaceLength, text + n + searchLength,
-                         static_cast<size_t>(length - n - searchLength));
-        }
-        std::memcpy(text + n, replacement, static_cast<size_t>(replaceLength));
-        buffer.length = grown;
-        text[grown] = '\0';
+    if (!put_replacement(s, text, &buffer.length, n, searchLength, replacement, replaceLength)) {
+        editor.messageId = MSG_LINE_WOULD_BE_TOO_BIG;
+        return -1;
     }
-    drop_trailing_blanks(buffer);
 
     if (!editor.search.changeSeen) {
         editor.search.changeSeen = true;
@@ -794,8 +816,10 @@ bool change_in_line(const Pattern& pattern, const SearchState& s, TextLine* line
 // Walks from the start towards `stop` (not included) over the lines the
 // filter lets through: the start line from the start column, every other
 // line from the column the direction begins at. Without ALL the walk ends
-// at its first hit. False when a change failed.
-bool walk_lines(const Pattern& pattern, int kind, SearchStart start, const TextLine* stop, WalkResult& walk) {
+// at its first hit. False when a change failed. After `most` lines the walk
+// stops; *rest is then the line it would go on with (null: it ended).
+bool walk_lines(const Pattern& pattern, int kind, SearchStart start, const TextLine* stop, WalkResult& walk,
+                long most = LONG_MAX, TextLine** rest = nullptr) {
     const SearchState& s = editor.search;
     const bool backward = s.backward;
     const int nextColumn = backward ? s.rightColumn : s.leftColumn;
@@ -806,7 +830,12 @@ bool walk_lines(const Pattern& pattern, int kind, SearchStart start, const TextL
     // walk does not wait for each one in turn.
     TextLine* ahead = line;
     for (int i = 0; i < 8 && ahead; ++i) ahead = backward ? ahead->prev : ahead->next;
+    if (rest) *rest = nullptr;
     for (; line && line != stop; line = backward ? line->prev : line->next) {
+        if (most-- == 0) {
+            if (rest) *rest = line;
+            break;
+        }
         if (ahead) {
             __builtin_prefetch(ahead->text);
             ahead = backward ? ahead->prev : ahead->next;
@@ -825,6 +854,445 @@ bool walk_lines(const Pattern& pattern, int kind, SearchStart start, const TextL
         column = nextColumn;
     }
     return true;
+}
+
+
+// ---- the walk over many lines at once ---------------------------------------------
+
+// A long walk is cut into parts of this many lines, which are searched on
+// every core at once; what the hits do is then done on this thread in line
+// order, the lines without hits left out, as the walk line by line does it.
+constexpr int kPartLines = 8192;
+// A walk of fewer lines goes line by line, and so do the first lines of a
+// walk that ends at its first hit.
+constexpr long kWalkAlone = 4L * kPartLines;
+constexpr int kPartWords = kPartLines / 64;
+
+struct WalkPart {
+    TextLine* first;
+    int firstColumn;  // where the part's first line is searched from
+    int lines;        // lines of the walk in the part
+    bool walked;      // false: a part before it ended the walk first
+    long hits;
+    int firstHit;     // the part's first line with a hit, -1: none
+    long firstHits;   // the hits of that line
+    int failing;      // a change: the first line it would make too long, -1: none
+    // A change: the records of its hit lines before `failing`, and of the
+    // first hit line alone, which is changed line by line; the texts taken
+    // for the lines made in bulk, in line order.
+    ReplaceSizes sizes;
+    ReplaceSizes firstSizes;
+    struct Made {
+        char* text;
+        TextLine* line;  // set as the text is made
+    }* made;
+    long madeCount;
+    ReplaceBatch* batch;
+    bool marks;       // FIND ALL and X: hit lines whose flags change
+    uint64_t bits[kPartWords];  // the hit lines (FIND ALL and X: those whose flags change)
+    uint16_t lengths[kPartLines];  // a change: the new length of each hit line
+};
+
+struct PartsWalk {
+    const Pattern* pattern;
+    const SearchState* s;
+    bool changeAll;
+    bool findAll;
+    int nextColumn;
+    WalkPart* parts;
+    ReplacePlan plan;
+    // Parts from this one on need not be walked: one before it ended the walk.
+    std::atomic<long> endAt;
+    // The second round of a change: the parts' texts and records are made.
+    long firstPart;
+    long lastPart;
+};
+
+TextLine* step_line(TextLine* line, bool backward) { return backward ? line->prev : line->next; }
+
+void end_walk_at(PartsWalk& walk, long index) {
+    long now = walk.endAt.load(std::memory_order_relaxed);
+    while (index < now && !walk.endAt.compare_exchange_weak(now, index, std::memory_order_relaxed)) {
+    }
+}
+
+// The text `text` takes when every hit of a change from `column` on is
+// replaced (the pattern is no expression), made in `out`, which has room
+// for an edit buffer: the number of hits (0: none, the text left alone), or
+// -1 when a replacement would make the line too long.
+long make_changed_text(const Pattern& p, const SearchState& s, const char* text, int column, char* out, int* size) {
+    int length = -1;
+    int hitLength = 0;
+    int hit = match_in_text(p, text, column, &length, &hitLength);
+    if (hit < 0) return 0;
+    if (length < 0) length = static_cast<int>(std::strlen(text));
+    std::memcpy(out, text, static_cast<size_t>(length) + 1);
+    long hits = 0;
+    do {
+        ++hits;
+        if (!put_replacement(s, out, &length, hit, hitLength, s.replaceText, s.replaceLength)) return -1;
+        column = s.backward ? hit : hit + s.replaceLength;
+    } while ((hit = match_in_text(p, out, column, &length, &hitLength)) >= 0);
+    *size = length;
+    return hits;
+}
+
+// A scratch line for one part, with room for the aligned blocks the scan
+// reads past a text's end.
+struct alignas(16) MadeLine {
+    char text[EDIT_BUFFER_SIZE + 32];
+};
+
+// The first round: the hits of one part, and for a change what its texts
+// and records will take.
+void search_part(void* context, int index) {
+    PartsWalk& walk = *static_cast<PartsWalk*>(context);
+    if (index >= walk.endAt.load(std::memory_order_relaxed)) return;
+    const Pattern& p = *walk.pattern;
+    const SearchState& s = *walk.s;
+    WalkPart& part = walk.parts[index];
+    part.walked = true;
+    MadeLine made;
+    TextLine* line = part.first;
+    TextLine* ahead = line;
+    for (int i = 0; i < 8 && ahead; ++i) ahead = step_line(ahead, s.backward);
+    int column = part.firstColumn;
+    for (int i = 0; i < part.lines; ++i, line = step_line(line, s.backward), column = walk.nextColumn) {
+        if (ahead) {
+            __builtin_prefetch(ahead->text);
+            ahead = step_line(ahead, s.backward);
+        }
+        if (!searchable(line) || !filter_passes(line, s.lineFilter)) continue;
+        const uint64_t bit = 1ull << (i & 63);
+        if (walk.changeAll) {
+            int length = 0;
+            const long hits = make_changed_text(p, s, line->text, column, made.text, &length);
+            if (hits == 0) continue;
+            if (hits < 0) {
+                if (part.firstHit < 0) part.firstHit = i;
+                part.failing = i;
+                end_walk_at(walk, index + 1);
+                return;
+            }
+            part.hits += hits;
+            part.bits[i >> 6] |= bit;
+            ReplaceSizes sizes{};
+            journal_measure_replace(walk.plan, line, line->text, std::strlen(line->text), made.text,
+                                    static_cast<size_t>(length), &sizes);
+            part.lengths[i] = static_cast<uint16_t>(length);
+            if (part.firstHit < 0) {
+                part.firstHit = i;
+                part.firstHits = hits;
+                part.firstSizes = sizes;
+            }
+            part.sizes.log += sizes.log;
+            part.sizes.stream += sizes.stream;
+        } else if (walk.findAll) {
+            int length = -1;
+            int first = -1;
+            int firstLength = 0;
+            const long hits = count_hits_in_text(p, line->text, column, &length, &first, &firstLength);
+            if (first < 0) continue;
+            part.hits += hits;
+            if (part.firstHit < 0) {
+                part.firstHit = i;
+                part.firstHits = hits;
+            }
+            if (static_cast<bool>(line->flags & LINE_EXCLUDED) != s.excludeHits) {
+                part.bits[i >> 6] |= bit;
+                part.marks = true;
+            }
+        } else {
+            int length = -1;
+            int hitLength = 0;
+            if (match_in_text(p, line->text, column, &length, &hitLength) >= 0) {
+                part.firstHit = i;
+                end_walk_at(walk, index + 1);
+                return;
+            }
+        }
+    }
+}
+
+// The lines of a part a change makes in bulk: after the walk's first hit
+// line and before the line that failed.
+int bulk_from(const PartsWalk& walk, long index) {
+    return index == walk.firstPart ? walk.parts[index].firstHit + 1 : 0;
+}
+int bulk_to(const PartsWalk& walk, long index) {
+    const WalkPart& part = walk.parts[index];
+    return part.failing >= 0 ? part.failing : part.lines;
+}
+
+// Calls visit(line, i, column) for the hit lines i of the part in [from, to).
+template <typename Visit>
+void each_hit_line(const PartsWalk& walk, const WalkPart& part, int from, int to, Visit visit) {
+    TextLine* line = part.first;
+    int column = part.firstColumn;
+    for (int i = 0; i < to; ++i, line = step_line(line, walk.s->backward), column = walk.nextColumn) {
+        if (i >= from && (part.bits[i >> 6] >> (i & 63) & 1)) visit(line, i, column);
+    }
+}
+
+// The second round of a change: the new texts of a part's lines, in the
+// room taken for them, and the records of the change.
+void make_part(void* context, int index) {
+    PartsWalk& walk = *static_cast<PartsWalk*>(context);
+    const long at = walk.firstPart + index;
+    WalkPart& part = walk.parts[at];
+    MadeLine made;
+    WalkPart::Made* next = part.made;
+    each_hit_line(walk, part, bulk_from(walk, at), bulk_to(walk, at), [&](TextLine* line, int, int column) {
+        int length = 0;
+        make_changed_text(*walk.pattern, *walk.s, line->text, column, made.text, &length);
+        std::memcpy(next->text, made.text, static_cast<size_t>(length) + 1);
+        journal_batch_replace(part.batch, walk.plan, line, line->text, std::strlen(line->text), next->text,
+                              static_cast<size_t>(length));
+        next->line = line;
+        ++next;
+    });
+}
+
+// The hit lines i of a part in [from, to), without walking its lines.
+template <typename Visit>
+void each_hit_index(const WalkPart& part, int from, int to, Visit visit) {
+    for (int word = from >> 6; word <= (to - 1) >> 6 && to > from; ++word) {
+        uint64_t bits = part.bits[word];
+        while (bits) {
+            const int i = word * 64 + __builtin_ctzll(bits);
+            bits &= bits - 1;
+            if (i >= from && i < to) visit(i);
+        }
+    }
+}
+
+// The texts a part's lines made in bulk will take, from the store (where
+// it has texts given back, those first); false when memory ran out.
+bool take_part_texts(PartsWalk& walk, long at) {
+    WalkPart& part = walk.parts[at];
+    const int from = bulk_from(walk, at);
+    const int to = bulk_to(walk, at);
+    long count = 0;
+    each_hit_index(part, from, to, [&](int) { ++count; });
+    if (count == 0) return true;
+    void* memory = nullptr;
+    if (allocate_zeroed(sizeof(WalkPart::Made) * static_cast<size_t>(count), &memory)) return false;
+    part.made = static_cast<WalkPart::Made*>(memory);
+    bool taken = true;
+    each_hit_index(part, from, to, [&](int i) {
+        if (!taken) return;
+        char* text = new_made_text(part.lengths[i]);
+        if (!text) {
+            taken = false;
+            return;
+        }
+        part.made[part.madeCount++].text = text;
+    });
+    return taken;
+}
+
+// What a change in parts took and did not use goes back.
+void drop_batches(PartsWalk& walk) {
+    for (long k = walk.firstPart; k <= walk.lastPart; ++k) {
+        WalkPart& part = walk.parts[k];
+        journal_drop_batch(part.batch);
+        part.batch = nullptr;
+        if (!part.made) continue;
+        long index = 0;
+        each_hit_index(part, bulk_from(walk, k), bulk_to(walk, k), [&](int i) {
+            if (index < part.madeCount) drop_made_text(part.made[index++].text, part.lengths[i]);
+        });
+        release(part.made);
+        part.made = nullptr;
+        part.madeCount = 0;
+    }
+}
+
+// A change of every hit over the parts: the walk's first hit line and the
+// line that would grow too long are changed line by line, as everything
+// the command does to the cursor and the message happens there; the lines
+// between take the texts made for them. Everything the change needs is
+// taken before the first line changes, so that memory running out leaves
+// the lines as they were.
+bool change_parts(PartsWalk& walk, long count, WalkResult& result) {
+    const Pattern& pattern = *walk.pattern;
+    const SearchState& s = *walk.s;
+    WalkPart* parts = walk.parts;
+    long first = 0;
+    while (first < count && (!parts[first].walked || parts[first].firstHit < 0)) ++first;
+    if (first == count) return true;
+    long last = first;
+    while (last + 1 < count && parts[last].failing < 0 && parts[last + 1].walked) ++last;
+    walk.firstPart = first;
+    walk.lastPart = last;
+    WalkPart& head = parts[first];
+    auto line_at = [&](const WalkPart& part, int index, int* column) {
+        TextLine* line = part.first;
+        *column = part.firstColumn;
+        for (int i = 0; i < index; ++i) {
+            line = step_line(line, s.backward);
+            *column = walk.nextColumn;
+        }
+        return line;
+    };
+    int headColumn = 0;
+    TextLine* headLine = line_at(head, head.firstHit, &headColumn);
+    const bool headFails = head.failing == head.firstHit;
+    const bool bulk = !headFails && texts_can_be_made();
+    if (bulk) {
+        journal_replace_ready(&walk.plan);
+        head.sizes.log -= head.firstSizes.log;
+        head.sizes.stream -= head.firstSizes.stream;
+        for (long k = first; k <= last; ++k) {
+            WalkPart& part = parts[k];
+            part.batch = journal_new_batch(walk.plan, part.sizes);
+            if (!part.batch || !take_part_texts(walk, k)) {
+                drop_batches(walk);
+                editor.messageId = MSG_RAN_OUT_OF_MEMORY;
+                return false;
+            }
+        }
+        run_parallel(static_cast<int>(last - first + 1), make_part, &walk);
+    }
+    if (!change_in_line(pattern, s, headLine, headColumn, result)) {
+        drop_batches(walk);
+        return false;
+    }
+    if (!bulk) {
+        // Lines line by line, only those with hits.
+        for (long k = first; k <= last; ++k) {
+            bool changed = true;
+            each_hit_line(walk, parts[k], bulk_from(walk, k), bulk_to(walk, k), [&](TextLine* line, int, int column) {
+                if (changed) changed = change_in_line(pattern, s, line, column, result);
+            });
+            if (!changed) return false;
+        }
+    } else {
+        for (long k = first; k <= last; ++k) {
+            WalkPart& part = parts[k];
+            for (long m = 0; m < part.madeCount; ++m) {
+                if (m + 8 < part.madeCount) __builtin_prefetch(part.made[m + 8].line);
+                TextLine* line = part.made[m].line;
+                mark_hit_line(line, s.excludeHits);
+                put_made_text(line, part.made[m].text);
+            }
+            result.count += k == first ? part.hits - part.firstHits : part.hits;
+            journal_take_batch(part.batch);
+            part.batch = nullptr;
+            release(part.made);
+            part.made = nullptr;
+        }
+        editor.currentItem->itemFlags |= ITEM_MODIFIED;
+    }
+    WalkPart& tail = parts[last];
+    if (tail.failing >= 0 && !(last == first && headFails)) {
+        int column = 0;
+        TextLine* line = line_at(tail, tail.failing, &column);
+        change_in_line(pattern, s, line, column, result);
+        return false;
+    }
+    return true;
+}
+
+// FIND ALL and X over the parts: the first hit line is found as the walk
+// line by line finds it, and the other hit lines are shown or excluded.
+void find_all_parts(PartsWalk& walk, long count, WalkResult& result) {
+    const SearchState& s = *walk.s;
+    long first = -1;
+    for (long k = 0; k < count; ++k) {
+        const WalkPart& part = walk.parts[k];
+        if (part.firstHit < 0) continue;
+        if (first < 0) first = k;
+        result.count += k == first ? part.hits - part.firstHits : part.hits;
+    }
+    if (first < 0) return;
+    for (long k = first; k < count; ++k) {
+        const WalkPart& part = walk.parts[k];
+        if (k != first && !part.marks) continue;
+        TextLine* line = part.first;
+        int column = part.firstColumn;
+        for (int i = 0; i < part.lines; ++i, line = step_line(line, s.backward), column = walk.nextColumn) {
+            if (k == first && i == part.firstHit) {
+                find_all_in_line(*walk.pattern, s, line, column, result);
+            } else if (part.bits[i >> 6] >> (i & 63) & 1) {
+                mark_hit_line(line, s.excludeHits);
+            }
+        }
+    }
+}
+
+// The walk of walk_lines from `start` over many lines: the hits are looked
+// for in parts on every core. Returns -1 when the walk is too short for
+// parts (nothing was done), else as walk_lines.
+int walk_parts(const Pattern& pattern, int kind, SearchStart start, const TextLine* stop, WalkResult& result) {
+    const SearchState& s = editor.search;
+    std::vector<TextLine*> firsts;
+    long lines = 0;
+    try {
+        for (TextLine* line = start.line; line && line != stop; line = step_line(line, s.backward), ++lines) {
+            if (lines % kPartLines == 0) firsts.push_back(line);
+        }
+    } catch (const std::bad_alloc&) {
+        editor.messageId = MSG_RAN_OUT_OF_MEMORY;
+        return 0;
+    }
+    if (lines < kWalkAlone) return -1;
+    const long count = static_cast<long>(firsts.size());
+    void* memory = nullptr;
+    if (allocate_zeroed(sizeof(WalkPart) * static_cast<size_t>(count), &memory)) {
+        editor.messageId = MSG_RAN_OUT_OF_MEMORY;
+        return 0;
+    }
+    std::unique_ptr<WalkPart, void (*)(WalkPart*)> parts(static_cast<WalkPart*>(memory),
+                                                        [](WalkPart* p) { release(p); });
+    const int nextColumn = s.backward ? s.rightColumn : s.leftColumn;
+    for (long k = 0; k < count; ++k) {
+        WalkPart& part = parts.get()[k];
+        part.first = firsts[static_cast<size_t>(k)];
+        part.firstColumn = k == 0 ? start.column : nextColumn;
+        part.lines = k + 1 < count ? kPartLines : static_cast<int>(lines - k * kPartLines);
+        part.firstHit = part.failing = -1;
+    }
+    firsts = std::vector<TextLine*>();
+    PartsWalk walk{&pattern, &s, kind == SEARCH_CHANGE && s.allHits, kind == SEARCH_FIND && s.allHits,
+                   nextColumn, parts.get(), journal_replace_plan(), {count}, 0, -1};
+    run_parallel(static_cast<int>(count), search_part, &walk);
+    if (walk.changeAll) return change_parts(walk, count, result) ? 1 : 0;
+    if (walk.findAll) {
+        find_all_parts(walk, count, result);
+        return 1;
+    }
+    for (long k = 0; k < count; ++k) {
+        const WalkPart& part = parts.get()[k];
+        if (!part.walked || part.firstHit < 0) continue;
+        TextLine* line = part.first;
+        int column = part.firstColumn;
+        for (int i = 0; i < part.firstHit; ++i) {
+            line = step_line(line, s.backward);
+            column = nextColumn;
+        }
+        if (kind == SEARCH_CHANGE) return change_in_line(pattern, s, line, column, result) ? 1 : 0;
+        find_in_line(pattern, s, line, column, result);
+        return 1;
+    }
+    return 1;
+}
+
+// The walk of a search: in parts when it is long and its hits can be looked
+// for on several threads at once (an expression is matched on this one).
+bool walk_search(const Pattern& pattern, int kind, SearchStart start, const TextLine* stop, WalkResult& walk) {
+    const SearchState& s = editor.search;
+    if (pattern.regex || !searchInParts) return walk_lines(pattern, kind, start, stop, walk);
+    SearchStart rest = start;
+    if (!s.allHits) {
+        // A hit is most often near: the first lines go one by one.
+        if (!walk_lines(pattern, kind, start, stop, walk, kWalkAlone, &rest.line)) return false;
+        if (walk.found || !rest.line) return true;
+        rest.column = s.backward ? s.rightColumn : s.leftColumn;
+    }
+    const int walked = walk_parts(pattern, kind, rest, stop, walk);
+    if (walked < 0) return walk_lines(pattern, kind, rest, stop, walk);
+    return walked != 0;
 }
 
 }  // namespace
@@ -855,7 +1323,7 @@ int search_lines(int kind) {
     }
     WalkResult walk;
     regexTooComplex = false;
-    const bool walked = walk_lines(pattern, kind, start, stop, walk);
+    const bool walked = walk_search(pattern, kind, start, stop, walk);
     if (regexTooComplex) {
         regexTooComplex = false;
         editor.messageId = MSG_INVALID_PARAMETERS;

@@ -19,4 +19,8 @@ int match_in_line(const char* text, int from);
 // X ALL: every line but the markers becomes excluded.
 void exclude_every_line();
 
+// Test-only: long walks looked at in parts on several threads (true, the
+// default) or line by line, for comparing the two.
+void set_search_in_parts(bool on);
+
 }  // namespace pled

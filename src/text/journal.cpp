@@ -417,20 +417,35 @@ void drop_history(Journal* journal) {
     journal->heldFlags.clear();
 }
 
+size_t number_bytes(size_t value) {
+    size_t size = 1;
+    for (; value >= 0x80; value >>= 7) ++size;
+    return size;
+}
+
+// The bytes of a replace record without a read record, as append_replace
+// writes it, its length at the end included.
+size_t replace_record_bytes(const TextDelta& delta) {
+    return 1 + 2 * sizeof(void*) + number_bytes(delta.prefix) + number_bytes(delta.suffix) +
+           number_bytes(delta.oldLength) + number_bytes(delta.newLength) + delta.oldLength + delta.newLength + 2;
+}
+
+void write_replace(Writer& w, const TextLine* line, const char* record, const TextDelta& delta) {
+    w.byte(RECORD_REPLACE);
+    w.pointer(line);
+    w.pointer(record);
+    w.number(delta.prefix);
+    w.number(delta.suffix);
+    w.number(delta.oldLength);
+    w.number(delta.newLength);
+    w.bytes(delta.oldMiddle, delta.oldLength);
+    w.bytes(delta.newMiddle, delta.newLength);
+}
+
 // `record` is the read record of the text before (owned by the record now).
 bool append_replace(Journal* journal, TextLine* line, const TextDelta& delta, char* record) {
     const size_t most = 1 + 2 * sizeof(void*) + 4 * 10 + delta.oldLength + delta.newLength;
-    const bool kept = append(journal, most, true, [&](Writer& w) {
-        w.byte(RECORD_REPLACE);
-        w.pointer(line);
-        w.pointer(record);
-        w.number(delta.prefix);
-        w.number(delta.suffix);
-        w.number(delta.oldLength);
-        w.number(delta.newLength);
-        w.bytes(delta.oldMiddle, delta.oldLength);
-        w.bytes(delta.newMiddle, delta.newLength);
-    });
+    const bool kept = append(journal, most, true, [&](Writer& w) { write_replace(w, line, record, delta); });
     if (!kept) drop_record(journal->item, record);
     return kept;
 }
@@ -951,6 +966,120 @@ void journal_text_handed(TextLine* line, const char* old) {
 }
 
 bool journal_active() { return active_journal() != nullptr; }
+
+// ---- many texts replaced at once ------------------------------------------------------
+
+struct ReplaceBatch {
+    LogChunk* log;     // records for the steps, filled to its size
+    LogChunk* stream;  // records for the recovery file
+};
+
+ReplacePlan journal_replace_plan() {
+    Journal* journal = active_journal();
+    if (!journal) return {false, false};
+    return {true, journal->recovery.wanted && !journal->recovery.failed};
+}
+
+void journal_replace_ready(ReplacePlan* plan) {
+    Journal* journal = active_journal();
+    if (!journal) {
+        *plan = {false, false};
+        return;
+    }
+    // An epoch just begun numbers its lines now, before the records that
+    // name them are made.
+    if (plan->stream) plan->stream = recovery_prepare(journal);
+}
+
+void journal_measure_replace(const ReplacePlan& plan, const TextLine* line, const char* old, size_t oldLength,
+                             const char* now, size_t newLength, ReplaceSizes* sizes) {
+    if (!plan.log || !is_file_line(line)) return;
+    const TextDelta delta = text_delta(old, oldLength, now, newLength);
+    if (delta.oldLength == 0 && delta.newLength == 0) return;
+    sizes->log += replace_record_bytes(delta);
+    if (plan.stream) sizes->stream += recovery_replace_bytes(UINT32_MAX, delta);
+}
+
+namespace {
+
+LogChunk* new_chunk(size_t bytes) {
+    if (bytes == 0) return nullptr;
+    void* memory = allocation_should_fail() ? nullptr : std::malloc(sizeof(LogChunk) + bytes);
+    if (!memory) return nullptr;
+    return new (memory) LogChunk{nullptr, nullptr, 0, static_cast<uint32_t>(bytes), 0};
+}
+
+}  // namespace
+
+ReplaceBatch* journal_new_batch(const ReplacePlan& plan, const ReplaceSizes& sizes) {
+    const size_t log = plan.log ? sizes.log : 0;
+    const size_t stream = plan.log && plan.stream ? sizes.stream : 0;
+    if (log > UINT32_MAX || stream > UINT32_MAX) return nullptr;
+    void* memory = allocation_should_fail() ? nullptr : std::malloc(sizeof(ReplaceBatch));
+    if (!memory) return nullptr;
+    auto* batch = new (memory) ReplaceBatch{new_chunk(log), new_chunk(stream)};
+    if ((log && !batch->log) || (stream && !batch->stream)) {
+        journal_drop_batch(batch);
+        return nullptr;
+    }
+    return batch;
+}
+
+void journal_batch_replace(ReplaceBatch* batch, const ReplacePlan& plan, const TextLine* line, const char* old,
+                           size_t oldLength, const char* now, size_t newLength) {
+    if (!plan.log || !is_file_line(line)) return;
+    const TextDelta delta = text_delta(old, oldLength, now, newLength);
+    if (delta.oldLength == 0 && delta.newLength == 0) return;
+    LogChunk* log = batch->log;
+    uint8_t* start = log->bytes() + log->used;
+    Writer writer{start};
+    write_replace(writer, line, nullptr, delta);
+    const auto length = static_cast<uint16_t>(writer.at - start + 2);
+    std::memcpy(writer.at, &length, 2);
+    log->used += length;
+    if (plan.stream) {
+        LogChunk* stream = batch->stream;
+        uint8_t* end = recovery_put_replace(stream->bytes() + stream->used, line, delta);
+        stream->used = static_cast<uint32_t>(end - stream->bytes());
+    }
+}
+
+void journal_take_batch(ReplaceBatch* batch) {
+    Journal* journal = active_journal();
+    LogChunk* log = batch->log;
+    LogChunk* stream = batch->stream;
+    batch->log = batch->stream = nullptr;
+    journal_drop_batch(batch);
+    if (!journal) {
+        free_chunks(log);
+        free_chunks(stream);
+        return;
+    }
+    if (log && log->used) {
+        if (!open_step(journal)) {
+            free_chunks(log);
+            drop_history(journal);
+            journal_notice(MSG_RAN_OUT_OF_MEMORY);
+        } else {
+            log->prev = journal->last;
+            journal->last->next = log;
+            journal->last = log;
+            Step& step = journal->steps[journal->done - 1];
+            step.end = end_of_log(journal);
+            step.text = true;
+        }
+    } else {
+        free_chunks(log);
+    }
+    if (stream) recovery_take_chunk(journal, stream);
+}
+
+void journal_drop_batch(ReplaceBatch* batch) {
+    if (!batch) return;
+    free_chunks(batch->log);
+    free_chunks(batch->stream);
+    std::free(batch);
+}
 
 bool journal_round_ready() {
     Journal* journal = active_journal();

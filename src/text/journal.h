@@ -92,6 +92,43 @@ void journal_flags_changed(TextLine* line, uint32_t before);
 // (or the top marker) before them, is where they stood.
 void journal_moved(TextLine* first, TextLine* last, TextLine* oldAnchor);
 
+// ---- many texts replaced at once (CHANGE ALL) -----------------------------------------
+
+// The records of a change of many lines' texts are made on several threads
+// ahead of the change, each part in memory of its own sized beforehand, and
+// join the journal in line order as the lines take their new texts. The
+// replaced middles are copied once, into the records UNDO reads.
+struct ReplacePlan {
+    bool log;     // the journal keeps the steps of the current item
+    bool stream;  // its recovery file is written
+};
+struct ReplaceSizes {
+    size_t log;
+    size_t stream;
+};
+// Main thread: which records a change of the current item makes now.
+ReplacePlan journal_replace_plan();
+// Main thread, before the records are made: the recovery file's lines get
+// their numbers (stream is cleared when the file cannot be written).
+void journal_replace_ready(ReplacePlan* plan);
+// Any thread: adds what the records of `line`'s text `old` becoming `now`
+// take at most (a line's number is measured at its largest).
+void journal_measure_replace(const ReplacePlan& plan, const TextLine* line, const char* old, size_t oldLength,
+                             const char* now, size_t newLength, ReplaceSizes* sizes);
+struct ReplaceBatch;
+// Main thread: memory for records of `sizes` (those the plan wants); null
+// when memory ran out.
+ReplaceBatch* journal_new_batch(const ReplacePlan& plan, const ReplaceSizes& sizes);
+// Any thread, one at a time for a batch: the records of one replacement, in
+// the memory measured for it.
+void journal_batch_replace(ReplaceBatch* batch, const ReplacePlan& plan, const TextLine* line, const char* old,
+                           size_t oldLength, const char* now, size_t newLength);
+// Main thread, in line order, once the batch's lines have their new texts:
+// the records join the current item's step of this event and its recovery
+// file's bytes, which the input loop writes in the background. The batch goes.
+void journal_take_batch(ReplaceBatch* batch);
+void journal_drop_batch(ReplaceBatch* batch);
+
 // ---- UNDO and REDO ----------------------------------------------------------------
 
 // Where a step undone or redone took place, for the cursor: the line (null:

@@ -169,6 +169,14 @@ void recovery_link(Journal* journal, TextLine* first, TextLine* last, TextLine* 
 void recovery_unlink(Journal* journal, TextLine* line);
 void recovery_move(Journal* journal, TextLine* first, TextLine* last, TextLine* anchor);
 void recovery_replace(Journal* journal, TextLine* line, const TextDelta& delta);
+// The replace record of a line made apart from the file's bytes (on any
+// thread): its size for the line numbered `id`, and the record of `line`
+// put at `at` (the end returned).
+size_t recovery_replace_bytes(uint32_t id, const TextDelta& delta);
+uint8_t* recovery_put_replace(uint8_t* at, const TextLine* line, const TextDelta& delta);
+// A block of such records joins the bytes not yet written, written in the
+// background like the rest; the block belongs to the file's bytes then.
+void recovery_take_chunk(Journal* journal, LogChunk* chunk);
 // The texts were handed round as the round says (or back, `backwards`).
 void recovery_permute(Journal* journal, const TextRound& round, bool backwards);
 // The line under edit ended its edit with line->text.

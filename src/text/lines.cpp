@@ -319,6 +319,24 @@ MessageId replace_line_text(TextLine* line, const char* text, size_t length) {
     return MSG_NONE;
 }
 
+char* new_made_text(size_t length) { return store_new_text(editor.currentItem->store, length + 1); }
+
+void drop_made_text(char* text, size_t length) {
+    // The store tells a text's room by the text it holds.
+    std::memset(text, 'x', length);
+    text[length] = '\0';
+    store_free_text(editor.currentItem->store, text);
+}
+
+bool texts_can_be_made() { return !store_has_records(editor.currentItem->store); }
+
+void put_made_text(TextLine* line, char* text) {
+    RingItem* item = editor.currentItem;
+    char* old = line->text;
+    line->text = text;
+    free_line_text(item, old);
+}
+
 void give_round_texts(const TextRound& round, char* const* texts) {
     // The texts are read in no order of memory: each is asked for a few
     // lines before it is given.

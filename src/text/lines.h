@@ -61,6 +61,20 @@ int first_plain_line(TextLine** line);
 // Gives a line a new text (a copy of `text`); the old one is freed. The line
 // must not be under edit. Returns 0 or 1.
 MessageId replace_line_text(TextLine* line, const char* text, size_t length);
+// A change of many lines at once (CHANGE ALL) makes their new texts on
+// other threads, in texts of the current item's store taken beforehand:
+// room for a text of `length` bytes (texts given back are used again
+// first), or null when memory ran out. A text taken and not used is given
+// back with drop_made_text, its length told.
+char* new_made_text(size_t length);
+void drop_made_text(char* text, size_t length);
+// False when texts of the current item carry read records (text/tabs.h),
+// which a made text cannot take over: such a change goes line by line.
+bool texts_can_be_made();
+// `line` takes `text`, made in such a text, in place of its own, which goes
+// back to the store. The journal's records of the change are made apart
+// (journal_take_batch). The line must not be under edit.
+void put_made_text(TextLine* line, char* text);
 // A round of texts handed among lines of the current item, as SORT orders
 // them: the lines of the round are the text lines from `first` on, `span` of
 // them (lines of other kinds among them are passed over), all of them or

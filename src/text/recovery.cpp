@@ -960,6 +960,57 @@ void recovery_replace(Journal* journal, TextLine* line, const TextDelta& delta) 
     });
 }
 
+// A replace record built as add_record builds it, so that records made off
+// the main thread read as any other.
+size_t recovery_replace_bytes(uint32_t id, const TextDelta& delta) {
+    const size_t body = number_size(id) + number_size(delta.prefix) + number_size(delta.suffix) +
+                        number_size(delta.oldLength) + number_size(delta.newLength) + delta.oldLength +
+                        delta.newLength;
+    return 1 + number_size(5 * 5 + delta.oldLength + delta.newLength) + body + 4;
+}
+
+uint8_t* recovery_put_replace(uint8_t* start, const TextLine* line, const TextDelta& delta) {
+    const size_t width = number_size(5 * 5 + delta.oldLength + delta.newLength);
+    start[0] = FILE_REPLACE;
+    uint8_t* body = start + 1 + width;
+    uint8_t* at = put_number(body, journal_id(line));
+    at = put_number(at, delta.prefix);
+    at = put_number(at, delta.suffix);
+    at = put_number(at, delta.oldLength);
+    at = put_number(at, delta.newLength);
+    if (delta.oldLength) std::memcpy(at, delta.oldMiddle, delta.oldLength);
+    at += delta.oldLength;
+    if (delta.newLength) std::memcpy(at, delta.newMiddle, delta.newLength);
+    at += delta.newLength;
+    size_t length = static_cast<size_t>(at - body);
+    for (size_t i = 0; i < width; ++i, length >>= 7) {
+        start[1 + i] = static_cast<uint8_t>((length & 0x7F) | (i + 1 < width ? 0x80 : 0));
+    }
+    return put_fixed(at, check_of(start, static_cast<size_t>(at - start)), 4);
+}
+
+void recovery_take_chunk(Journal* journal, LogChunk* chunk) {
+    Recovery& recovery = journal->recovery;
+    if (recovery.failed || !recovery.made || chunk->used == 0) {
+        free_chunks(chunk);
+        return;
+    }
+    chunk->prev = recovery.tail;
+    chunk->next = nullptr;
+    chunk->offset = recovery.end;
+    const bool firstWaiting = recovery.written == recovery.end;
+    // Linked only once whole: the last write walks these from the head.
+    std::atomic_signal_fence(std::memory_order_release);
+    if (recovery.tail) {
+        recovery.tail->next = chunk;
+    } else {
+        recovery.head = chunk;
+    }
+    recovery.tail = chunk;
+    recovery.end += chunk->used;
+    if (firstWaiting) ask_for_idle_work(kRecoveryWriteWithin);
+}
+
 // A round record: the number of the round's first line, the text lines it
 // spans, its form (1: handed back; 2: a bit for each line of the span says
 // whether it takes part, and the bits follow), the count of its lines, and
