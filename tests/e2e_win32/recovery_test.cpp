@@ -24,21 +24,33 @@ namespace fs = std::filesystem;
 
 constexpr char kText[] = "first line\r\nsecond line\r\nthird line\r\n";
 
-// The recovery files of the session's files in the reference folder, which
-// under Wine is in the user's folder of the prefix (Wine names it whatever
-// the environment says).
-int recovery_files_of(const PtySession& session) {
+// Calls visit(entry) for the recovery files of the session's files in the
+// reference folder, which under Wine is in the user's folder of the prefix
+// (Wine names it whatever the environment says). False without a prefix.
+template <class Visit>
+bool each_recovery_file(const PtySession& session, Visit visit) {
     const char* prefix = std::getenv("PLED_WINEPREFIX");
-    if (!prefix || !*prefix) return -1;
+    if (!prefix || !*prefix) return false;
     const std::string mark = "%" + fs::path(session.folder()).filename().string() + "%";
-    int count = 0;
     std::error_code ignored;
     for (const auto& user : fs::directory_iterator(fs::path(prefix) / "drive_c" / "users", ignored)) {
         for (const auto& entry : fs::directory_iterator(user.path() / "PLED-Ref" / "PLED-Rcv", ignored)) {
-            if (contains(entry.path().filename().string(), mark)) ++count;
+            if (contains(entry.path().filename().string(), mark)) visit(entry);
         }
     }
-    return count;
+    return true;
+}
+
+int recovery_files_of(const PtySession& session) {
+    int count = 0;
+    return each_recovery_file(session, [&](const fs::directory_entry&) { ++count; }) ? count : -1;
+}
+
+uintmax_t recovery_bytes_of(const PtySession& session) {
+    uintmax_t bytes = 0;
+    std::error_code ignored;
+    each_recovery_file(session, [&](const fs::directory_entry& entry) { bytes += entry.file_size(ignored); });
+    return bytes;
 }
 
 // pled32.exe on a.txt, the cursor on the text of its first line.
@@ -75,7 +87,18 @@ TEST(Win32Recovery, WhatWasTypedBeforeAKillComesBack) {
         << session.screen_text();
     keys(session, SHIFT_HOME + DOWN + DOWN + TAB + "TYPED ");
     ASSERT_TRUE(session.wait_for_text("TYPED line")) << session.screen_text();
+    // Written while the user pauses, with no key after the typing: about a
+    // second, which a loaded machine may stretch for Wine's program, so the
+    // kill waits until the file has stopped growing.
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    uintmax_t bytes = 0;
+    EXPECT_TRUE(session.wait_until([&] {
+        const uintmax_t now = recovery_bytes_of(session);
+        const bool steady = now != 0 && now == bytes;
+        bytes = now;
+        if (!steady) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return steady;
+    }, 10000));
     EXPECT_EQ(recovery_files_of(session), 1);
 
     PtySession next;
