@@ -30,6 +30,8 @@ struct Writer {
     std::condition_variable posted;   // a block was filled
     std::condition_variable written;  // a block was written
     FileHandle file = NO_FILE;
+    StagedWritten writtenHook = nullptr;
+    uint64_t at = 0;        // where the next block goes in the file
     unsigned filled = 0;    // blocks handed to the thread, counted from the start
     unsigned done = 0;      // blocks it has written
     std::atomic<bool> failed{false};
@@ -40,6 +42,8 @@ bool started = false;   // the thread runs (else blocks are written in place)
 
 // The write of this save.
 FileHandle file = NO_FILE;
+StagedWritten hook = nullptr;
+uint64_t at = 0;        // where the next block goes, when written here
 unsigned stage = 0;     // the block being filled: filled % kStages
 size_t used = 0;
 bool failed = false;
@@ -50,13 +54,20 @@ void serve(Writer* work) {
         work->posted.wait(held, [work] { return work->done != work->filled; });
         const unsigned index = work->done % kStages;
         const FileHandle to = work->file;
+        const StagedWritten after = work->writtenHook;
+        const uint64_t offset = work->at;
         held.unlock();
         // After a failure the rest only counts as written: the save is
         // given up, and its file deleted.
-        if (!work->failed.load(std::memory_order_relaxed) && file_write(to, stages[index], lengths[index]) != 0) {
-            work->failed.store(true, std::memory_order_relaxed);
+        if (!work->failed.load(std::memory_order_relaxed)) {
+            if (file_write(to, stages[index], lengths[index]) != 0) {
+                work->failed.store(true, std::memory_order_relaxed);
+            } else if (after) {
+                after(to, offset, lengths[index]);
+            }
         }
         held.lock();
+        work->at = offset + lengths[index];
         ++work->done;
         work->written.notify_one();
     }
@@ -87,6 +98,8 @@ void hand_over() {
     if (!used) return;
     if (!started) {
         if (!failed && file_write(file, stages[0], used) != 0) failed = true;
+        if (!failed && hook) hook(file, at, used);
+        at += used;
         used = 0;
         return;
     }
@@ -103,14 +116,18 @@ void hand_over() {
 
 }  // namespace
 
-void staged_begin(FileHandle to) {
+void staged_begin(FileHandle to, StagedWritten written) {
     start_writer();
     file = to;
+    hook = written;
+    at = 0;
     used = 0;
     failed = false;
     if (started) {
         std::lock_guard<std::mutex> held(writer->lock);
         writer->file = to;
+        writer->writtenHook = written;
+        writer->at = 0;
         writer->failed.store(false, std::memory_order_relaxed);
         stage = writer->filled % kStages;
     } else {

@@ -10,14 +10,19 @@
 // is written by the gathering thread itself, as a plain gathering does.
 
 #include <cstddef>
+#include <cstdint>
 
 #include "platform/files.h"
 
 namespace pled {
 
-// Begins writing to `file`, open for writing at its start. One staged write
-// runs at a time.
-void staged_begin(FileHandle file);
+// What is done with each block once it is in the file (`offset` and
+// `length` give where), by the thread that wrote it.
+using StagedWritten = void (*)(FileHandle file, uint64_t offset, size_t length);
+
+// Begins writing to `file`, open for writing at its start; `written`, when
+// given, is called after each block. One staged write runs at a time.
+void staged_begin(FileHandle file, StagedWritten written);
 // Appends `size` bytes. Returns 0, or -1 once a write of the file failed
 // (nothing more is written then).
 int staged_write(const char* bytes, size_t size);

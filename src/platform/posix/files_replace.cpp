@@ -777,6 +777,14 @@ void let_go_of_old_text(int held) {
                       reinterpret_cast<void*>(static_cast<intptr_t>(held)));
 }
 
+// A written block is sent on to the disk at once, without waiting for it,
+// while the next ones are gathered and written: the save's forcing of the
+// file onto the disk then waits for its last blocks only, not for all of
+// them behind what other programs are writing at the same time.
+void start_writeback(FileHandle file, uint64_t offset, size_t length) {
+    sync_file_range(file, static_cast<off_t>(offset), static_cast<off_t>(length), SYNC_FILE_RANGE_WRITE);
+}
+
 // ---- A replacement ----
 
 struct FileReplacement {
@@ -805,7 +813,7 @@ FileReplacement* replacement_begin(const char* fileName) {
     // written without one.
     if (fresh == NO_FILE) return nullptr;
     replacement = FileReplacement{target, exists, beside, fresh, 0};
-    staged_begin(fresh);
+    staged_begin(fresh, start_writeback);
     return &replacement;
 }
 
