@@ -782,7 +782,13 @@ void let_go_of_old_text(int held) {
 // file onto the disk then waits for its last blocks only, not for all of
 // them behind what other programs are writing at the same time.
 void start_writeback(FileHandle file, uint64_t offset, size_t length) {
-    sync_file_range(file, static_cast<off_t>(offset), static_cast<off_t>(length), SYNC_FILE_RANGE_WRITE);
+#ifdef SYNC_FILE_RANGE_WRITE
+    sync_file_range(static_cast<int>(file), static_cast<off_t>(offset), static_cast<off_t>(length),
+                    SYNC_FILE_RANGE_WRITE);
+#else
+    // Where the system cannot be asked, the forcing at the end writes all.
+    (void)file, (void)offset, (void)length;
+#endif
 }
 
 // ---- A replacement ----
