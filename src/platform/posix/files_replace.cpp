@@ -46,7 +46,8 @@
 namespace pled {
 namespace {
 
-// The new text is written, copied and checked in blocks of this size.
+// The copy is written over the target, and the old text checked, in blocks
+// of this size (the new text is gathered by the staged writer).
 constexpr size_t kBlock = size_t{1} << 20;
 // The longest name the editor gives, with room for the parts a save adds.
 constexpr size_t kNameRoom = 8192;
@@ -54,7 +55,7 @@ constexpr size_t kNameRoom = 8192;
 // What a replacement needs, held from start-up: a save must work when memory
 // has run out, since that is when the user most needs to keep the text.
 struct SaveRoom {
-    char block[kBlock];            // the new text gathered; the copy and the checks
+    char block[kBlock];            // the copy written over the target; the checks
     char target[kNameRoom];        // the target, its links followed
     char copy[kNameRoom];          // the complete new text
     char record[kNameRoom];
