@@ -3,6 +3,8 @@
 // terminal runs it; once the first panel shows, ACTION is typed and timed as
 // the user meets it:
 //   save    SAVE (vim: :w) until the message that the file was written shows
+//   sortsave  SORT first (untimed, until the smallest line heads the panel),
+//           then SAVE timed as above: the texts lie scattered in memory
 //   cancel  CANCEL (vim: :q!) until the process has ended
 //   quit    QUIT, the same
 //   end     END, the same
@@ -31,12 +33,25 @@ std::string first_text(const std::string& name) {
     return line.substr(0, 30);
 }
 
+// The first characters of the smallest line, as SORT puts it at the top.
+std::string smallest_text(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    std::string line, least;
+    bool first = true;
+    while (std::getline(in, line)) {
+        if (first || line < least) least = line;
+        first = false;
+    }
+    return least.substr(0, 30);
+}
+
 bool ends_with(const std::string& text, const std::string& end) {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
 // One run: milliseconds, or a negative number when it went wrong.
-double run_once(const std::string& program, const std::string& file, const std::string& action, bool vim) {
+double run_once(const std::string& program, const std::string& file, std::string action, bool vim,
+                const std::string& sorted) {
     pled::e2e::PtySession session;
     pled::e2e::RunOptions options;
     options.program = program;
@@ -50,6 +65,15 @@ double run_once(const std::string& program, const std::string& file, const std::
         return -2;
     }
     session.settle(300, 5000);
+    if (action == "sortsave") {
+        session.send(vim ? ":sort\r" : "SORT\r");
+        if (!session.wait_for_text(sorted, 120000)) {
+            std::fprintf(stderr, "%s", session.screen_text().c_str());
+            return -5;
+        }
+        session.settle(300, 5000);
+        action = "save";
+    }
     std::string keys;
     if (action == "save") keys = vim ? ":w\r" : "SAVE\r";
     if (action == "cancel") keys = vim ? ":q!\r" : "CANCEL\r";
@@ -77,15 +101,16 @@ double run_once(const std::string& program, const std::string& file, const std::
 
 int main(int argc, char** argv) {
     if (argc < 4) {
-        std::fprintf(stderr, "usage: pled_pty_time PROGRAM FILE save|cancel|quit|end|f3 [RUNS]\n");
+        std::fprintf(stderr, "usage: pled_pty_time PROGRAM FILE save|sortsave|cancel|quit|end|f3 [RUNS]\n");
         return 2;
     }
     const std::string program = argv[1];
     const bool vim = ends_with(program, "vim");
     const int runs = argc > 4 ? std::atoi(argv[4]) : 1;
     std::vector<double> times;
+    const std::string sorted = std::string(argv[3]) == "sortsave" ? smallest_text(argv[2]) : std::string();
     for (int i = 0; i < runs; ++i) {
-        const double ms = run_once(program, argv[2], argv[3], vim);
+        const double ms = run_once(program, argv[2], argv[3], vim, sorted);
         if (ms < 0) {
             std::fprintf(stderr, "run %d failed (%g)\n", i + 1, ms);
             return 1;

@@ -77,6 +77,23 @@ TEST(WriteFile, EmptyItemGivesAnEmptyFile) {
     EXPECT_EQ(ed.read_file("empty.txt"), "");
 }
 
+// The text goes out in blocks, several of them in hand at a time: lines
+// that cross from one block into the next, long and short, and the part
+// block at the end all arrive in order.
+TEST(WriteFile, ALargeTextArrivesWholeAndInOrder) {
+    std::string content;
+    // Within the size the editor reads without asking.
+    for (int i = 0; content.size() < 4800000; ++i) {
+        content += std::to_string(i) + std::string(static_cast<size_t>(i * 7919 % 8000), 'a' + i % 26) + "\n";
+    }
+    EditorDriver ed{{"-E", fixture(content)}};
+    replace_line_text(ed.item()->topLine->next, "changed", 7);
+    ASSERT_EQ(save_item(ed, "fixture.txt"), MSG_NONE);
+    EXPECT_TRUE(ed.read_file("fixture.txt") == "changed" + content.substr(content.find('\n')));
+    ASSERT_EQ(save_item(ed, "copy.txt"), MSG_NONE);
+    EXPECT_TRUE(ed.read_file("copy.txt") == ed.read_file("fixture.txt"));
+}
+
 TEST(WriteFile, AFailureLeavesTheOldFileAndNoNewOne) {
     struct Case {
         const char* name;
@@ -87,13 +104,17 @@ TEST(WriteFile, AFailureLeavesTheOldFileAndNoNewOne) {
     const Case cases[] = {
         {"full disk", FAULT_WRITE, 1, MSG_WRITE_TO_FILE_ERROR},
         {"full disk after the first block", FAULT_WRITE, 2, MSG_WRITE_TO_FILE_ERROR},
+        // The blocks are written behind the gathering of the next ones: a
+        // failure with several of them in hand still fails the save.
+        {"full disk after several blocks", FAULT_WRITE, 4, MSG_WRITE_TO_FILE_ERROR},
         {"flush to disk", FAULT_SYNC, 1, MSG_WRITE_TO_FILE_ERROR},
         {"close", FAULT_CLOSE, 1, MSG_WRITE_TO_FILE_ERROR},
         {"rename", FAULT_RENAME, 1, MSG_WRITE_TO_FILE_ERROR},
     };
-    // More than one block of output, so that writes happen more than once.
+    // Many blocks of output, so that writes happen more than once, and more
+    // blocks than are gathered at a time.
     std::string content;
-    for (int i = 0; i < 40000; ++i) content += "line " + std::to_string(i) + " of some text to fill the file\n";
+    for (int i = 0; i < 100000; ++i) content += "line " + std::to_string(i) + " of some text to fill the file\n";
     for (const Case& c : cases) {
         EditorDriver ed{{"-E", fixture(content)}};
         replace_line_text(ed.item()->topLine->next, "changed", 7);

@@ -27,20 +27,27 @@
 // A file of the target's identity is still in the state the interrupted
 // write left when every block is the copy's or the old one, and any bytes
 // past the new size are the old ones; only then is the write finished.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/common/gathering.h"
+#include "platform/common/staged_writer.h"
 #include "platform/files.h"
 #include "platform/posix/files_save.h"
+#include "platform/threads.h"
 
 namespace pled {
 namespace {
 
-// The new text is written, copied and checked in blocks of this size.
+// The copy is written over the target, and the old text checked, in blocks
+// of this size (the new text is gathered by the staged writer).
 constexpr size_t kBlock = size_t{1} << 20;
 // The longest name the editor gives, with room for the parts a save adds.
 constexpr size_t kNameRoom = 8192;
@@ -48,7 +55,7 @@ constexpr size_t kNameRoom = 8192;
 // What a replacement needs, held from start-up: a save must work when memory
 // has run out, since that is when the user most needs to keep the text.
 struct SaveRoom {
-    char block[kBlock];            // the new text gathered; the copy and the checks
+    char block[kBlock];            // the copy written over the target; the checks
     char target[kNameRoom];        // the target, its links followed
     char copy[kNameRoom];          // the complete new text
     char record[kNameRoom];
@@ -751,14 +758,47 @@ void replacement_finish_interrupted_in(const char* folder, const char* pattern, 
     listener = Listener{};
 }
 
+// ---- The old text after a rename ----
+
+// The system frees the pages it caches of a file's text when the file's last
+// name goes and nothing holds it open: for a large file that is the rename
+// of a save, which then takes a good part of the time its text took to
+// write. Such a file is held open over the rename and let go behind the
+// editor. -1 when it is small, or cannot be opened.
+constexpr uint64_t kHeldOverRename = uint64_t{16} << 20;
+
+int hold_old_text(const char* target, const FileIdentity& old) {
+    if (old.size < kHeldOverRename) return -1;
+    return open(target, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+}
+
+void let_go_of_old_text(int held) {
+    if (held < 0) return;
+    run_in_background([](void* context) { close(static_cast<int>(reinterpret_cast<intptr_t>(context))); },
+                      reinterpret_cast<void*>(static_cast<intptr_t>(held)));
+}
+
+// A written block is sent on to the disk at once, without waiting for it,
+// while the next ones are gathered and written: the save's forcing of the
+// file onto the disk then waits for its last blocks only, not for all of
+// them behind what other programs are writing at the same time.
+void start_writeback(FileHandle file, uint64_t offset, size_t length) {
+#ifdef SYNC_FILE_RANGE_WRITE
+    sync_file_range(static_cast<int>(file), static_cast<off_t>(offset), static_cast<off_t>(length),
+                    SYNC_FILE_RANGE_WRITE);
+#else
+    // Where the system cannot be asked, the forcing at the end writes all.
+    (void)file, (void)offset, (void)length;
+#endif
+}
+
 // ---- A replacement ----
 
 struct FileReplacement {
     const char* target;   // the file the text goes to, its links followed
     bool exists;
     bool beside;          // the new file is in the target's folder
-    FileHandle fresh;     // the new file, named room.copy
-    Gathering out;        // into the new file
+    FileHandle fresh;     // the new file, named room.copy, written by the staged writer
     uint64_t size;        // of the new text
 };
 
@@ -779,17 +819,19 @@ FileReplacement* replacement_begin(const char* fileName) {
     // With no new file there is nothing to fall back on: the target is not
     // written without one.
     if (fresh == NO_FILE) return nullptr;
-    replacement = FileReplacement{target, exists, beside, fresh, Gathering{fresh, room.block, kBlock, 0, false}, 0};
+    replacement = FileReplacement{target, exists, beside, fresh, 0};
+    staged_begin(fresh, start_writeback);
     return &replacement;
 }
 
 int replacement_write(FileReplacement* to, const void* bytes, size_t size) {
     to->size += size;
-    out_text(to->out, static_cast<const char*>(bytes), size);
-    return to->out.failed ? -1 : 0;
+    return staged_write(static_cast<const char*>(bytes), size);
 }
 
 void replacement_abandon(FileReplacement* to) {
+    // No block is still being written when the file goes.
+    staged_end(false);
     file_delete(room.copy);
     file_close(to->fresh);
 }
@@ -798,8 +840,7 @@ ReplacementResult replacement_commit(FileReplacement* to, const char** keptCopy)
     const char* target = to->target;
     const FileHandle fresh = to->fresh;
     const char* copy = room.copy;
-    out_flush(to->out);
-    if (to->out.failed) {
+    if (staged_end(true) != 0) {
         replacement_abandon(to);
         return REPLACEMENT_FAILED;
     }
@@ -816,10 +857,13 @@ ReplacementResult replacement_commit(FileReplacement* to, const char** keptCopy)
     if (byRename) {
         FileIdentity replaced{};
         const bool known = to->exists && file_identity(target, &replaced) == 0;
+        const int held = known ? hold_old_text(target, replaced) : -1;
         if (file_close(fresh) != 0 || file_rename(copy, target) != 0) {
+            if (held >= 0) close(held);
             file_delete(copy);
             return REPLACEMENT_FAILED;
         }
+        let_go_of_old_text(held);
         // The rename itself is kept through a power cut; the text is saved
         // in any case, so a failure here is no failure of the save.
         file_sync_folder(target);
