@@ -46,11 +46,14 @@ int recovery_files_of(const PtySession& session) {
     return each_recovery_file(session, [&](const fs::directory_entry&) { ++count; }) ? count : -1;
 }
 
-uintmax_t recovery_bytes_of(const PtySession& session) {
-    uintmax_t bytes = 0;
-    std::error_code ignored;
-    each_recovery_file(session, [&](const fs::directory_entry& entry) { bytes += entry.file_size(ignored); });
-    return bytes;
+// True when one of those files holds `text` (a record of a change keeps the
+// bytes typed as they are).
+bool recovery_holds(const PtySession& session, const std::string& text) {
+    bool held = false;
+    each_recovery_file(session, [&](const fs::directory_entry& entry) {
+        held = held || contains(read_file(entry.path().string()), text);
+    });
+    return held;
 }
 
 // pled32.exe on a.txt, the cursor on the text of its first line.
@@ -88,17 +91,9 @@ TEST(Win32Recovery, WhatWasTypedBeforeAKillComesBack) {
     keys(session, SHIFT_HOME + DOWN + DOWN + TAB + "TYPED ");
     ASSERT_TRUE(session.wait_for_text("TYPED line")) << session.screen_text();
     // Written while the user pauses, with no key after the typing: about a
-    // second, which a loaded machine may stretch for Wine's program, so the
-    // kill waits until the file has stopped growing.
+    // second, which a loaded machine may stretch for Wine's program.
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    uintmax_t bytes = 0;
-    EXPECT_TRUE(session.wait_until([&] {
-        const uintmax_t now = recovery_bytes_of(session);
-        const bool steady = now != 0 && now == bytes;
-        bytes = now;
-        if (!steady) std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        return steady;
-    }, 10000));
+    EXPECT_TRUE(session.wait_until([&] { return recovery_holds(session, "TYPED "); }, 10000));
     EXPECT_EQ(recovery_files_of(session), 1);
 
     PtySession next;
