@@ -68,26 +68,33 @@ const char* console_failure_detail() { return "the recording console was told to
 void console_write(int column, int row, const char* chars, int length, uint8_t attribute) {
     auto& console = recording_console();
     if (row < 0 || row >= console.rows || console.cells.empty()) return;
+    // The count is kept apart from the cells while they are written, so that
+    // the stores to the cells do not wait for it (what the benchmarks time is
+    // the editor, not this loop).
+    long written = 0;
     for (int i = 0; i < length; ++i) {
         int x = column + i;
         if (x < 0) continue;
         if (x >= console.columns) break;  // never wraps to the next row
         console.cells[row * console.columns + x] = test::Cell{chars[i], attribute};
-        ++console.cellsWritten;
+        ++written;
     }
+    console.cellsWritten += written;
 }
 
 void console_write_shaped(int column, int row, const char* chars, const uint8_t* shapes, int length,
                           uint8_t attribute) {
     auto& console = recording_console();
     if (row < 0 || row >= console.rows || console.cells.empty()) return;
+    long written = 0;
     for (int i = 0; i < length; ++i) {
         const int x = column + i;
         if (x < 0) continue;
         if (x >= console.columns) break;  // never wraps to the next row
         console.cells[row * console.columns + x] = test::Cell{chars[i], attribute, shapes[i]};
-        ++console.cellsWritten;
+        ++written;
     }
+    console.cellsWritten += written;
 }
 
 void console_place_cursor(int column, int row, int sizePercent) {
