@@ -19,6 +19,7 @@
 #include "huge_page_blocks.h"
 #include "bench_editor.h"
 #include "generated_file.h"
+#include "platform/threads.h"
 #include "text/load.h"
 #include "text/store.h"
 
@@ -106,6 +107,9 @@ void load_file(benchmark::State& state, bool crlf, bool tabs = false) {
         state.PauseTiming();
         storeBytes = static_cast<double>(store_bytes(driver.item()->store));
         close_item(CLOSE_PLAIN);
+        // A large item closed is given back behind the editor: the next load
+        // is timed alone, not beside that.
+        wait_for_background();
         state.ResumeTiming();
     }
     set_block_source(heap_block_source());
