@@ -62,15 +62,7 @@ bool commit_address_range(void* at, size_t bytes) {
 }
 
 void decommit_address_range(void* at, size_t bytes) {
-    // The pages go back lazily where the system can do so: when it needs
-    // them, it takes them; until then, a range made usable again (the next
-    // file read) finds them without a fault. No node is read before it is
-    // written again, so what they hold meanwhile does not matter.
-#ifdef MADV_FREE
-    if (madvise(at, bytes, MADV_FREE) != 0) madvise(at, bytes, MADV_DONTNEED);
-#else
     madvise(at, bytes, MADV_DONTNEED);
-#endif
     mprotect(at, bytes, PROT_NONE);
 }
 
