@@ -79,11 +79,6 @@ bool killed_and_recovered(PtySession& session, PtySession& next) {
 
 TEST(Win32Recovery, WhatWasTypedBeforeAKillComesBack) {
     SKIP_WITHOUT_PLED32_EXE();
-    // Open fault: on a loaded machine (a dozen of these at once) the file
-    // written after a deleting Enter and a pause holds the typing, yet
-    // RECOVER after the kill brings back nothing and says CHANGES RECOVERED.
-    // Run with PLED_KNOWN_FAULTS=1 until it is found.
-    if (!std::getenv("PLED_KNOWN_FAULTS")) GTEST_SKIP() << "open fault of RECOVER under load, see the comment";
     PtySession session;
     ASSERT_TRUE(on_the_first_line(session)) << session.screen_text();
     // A line deleted with Enter, then typing on the first line, and a pause.
@@ -109,8 +104,10 @@ TEST(Win32Recovery, WhatWasTypedBeforeAKillComesBack) {
 
     PtySession next;
     ASSERT_TRUE(killed_and_recovered(session, next)) << next.screen_text();
-    EXPECT_TRUE(contains(next.screen_text(), "TYPED line")) << next.screen_text();
-    EXPECT_FALSE(contains(next.screen_text(), "second line")) << next.screen_text();
+    // The message row may be drawn before the rows below it have arrived.
+    EXPECT_TRUE(next.wait_for_text("TYPED line")) << next.screen_text();
+    EXPECT_TRUE(next.wait_until([&] { return !contains(next.screen_text(), "second line"); }))
+        << next.screen_text();
     // Saved, the file has the changes and the kept ones go.
     next.send(F2);
     ASSERT_TRUE(next.wait_for_text("FILE SAVED")) << next.screen_text();
@@ -128,7 +125,7 @@ TEST(Win32Recovery, TypingThatGoesOnIsKeptAsItGoes) {
     ASSERT_GE(kept.size(), 5u) << session.screen_text();
     PtySession next;
     ASSERT_TRUE(killed_and_recovered(session, next)) << next.screen_text();
-    EXPECT_TRUE(contains(next.screen_text(), "------ " + kept)) << next.screen_text();
+    EXPECT_TRUE(next.wait_for_text("------ " + kept)) << next.screen_text();
     keys(next, SHIFT_HOME + "CANCEL" + ENTER);
     EXPECT_TRUE(next.wait_for_exit(10000)) << next.screen_text();
     EXPECT_EQ(recovery_files_of(session), 0);
