@@ -944,20 +944,29 @@ void recovery_move(Journal* journal, TextLine* first, TextLine* last, TextLine* 
                });
 }
 
+namespace {
+
+// The body of a replace record: the line's number, the lengths of what
+// stayed before and after, and the middle as it was and as it is.
+uint8_t* put_replace_body(uint8_t* at, uint32_t id, const TextDelta& delta) {
+    at = put_number(at, id);
+    at = put_number(at, delta.prefix);
+    at = put_number(at, delta.suffix);
+    at = put_number(at, delta.oldLength);
+    at = put_number(at, delta.newLength);
+    if (delta.oldLength) std::memcpy(at, delta.oldMiddle, delta.oldLength);
+    at += delta.oldLength;
+    if (delta.newLength) std::memcpy(at, delta.newMiddle, delta.newLength);
+    return at + delta.newLength;
+}
+
+}  // namespace
+
 void recovery_replace(Journal* journal, TextLine* line, const TextDelta& delta) {
     if (!recovery_prepare(journal)) return;
     const uint32_t id = journal_id(line);
-    add_record(journal, FILE_REPLACE, 5 * 5 + delta.oldLength + delta.newLength, [&](uint8_t* at) {
-        at = put_number(at, id);
-        at = put_number(at, delta.prefix);
-        at = put_number(at, delta.suffix);
-        at = put_number(at, delta.oldLength);
-        at = put_number(at, delta.newLength);
-        if (delta.oldLength) std::memcpy(at, delta.oldMiddle, delta.oldLength);
-        at += delta.oldLength;
-        if (delta.newLength) std::memcpy(at, delta.newMiddle, delta.newLength);
-        return at + delta.newLength;
-    });
+    add_record(journal, FILE_REPLACE, 5 * 5 + delta.oldLength + delta.newLength,
+               [&](uint8_t* at) { return put_replace_body(at, id, delta); });
 }
 
 // A replace record built as add_record builds it, so that records made off
@@ -973,15 +982,7 @@ uint8_t* recovery_put_replace(uint8_t* start, const TextLine* line, const TextDe
     const size_t width = number_size(5 * 5 + delta.oldLength + delta.newLength);
     start[0] = FILE_REPLACE;
     uint8_t* body = start + 1 + width;
-    uint8_t* at = put_number(body, journal_id(line));
-    at = put_number(at, delta.prefix);
-    at = put_number(at, delta.suffix);
-    at = put_number(at, delta.oldLength);
-    at = put_number(at, delta.newLength);
-    if (delta.oldLength) std::memcpy(at, delta.oldMiddle, delta.oldLength);
-    at += delta.oldLength;
-    if (delta.newLength) std::memcpy(at, delta.newMiddle, delta.newLength);
-    at += delta.newLength;
+    uint8_t* at = put_replace_body(body, journal_id(line), delta);
     size_t length = static_cast<size_t>(at - body);
     for (size_t i = 0; i < width; ++i, length >>= 7) {
         start[1 + i] = static_cast<uint8_t>((length & 0x7F) | (i + 1 < width ? 0x80 : 0));
