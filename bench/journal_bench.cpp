@@ -15,6 +15,7 @@
 #include "app/keymap.h"
 #include "app/startup.h"
 #include "bench_editor.h"
+#include "generated_file.h"
 #include "platform/session.h"
 #include "text/journal.h"
 #include "text/journal_parts.h"
@@ -29,24 +30,12 @@ namespace fs = std::filesystem;
 // Lines of about 60 bytes, every one of which holds "quick". Made once in /tmp.
 std::string quick_file(long lines) {
     const std::string name = "/tmp/pled-bench-journal-" + std::to_string(lines) + "-lines.txt";
-    std::error_code error;
-    if (fs::exists(name, error) && fs::file_size(name, error) > 0) return name;
-    const std::string part = name + ".part";
-    std::ofstream out(part, std::ios::binary);
-    std::string buffer;
-    char line[96];
-    for (long i = 1; i <= lines; ++i) {
-        const int length = std::snprintf(line, sizeof line, "%09ld the quick brown fox jumps over the lazy dog\n", i);
+    return file_made_once(name, lines, [](long i, std::string& buffer) {
+        char line[96];
+        const int length =
+            std::snprintf(line, sizeof line, "%09ld the quick brown fox jumps over the lazy dog\n", i + 1);
         buffer.append(line, static_cast<size_t>(length));
-        if (buffer.size() > (1u << 20)) {
-            out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-            buffer.clear();
-        }
-    }
-    out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-    out.close();
-    fs::rename(part, name, error);
-    return name;
+    });
 }
 
 RingItem* open_quick(long lines) {

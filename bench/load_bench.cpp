@@ -36,10 +36,6 @@ namespace fs = std::filesystem;
 std::string generated_file(long lines, bool crlf, bool tabs) {
     const std::string name = "/tmp/pled-bench-" + std::to_string(lines) + (crlf ? "-crlf" : "") +
                              (tabs ? "-tabs" : "") + "-lines.txt";
-    std::error_code error;
-    if (fs::exists(name, error) && fs::file_size(name, error) > 0) return name;
-    const std::string part = name + ".part";
-    std::ofstream out(part, std::ios::binary);
     uint64_t seed = 0x9E3779B97F4A7C15ull;
     auto next = [&seed] {
         seed ^= seed << 13;
@@ -47,8 +43,7 @@ std::string generated_file(long lines, bool crlf, bool tabs) {
         seed ^= seed << 17;
         return seed;
     };
-    std::string buffer;
-    for (long i = 0; i < lines; ++i) {
+    return file_made_once(name, lines, [&](long i, std::string& buffer) {
         const size_t target = 40 + next() % 39;  // 40 to 78 characters and a line end
         std::string line;
         while (line.size() < target) {
@@ -64,6 +59,18 @@ std::string generated_file(long lines, bool crlf, bool tabs) {
         }
         buffer += line;
         buffer += crlf ? "\r\n" : "\n";
+    });
+}
+
+std::string file_made_once(const std::string& name, long lines,
+                           const std::function<void(long, std::string&)>& append) {
+    std::error_code error;
+    if (fs::exists(name, error) && fs::file_size(name, error) > 0) return name;
+    const std::string part = name + ".part";
+    std::ofstream out(part, std::ios::binary);
+    std::string buffer;
+    for (long i = 0; i < lines; ++i) {
+        append(i, buffer);
         if (buffer.size() > (1u << 20)) {
             out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
             buffer.clear();

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "bench_editor.h"
+#include "generated_file.h"
 #include "e2e/pty_harness.h"
 #include "text/load.h"
 #include "text/store.h"
@@ -26,8 +27,6 @@ namespace fs = std::filesystem;
 std::string words_file(long lines, bool pairs = false) {
     const std::string name =
         "/tmp/pled-bench-search-" + std::to_string(lines) + (pairs ? "-pairs" : "") + "-lines.txt";
-    std::error_code error;
-    if (fs::exists(name, error) && fs::file_size(name, error) > 0) return name;
     static const char* const kWords[] = {
         "the", "of", "and", "to", "in", "is", "that", "for", "it", "as", "was", "with", "be", "by",
         "on", "not", "he", "this", "are", "or", "his", "from", "at", "which", "but", "have", "an",
@@ -42,10 +41,7 @@ std::string words_file(long lines, bool pairs = false) {
         seed ^= seed << 17;
         return seed;
     };
-    const std::string part = name + ".part";
-    std::ofstream out(part, std::ios::binary);
-    std::string buffer;
-    for (long i = 0; i < lines; ++i) {
+    return file_made_once(name, lines, [&](long i, std::string& buffer) {
         const size_t target = 45 + next() % 30;
         std::string line;
         const size_t valueAt = pairs || i % 3 == 0 ? next() % 6 : SIZE_MAX;
@@ -60,15 +56,7 @@ std::string words_file(long lines, bool pairs = false) {
         line.pop_back();
         buffer += line;
         buffer += '\n';
-        if (buffer.size() > (1u << 20)) {
-            out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-            buffer.clear();
-        }
-    }
-    out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-    out.close();
-    fs::rename(part, name, error);
-    return name;
+    });
 }
 
 // Opens the file as a new item of the benchmarks' editor, as pled32 would.
