@@ -30,6 +30,7 @@
 #include "commands/enter.h"
 #include "e2e/pty_harness.h"
 #include "generated_file.h"
+#include "process_probes.h"
 #include "text/load.h"
 
 namespace pled::test {
@@ -134,26 +135,6 @@ std::string huge_file(std::string* why) {
         return {};
     }
     return name;
-}
-
-std::string first_text(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::string line;
-    std::getline(in, line);
-    return line.substr(0, 40);
-}
-
-double peak_memory(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string word;
-    while (status >> word) {
-        if (word == "VmHWM:") {
-            double kilobytes = 0;
-            status >> kilobytes;
-            return kilobytes * 1024;
-        }
-    }
-    return 0;
 }
 
 // pled32 in an 80x25 pseudo-terminal, from its start until the first line

@@ -12,6 +12,7 @@
 #include "bench_editor.h"
 #include "e2e/pty_harness.h"
 #include "generated_file.h"
+#include "process_probes.h"
 #include "profile/profile.h"
 
 namespace pled::test {
@@ -71,28 +72,6 @@ void LoadProfile(benchmark::State& state) {
     load_profile();   // the other benchmarks run on the defaults
 }
 BENCHMARK(LoadProfile)->ArgName("profiles")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-
-// The peak memory of a process in bytes (VmHWM), 0 when unknown.
-double peak_memory(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string word;
-    while (status >> word) {
-        if (word == "VmHWM:") {
-            double kilobytes = 0;
-            status >> kilobytes;
-            return kilobytes * 1024;
-        }
-    }
-    return 0;
-}
-
-// The start of a file's first line, which shows only once the panel is drawn.
-std::string first_text(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::string line;
-    std::getline(in, line);
-    return line.substr(0, 40);
-}
 
 // pled32 started in a pseudo-terminal until the first line of the file shows.
 // Arguments: the file's lines (0: a small file), and whether the profiles are
